@@ -1,0 +1,21 @@
+// Code page 437 is the system's own text; these convert at the terminal and
+// file-system edges only.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace talvenik {
+
+// UTF-8 form of one code page 437 byte; ASCII and control bytes map to themselves.
+std::string_view cp437_to_utf8(unsigned char byte);
+
+// Appends the UTF-8 form of a code page 437 text.
+void append_utf8(std::string& out, std::string_view cp437);
+
+// Converts UTF-8 text to code page 437 where each character exists there;
+// bytes that are not valid UTF-8 and characters that have no code page 437
+// form are kept as they are.
+std::string utf8_to_cp437(std::string_view utf8);
+
+}  // namespace talvenik

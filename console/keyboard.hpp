@@ -1,0 +1,28 @@
+// Keyboard line input with the operating system's own line editing.
+#pragma once
+
+#include <string>
+
+namespace talvenik {
+
+// Reads one line from standard input into `line` (without its line end,
+// translated to code page 437 from the terminal's encoding). Calls
+// console_before_read first. Returns 0, negative at end of input, positive
+// on a read error (the usual status convention).
+int keyboard_read_line(std::string& line);
+
+// The same without console_before_read, for the run-time's own pause prompt.
+int keyboard_read_line_unprompted(std::string& line);
+
+// While one lives, a terminal on standard input does not echo the typing.
+// Echo comes back when it is destroyed, and also when the program ends
+// through exit() or one of the signals that --clean-exit handles.
+class ConcealedTyping {
+ public:
+  ConcealedTyping();
+  ~ConcealedTyping();
+  ConcealedTyping(const ConcealedTyping&) = delete;
+  ConcealedTyping& operator=(const ConcealedTyping&) = delete;
+};
+
+}  // namespace talvenik

@@ -1,0 +1,92 @@
+// Console output records: carriage control, line breaks, the stay marker.
+//
+// Bytes a record's first character puts in front of the rest of it:
+//   "+"           CR                      (either state of the pending line)
+//   "1"           CR LF FF BS SP CR       (either state)
+//   "0"           CR LF, or CR LF CR LF when a line is pending
+//   anything else nothing, or CR LF when a line is pending
+// After a write that ends with the stay marker, the next record's first
+// character is text (so a leading ESC is written), not carriage control.
+// console_before_read writes CR LF when a line is pending and not held open;
+// console_close writes CR LF when a line is pending.
+#pragma once
+
+#include <array>
+#include <initializer_list>
+#include <span>
+#include <string_view>
+
+namespace talvenik {
+
+struct ConsoleState {
+  bool pending_line = false;  // a record was written and its line is not yet ended
+  bool continuation = false;  // the last write ended with the stay marker
+};
+
+// Where a Console sends its bytes (code page 437).
+class ByteSink {
+ public:
+  virtual void put(std::string_view bytes) = 0;
+
+ protected:
+  ~ByteSink() = default;
+};
+
+// The record rules of one standard output. Each write is collected and handed
+// to the sink as one piece, at once.
+class Console {
+ public:
+  // shared_state: standard input and output are the same console, so a read
+  // sees and changes the output's flags; otherwise a read touches nothing here.
+  Console(ByteSink& sink, bool shared_state);
+
+  void write(std::span<const std::string_view> records, bool stay);
+  void before_read();
+  void close();
+  // Bytes outside the record convention (the run-time's own messages); the
+  // flags keep their values.
+  void write_direct(std::string_view bytes);
+
+  const ConsoleState& state() const { return state_; }
+  bool shared_state() const { return shared_; }
+
+ private:
+  void append(std::string_view bytes);
+  void flush();
+
+  ByteSink& sink_;
+  bool shared_;
+  ConsoleState state_;
+  std::array<char, 4096> buffer_{};
+  std::size_t used_ = 0;
+};
+
+// The program's console on standard output (set up by console_init).
+void console_init();
+Console& console();
+
+void console_write(std::span<const std::string_view> records, bool stay);
+inline void console_write(std::initializer_list<std::string_view> records, bool stay) {
+  console_write(std::span<const std::string_view>(records.begin(), records.size()), stay);
+}
+void console_before_read();
+void console_close();
+
+// A small field that lives on the stack: no allocation.
+template <std::size_t N>
+struct Field {
+  std::array<char, N> bytes{};
+  std::size_t size = 0;
+  std::string_view view() const { return {bytes.data(), size}; }
+  operator std::string_view() const { return view(); }
+};
+
+// The integer field of width `width`: right-justified, blank-padded, digits
+// zero-padded to at least `min_digits` (0: plain); too wide a value gives
+// `width` asterisks. Widths up to 12 are supported.
+Field<12> format_int(int value, int width, int min_digits = 0);
+
+// ESC "[" rr ";" cc "H", each number of width 2 with at least 2 digits.
+Field<8> cursor_to(int row, int col);
+
+}  // namespace talvenik

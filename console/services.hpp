@@ -1,0 +1,67 @@
+// Run-time services beneath the dialogue library: files reached through unit
+// numbers, keyboard lines into fixed-length text, stopping, and the pause for
+// a command. Status convention: 0 success, negative at end of file (or end of
+// keyboard input), positive for any other failure.
+//
+// Every operation without a status ends the program on failure through
+// runtime_error: one line on stderr naming the program and what failed, exit
+// status 1.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace talvenik {
+
+enum class OpenKind { existing, new_file, either, scratch };
+enum class Access { sequential, append, direct };
+
+// Keeps the command-line arguments that a blank file name takes, in order.
+void services_init(int argc, char** argv, int first_argument);
+
+// Record lengths from 1 to 65530 are accepted; outside that the open fails.
+// `name` is code page 437 text (trailing blanks ignored); a scratch file has
+// none. A blank name takes the next unused argument, else asks on the console.
+int unit_open(int unit, std::string_view name, OpenKind kind, Access access, int record_length);
+// The same, asking no status.
+void unit_open_or_stop(int unit, std::string_view name, OpenKind kind, Access access,
+                       int record_length);
+
+// Reads the next line into `text` (padded with blanks, cut when longer).
+// CR LF and LF line ends read alike.
+int unit_read_line(int unit, std::span<char> text);
+void unit_read_line_or_stop(int unit, std::span<char> text);
+
+// The whole number at the start of the next line, after blanks.
+int unit_read_number(int unit, std::int32_t& value);
+
+// Writes `text` and CR LF (for a direct unit: appends a record).
+int unit_write_record(int unit, std::string_view text);
+void unit_write_record_or_stop(int unit, std::string_view text);
+
+// Direct access, records numbered from 1, each of the unit's record length.
+int unit_read_direct(int unit, int record_number, std::span<char> text);
+int unit_write_direct(int unit, int record_number, std::string_view text);
+
+int unit_rewind(int unit);
+int unit_close(int unit, bool keep);
+bool unit_is_connected(int unit);
+
+// Reads one keyboard line into `text` (console_before_read first).
+int keyboard_read_text(std::span<char> text);
+// The same, asking no status: end of input ends the program.
+void keyboard_read_text_or_stop(std::span<char> text);
+
+// console_close, then `text` and CR LF on standard output, then exit status 0.
+[[noreturn]] void stop_with(std::string_view text);
+
+// "Pause - Please enter a blank line (to continue) or a DOS command.", then
+// runs a typed line of two or more characters through COMSPEC "/c", or
+// /bin/sh -c when COMSPEC is not set.
+void pause_for_command();
+
+// Ends the program: "<program>: <what>" on stderr, exit status 1.
+[[noreturn]] void runtime_error(std::string_view what);
+
+}  // namespace talvenik

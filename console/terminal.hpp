@@ -1,0 +1,26 @@
+// The one place that owns the terminal: standard input and output, their
+// kinds, and the encoding of the bytes that reach the screen.
+#pragma once
+
+#include <string_view>
+
+namespace talvenik {
+
+enum class Encoding { utf8, cp437 };
+
+// Called once at program start, before any console output. Detects whether
+// standard input and output are both terminals, and makes a failed write to a
+// closed pipe report an error instead of killing the program silently.
+void terminal_init(Encoding encoding);
+
+Encoding terminal_encoding();
+
+// True when standard input and standard output are both terminals: reads and
+// writes then share one console state.
+bool terminal_shared_state();
+
+// Hands code page 437 bytes to standard output in one write, translated to the
+// terminal's encoding. A hard write error ends the program with a message.
+void terminal_write(std::string_view cp437);
+
+}  // namespace talvenik

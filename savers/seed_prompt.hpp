@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "savers/random.hpp"
+
+namespace talvenik {
+
+// The start-up screen with its title and "a large number" prompt, asked
+// until a whole number is read; 0 becomes 94114. Seeds `random` with the
+// number's low 16 bits and returns the number. With `given` (--seed), the
+// number is used as if typed and the keyboard is not read.
+std::int32_t seed_prompt(Random& random, char title_number,
+                         std::span<const std::string_view> banner_lines,
+                         std::optional<std::int32_t> given = std::nullopt);
+
+// The seed answer's reading of a line: its first 12 characters, blanks
+// around an optional sign and digits; all blank gives 0. nullopt when the
+// field is not a whole number.
+std::optional<std::int32_t> parse_seed_field(std::string_view line);
+
+}  // namespace talvenik
