@@ -61,9 +61,12 @@ class Console {
   std::size_t used_ = 0;
 };
 
-// The program's console on standard output (set up by console_init).
+// The program's console on standard output (set up by console_init, after
+// terminal_init).
 void console_init();
 Console& console();
+// Routes the console_* functions to another console (tests capture bytes so).
+void console_use(Console& other);
 
 void console_write(std::span<const std::string_view> records, bool stay);
 inline void console_write(std::initializer_list<std::string_view> records, bool stay) {

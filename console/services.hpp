@@ -44,6 +44,10 @@ void unit_write_record_or_stop(int unit, std::string_view text);
 int unit_read_direct(int unit, int record_number, std::span<char> text);
 int unit_write_direct(int unit, int record_number, std::string_view text);
 
+// Renames a file over another (both code page 437 names), replacing it in
+// one step; used to save a file whole or not at all.
+int rename_file(std::string_view from, std::string_view to);
+
 int unit_rewind(int unit);
 int unit_close(int unit, bool keep);
 bool unit_is_connected(int unit);

@@ -19,6 +19,10 @@ Encoding terminal_encoding();
 // writes then share one console state.
 bool terminal_shared_state();
 
+// True when standard input is a terminal (end of input is then not final:
+// the user can type again after Ctrl-D).
+bool terminal_input_is_tty();
+
 // Hands code page 437 bytes to standard output in one write, translated to the
 // terminal's encoding. A hard write error ends the program with a message.
 void terminal_write(std::string_view cp437);
