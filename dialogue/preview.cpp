@@ -1,0 +1,61 @@
+#include "dialogue/preview.hpp"
+
+#include <array>
+#include <string>
+
+#include "console/output.hpp"
+#include "console/services.hpp"
+#include "dialogue/file_control.hpp"
+
+namespace talvenik {
+
+int preview_count = 0;
+
+namespace {
+
+constexpr std::size_t line_width = 78;
+
+// Numbers the 79 columns of the lines above it: digit k in column 10k.
+constexpr std::string_view ruler =
+    " ....:....1....:....2....:....3....:....4....:....5....:....6....:....7....:....";
+
+void rewind_unit(int unit) {
+  file_control(unit, {}, 0, ">R");
+}
+
+bool showable(unsigned char c) {
+  return c >= 32 && c <= 126;
+}
+
+}  // namespace
+
+bool read_data_line(int unit, std::span<char> line) {
+  const int status = unit_read_line(unit, line);
+  if (status > 0) runtime_error("cannot read the file on unit " + std::to_string(unit));
+  return status == 0;
+}
+
+void preview_file(int unit, int count) {
+  rewind_unit(unit);
+  preview_count = 0;
+  std::array<char, 1 + line_width> record;
+  record[0] = ' ';
+  const std::span<char> line(record.data() + 1, line_width);
+  for (int i = 1; i <= count; ++i) {
+    if (!read_data_line(unit, line)) break;
+    if (i == 1) {
+      // "+" keeps the line: the header overwrites the start of the line above.
+      const std::string header = "+___First" + std::string(format_int(count, 3)) + " lines___";
+      console_write({header}, false);
+    }
+    for (char& c : line) {
+      if (!showable(static_cast<unsigned char>(c))) c = '_';
+    }
+    console_write({std::string_view(record.data(), record.size())}, false);
+    preview_count = i;
+  }
+  rewind_unit(unit);
+  if (preview_count != 0) console_write({ruler}, false);
+}
+
+}  // namespace talvenik

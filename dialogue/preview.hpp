@@ -1,10 +1,16 @@
 #pragma once
 
+#include <span>
+
 namespace talvenik {
 
 // Shows up to `count` first lines of the unit's file under a column ruler.
 void preview_file(int unit, int count);
 // Lines shown by the last preview_file.
 extern int preview_count;
+
+// Reads the next line of an input data file into `line`: false at end of
+// file; any other failure ends the program with a run-time error.
+bool read_data_line(int unit, std::span<char> line);
 
 }  // namespace talvenik
