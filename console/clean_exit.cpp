@@ -1,0 +1,44 @@
+#include "console/clean_exit.hpp"
+
+#include <unistd.h>
+#include <csignal>
+
+#include "console/sys.hpp"
+
+namespace talvenik {
+
+namespace {
+
+volatile std::sig_atomic_t arrived = 0;
+
+void remember(int signal_number) {
+  arrived = signal_number;
+}
+
+}  // namespace
+
+void install_clean_exit() {
+  struct sigaction action {};
+  action.sa_handler = remember;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a blocked read returns EINTR
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction old {};
+    sigaction(signal_number, nullptr, &old);
+    // A signal ignored from the start (nohup, background jobs) stays ignored.
+    if (old.sa_handler == SIG_IGN) continue;
+    sigaction(signal_number, &action, nullptr);
+  }
+}
+
+void finish_if_signalled() {
+  int signal_number = arrived;
+  if (signal_number == 0) return;
+  // The terminal may be gone (SIGHUP): the program must still end by the
+  // signal, so a failed write is not reported.
+  write_all(STDOUT_FILENO, "\x1b[0m\x1b[25;01H\r\n");
+  std::signal(signal_number, SIG_DFL);
+  std::raise(signal_number);
+}
+
+}  // namespace talvenik

@@ -23,6 +23,9 @@ class ConcealedTyping {
   ~ConcealedTyping();
   ConcealedTyping(const ConcealedTyping&) = delete;
   ConcealedTyping& operator=(const ConcealedTyping&) = delete;
+
+ private:
+  bool active_ = false;  // false for one made while another already conceals
 };
 
 }  // namespace talvenik

@@ -1,0 +1,180 @@
+#include "console/output.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "console/clean_exit.hpp"
+#include "console/terminal.hpp"
+
+namespace talvenik {
+
+namespace {
+
+// Bytes a record's first character puts in front of the rest of it.
+struct CarriageControl {
+  char first;
+  std::string_view no_line_pending;
+  std::string_view line_pending;
+};
+
+constexpr CarriageControl carriage_controls[] = {
+    {'+', "\r", "\r"},
+    {'1', "\r\n\f\b \r", "\r\n\f\b \r"},
+    {'0', "\r\n", "\r\n\r\n"},
+};
+
+// A blank, any other character, and an empty record.
+constexpr CarriageControl new_line = {' ', "", "\r\n"};
+
+const CarriageControl& carriage_control(std::string_view record) {
+  if (record.empty()) return new_line;
+  for (const CarriageControl& control : carriage_controls)
+    if (control.first == record.front()) return control;
+  return new_line;
+}
+
+}  // namespace
+
+Console::Console(ByteSink& sink, bool shared_state) : sink_(sink), shared_(shared_state) {}
+
+void Console::write(std::span<const std::string_view> records, bool stay) {
+  for (std::string_view record : records) {
+    if (state_.continuation) {
+      append(record);
+      state_.continuation = false;
+    } else {
+      const CarriageControl& control = carriage_control(record);
+      append(state_.pending_line ? control.line_pending : control.no_line_pending);
+      if (!record.empty()) append(record.substr(1));
+    }
+    state_.pending_line = true;
+  }
+  if (stay) state_.continuation = true;
+  flush();
+}
+
+void Console::before_read() {
+  // With input or output redirected the read has a state of its own.
+  if (!shared_) return;
+  if (state_.pending_line && !state_.continuation) {
+    append("\r\n");
+    flush();
+  }
+  state_.continuation = false;
+}
+
+void Console::close() {
+  if (!state_.pending_line) return;
+  append("\r\n");
+  flush();
+  state_.pending_line = false;
+}
+
+void Console::write_direct(std::string_view bytes) {
+  append(bytes);
+  flush();
+}
+
+void Console::append(std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (used_ == buffer_.size()) flush();
+    std::size_t size = std::min(bytes.size(), buffer_.size() - used_);
+    std::memcpy(buffer_.data() + used_, bytes.data(), size);
+    used_ += size;
+    bytes.remove_prefix(size);
+  }
+}
+
+void Console::flush() {
+  if (used_ == 0) return;
+  std::size_t size = used_;
+  used_ = 0;
+  sink_.put({buffer_.data(), size});
+}
+
+namespace {
+
+struct TerminalSink final : ByteSink {
+  void put(std::string_view bytes) override { terminal_write(bytes); }
+};
+
+TerminalSink terminal_sink;
+std::optional<Console> program_console;
+Console* current = nullptr;
+
+}  // namespace
+
+void console_init() {
+  program_console.emplace(terminal_sink, terminal_shared_state());
+  current = &*program_console;
+}
+
+Console& console() {
+  if (!current) console_init();
+  return *current;
+}
+
+void console_use(Console& other) {
+  current = &other;
+}
+
+void console_write(std::span<const std::string_view> records, bool stay) {
+  console().write(records, stay);
+  finish_if_signalled();
+}
+
+void console_before_read() {
+  console().before_read();
+  finish_if_signalled();
+}
+
+void console_close() {
+  console().close();
+  finish_if_signalled();
+}
+
+Field<12> format_int(int value, int width, int min_digits) {
+  Field<12> field;
+  width = std::clamp(width, 0, static_cast<int>(field.bytes.size()));
+  field.size = static_cast<std::size_t>(width);
+
+  // Digits from the right; more than 12 never fit, so 13 is as good as more.
+  std::array<char, 16> digits;
+  std::size_t count = 0;
+  long long magnitude = value < 0 ? -static_cast<long long>(value) : value;
+  do {
+    digits[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude > 0);
+  std::size_t wanted = static_cast<std::size_t>(std::clamp(min_digits, 0, 13));
+  while (count < wanted) digits[count++] = '0';
+  std::size_t needed = count + (value < 0 ? 1 : 0);
+
+  if (needed > field.size) {
+    std::fill_n(field.bytes.begin(), field.size, '*');
+    return field;
+  }
+  std::size_t pad = field.size - needed;
+  std::fill_n(field.bytes.begin(), pad, ' ');
+  std::size_t at = pad;
+  if (value < 0) field.bytes[at++] = '-';
+  while (count > 0) field.bytes[at++] = digits[--count];
+  return field;
+}
+
+Field<8> cursor_to(int row, int col) {
+  Field<8> field;
+  auto put = [&](std::string_view bytes) {
+    std::memcpy(field.bytes.data() + field.size, bytes.data(), bytes.size());
+    field.size += bytes.size();
+  };
+  put("\x1b[");
+  put(format_int(row, 2, 2));
+  put(";");
+  put(format_int(col, 2, 2));
+  put("H");
+  return field;
+}
+
+}  // namespace talvenik

@@ -3,9 +3,9 @@
 // test can replace the write call to fake a failing terminal.
 #pragma once
 
+#include <sys/types.h>
 #include <cstddef>
 #include <string_view>
-#include <sys/types.h>
 
 namespace talvenik {
 

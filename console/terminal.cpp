@@ -1,0 +1,69 @@
+#include "console/terminal.hpp"
+
+#include <unistd.h>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <string>
+
+#include "console/cp437.hpp"
+#include "console/sys.hpp"
+
+namespace talvenik {
+
+namespace {
+
+Encoding encoding = Encoding::utf8;
+bool input_tty = false;
+bool output_tty = false;
+
+void put(std::string_view bytes) {
+  if (!write_all(STDOUT_FILENO, bytes))
+    fatal(std::string("cannot write to standard output: ") + std::strerror(errno));
+}
+
+}  // namespace
+
+void terminal_init(Encoding chosen) {
+  encoding = chosen;
+  input_tty = isatty(STDIN_FILENO) == 1;
+  output_tty = isatty(STDOUT_FILENO) == 1;
+  // A reader that goes away must give EPIPE and a message, not a silent end.
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+Encoding terminal_encoding() {
+  return encoding;
+}
+
+bool terminal_shared_state() {
+  return input_tty && output_tty;
+}
+
+bool terminal_input_is_tty() {
+  return input_tty;
+}
+
+void terminal_write(std::string_view cp437) {
+  if (encoding == Encoding::cp437) {
+    put(cp437);
+    return;
+  }
+  // One console write is at most 4096 bytes, and a byte at most 3 in UTF-8,
+  // so it goes out in one piece; longer texts go in pieces of this size.
+  std::array<char, 3 * 4096> buffer;
+  while (!cp437.empty()) {
+    std::size_t used = 0;
+    std::size_t taken = 0;
+    while (taken < cp437.size() && used + 3 <= buffer.size()) {
+      std::string_view utf8 = cp437_to_utf8(static_cast<unsigned char>(cp437[taken++]));
+      std::memcpy(buffer.data() + used, utf8.data(), utf8.size());
+      used += utf8.size();
+    }
+    put({buffer.data(), used});
+    cp437.remove_prefix(taken);
+  }
+}
+
+}  // namespace talvenik
