@@ -1,0 +1,15 @@
+// Packs a file name as the file routine does and prints it through the console.
+#include <string>
+
+#include "dialogue/dialogue.hpp"
+
+int main() {
+  talvenik::terminal_init(talvenik::Encoding::utf8);
+  talvenik::console_init();
+  talvenik::FixedText<12> name(" da ta.txt");
+  talvenik::pack_text(name, 'L');
+  std::string record = " " + std::string(name.view().substr(0, talvenik::trimmed_length(name)));
+  talvenik::console_write({record}, false);
+  talvenik::console_close();
+  return 0;
+}
