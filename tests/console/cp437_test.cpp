@@ -1,0 +1,70 @@
+#include "console/cp437.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace talvenik {
+namespace {
+
+TEST(Cp437, AsciiAndControlBytesPassUnchanged) {
+  for (int byte = 0; byte < 0x80; ++byte) {
+    std::string_view utf8 = cp437_to_utf8(static_cast<unsigned char>(byte));
+    ASSERT_EQ(utf8.size(), 1u) << byte;
+    EXPECT_EQ(utf8[0], static_cast<char>(byte)) << byte;
+  }
+  const std::string controls("\x1b\r\n\a\f\b\0 ~", 9);
+  std::string out;
+  append_utf8(out, controls);
+  EXPECT_EQ(out, controls);
+  EXPECT_EQ(utf8_to_cp437(controls), controls);
+}
+
+TEST(Cp437, GlyphsTheProgramsDraw) {
+  const struct {
+    unsigned char byte;
+    std::string_view utf8;
+  } cases[] = {
+      {0xB0, "\u2591"}, {0xB1, "\u2592"}, {0xB2, "\u2593"}, {0xDB, "\u2588"}, {0xF9, "\u2219"},
+      {0xFA, "\u00B7"}, {0xC9, "\u2554"}, {0xCD, "\u2550"}, {0xBA, "\u2551"}, {0xBB, "\u2557"},
+      {0xC8, "\u255A"}, {0xB3, "\u2502"}, {0xDA, "\u250C"}, {0x80, "\u00C7"}, {0x9E, "\u20A7"},
+      {0xE1, "\u00DF"}, {0xFF, "\u00A0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cp437_to_utf8(c.byte), c.utf8) << int{c.byte};
+}
+
+TEST(Cp437, WholeTableIsDistinctAndRoundTrips) {
+  std::set<std::string> seen;
+  std::string all_bytes;
+  for (int byte = 0x80; byte <= 0xFF; ++byte) {
+    std::string utf8(cp437_to_utf8(static_cast<unsigned char>(byte)));
+    EXPECT_TRUE(seen.insert(utf8).second) << "duplicate glyph for " << byte;
+    EXPECT_EQ(utf8_to_cp437(utf8), std::string(1, static_cast<char>(byte))) << byte;
+    all_bytes += static_cast<char>(byte);
+  }
+  std::string utf8;
+  append_utf8(utf8, all_bytes);
+  EXPECT_EQ(utf8_to_cp437(utf8), all_bytes);
+}
+
+TEST(Cp437, WhatHasNoCodePage437FormIsKeptAsItIs) {
+  const struct {
+    const char* name;
+    std::string_view in;
+    std::string_view out;
+  } cases[] = {
+      {"mixed text", "caf\u00e9 \u2588", "caf\x82 \xdb"},
+      {"no cp437 form", "\u20ac\U0001F600", "\u20ac\U0001F600"},
+      {"stray continuation byte", "a\x80z", "a\x80z"},
+      {"cut-off sequence at the end", "a\xe2\x96", "a\xe2\x96"},
+      {"overlong slash", "\xc0\xaf", "\xc0\xaf"},
+      {"surrogate", "\xed\xa0\x80", "\xed\xa0\x80"},
+      {"invalid lead byte", "\xff\xfe", "\xff\xfe"},
+      {"cp437 bytes typed raw", "\xdb\xb0", "\xdb\xb0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(utf8_to_cp437(c.in), c.out) << c.name;
+}
+
+}  // namespace
+}  // namespace talvenik

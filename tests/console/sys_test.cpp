@@ -1,0 +1,135 @@
+#include "console/sys.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <deque>
+#include <string>
+
+#include "console/terminal.hpp"
+
+namespace talvenik {
+namespace {
+
+// What the faked write call does on each call: take at most `take` bytes, or
+// fail with `error`.
+struct Call {
+  ssize_t take;
+  int error = 0;
+};
+
+constexpr ssize_t all = 1 << 20;
+
+std::deque<Call> script;
+std::string written;
+std::deque<std::string> calls;
+
+ssize_t scripted_write(int, const void* data, std::size_t size) {
+  Call call = script.empty() ? Call{all} : script.front();
+  if (!script.empty()) script.pop_front();
+  if (call.error) {
+    errno = call.error;
+    return -1;
+  }
+  std::size_t taken = std::min(size, static_cast<std::size_t>(call.take));
+  written.append(static_cast<const char*>(data), taken);
+  calls.emplace_back(static_cast<const char*>(data), taken);
+  return static_cast<ssize_t>(taken);
+}
+
+class FakedWrite : public testing::Test {
+ protected:
+  void SetUp() override {
+    written.clear();
+    calls.clear();
+    script.clear();
+    set_write_call(scripted_write);
+  }
+  void TearDown() override { set_write_call(nullptr); }
+};
+
+TEST_F(FakedWrite, WriteAllRetriesInterruptionsAndShortWrites) {
+  const struct {
+    const char* name;
+    std::deque<Call> script;
+    bool ok;
+    int error;
+    std::string_view written;
+  } cases[] = {
+      {"in one go", {{all}}, true, 0, "hello"},
+      {"interrupted first", {{0, EINTR}, {all}}, true, 0, "hello"},
+      {"short writes", {{2}, {1}, {0, EINTR}, {all}}, true, 0, "hello"},
+      {"hard error", {{0, EIO}}, false, EIO, ""},
+      {"closed pipe after a part", {{2}, {0, EPIPE}}, false, EPIPE, "he"},
+      {"nothing taken", {{0}}, false, EIO, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    written.clear();
+    script = c.script;
+    errno = 0;
+    EXPECT_EQ(write_all(1, "hello"), c.ok);
+    if (!c.ok) {
+      EXPECT_EQ(errno, c.error);
+    }
+    EXPECT_EQ(written, c.written);
+  }
+}
+
+TEST_F(FakedWrite, TerminalWriteTranslatesInOneWriteCall) {
+  const struct {
+    Encoding encoding;
+    std::string_view in;
+    std::string_view out;
+  } cases[] = {
+      {Encoding::utf8, "\x1b[03;07H\xdb", "\x1b[03;07H\u2588"},
+      {Encoding::utf8, "\r\n\f\b \r\xc9\xcd\xfa\xf9\a", "\r\n\f\b \r\u2554\u2550\u00b7\u2219\a"},
+      {Encoding::cp437, "\x1b[03;07H\xdb\xb0", "\x1b[03;07H\xdb\xb0"},
+  };
+  for (const auto& c : cases) {
+    calls.clear();
+    terminal_init(c.encoding);
+    terminal_write(c.in);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls.front(), c.out);
+  }
+  terminal_init(Encoding::utf8);
+}
+
+TEST_F(FakedWrite, TerminalWriteOfALongTextKeepsEveryByte) {
+  terminal_init(Encoding::utf8);
+  std::string in(10000, '\xdb');
+  terminal_write(in);
+  std::string expected;
+  for (std::size_t i = 0; i < in.size(); ++i) expected += "\u2588";
+  EXPECT_EQ(written, expected);
+}
+
+TEST(TerminalWrite, HardErrorEndsTheProgramWithAMessage) {
+  auto fail_to_write = [] {
+    set_program_name("/usr/local/bin/saver1");
+    set_write_call([](int fd, const void* data, std::size_t size) -> ssize_t {
+      if (fd == 2) return ::write(fd, data, size);
+      errno = EIO;
+      return -1;
+    });
+    terminal_init(Encoding::utf8);
+    terminal_write("x");
+  };
+  EXPECT_EXIT(
+      fail_to_write(), testing::ExitedWithCode(1),
+      std::string("^saver1: cannot write to standard output: ") + std::strerror(EIO) + "\n$");
+}
+
+TEST(Fatal, OneLineNamingTheProgram) {
+  EXPECT_EXIT(
+      {
+        set_program_name("shadewalk");
+        fatal("end of input at the seed prompt");
+      },
+      testing::ExitedWithCode(1), "^shadewalk: end of input at the seed prompt\n$");
+}
+
+}  // namespace
+}  // namespace talvenik
