@@ -7,8 +7,10 @@
 //   anything else nothing, or CR LF when a line is pending
 // After a write that ends with the stay marker, the next record's first
 // character is text (so a leading ESC is written), not carriage control.
-// console_before_read writes CR LF when a line is pending and not held open;
-// console_close writes CR LF when a line is pending.
+// console_before_read writes CR LF when a line is pending and not held open,
+// and only when standard input and output are one terminal (otherwise a read
+// writes nothing and leaves the flags alone); console_close writes CR LF when
+// a line is pending, which ends it.
 #pragma once
 
 #include <array>
