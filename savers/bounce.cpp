@@ -1,0 +1,72 @@
+#include "savers/bounce.hpp"
+
+#include <cstring>
+#include <string_view>
+
+#include "console/output.hpp"
+
+namespace talvenik {
+
+namespace {
+
+constexpr std::string_view spinner = "|/-\\";
+constexpr std::size_t record_cursor = 1;       // where ESC "[rr;ccH" starts
+constexpr std::size_t record_background = 12;  // the background digit
+constexpr std::size_t record_glyph = 14;
+constexpr std::size_t dot_record_size = 10;  // the same start, then the dot
+
+void set_position(char* record, int row, int col) {
+  Field<8> cursor = cursor_to(row, col);
+  std::memcpy(record + record_cursor, cursor.bytes.data(), cursor.size);
+}
+
+// -1 for R up to 0.25, 0 strictly between 0.25 and 0.75, +1 from 0.75 on.
+int bounce_step_of(double r) {
+  return nint_of((r - 0.5) * 2);
+}
+
+}  // namespace
+
+int bounce_move(int position, int step, int last) {
+  position += step;
+  if (position < 0) position -= 2 * step;
+  if (position > last) position -= 2 * step;
+  return position;
+}
+
+void bounce_start(BounceState& bounce, Random& random) {
+  bounce = BounceState{};
+  bounce.random = &random;
+  std::memcpy(bounce.record.data(), "+\x1b[00;00H\x1b[40m|", bounce.record.size());
+
+  console_write({" \x1b[0;7;1;33;40m\x1b[2J"}, false);
+
+  std::array<char, dot_record_size> dot;
+  std::memcpy(dot.data(), bounce.record.data(), dot.size());
+  for (int col = 0; col <= bounce_last_col; ++col) {
+    for (int row = 0; row <= bounce_last_row; ++row) {
+      dot[dot_record_size - 1] = random.draw() < 0.5 ? '\xFA' : '\xF9';
+      set_position(dot.data(), row, col);
+      console_write({std::string_view(dot.data(), dot.size())}, false);
+    }
+  }
+}
+
+void bounce_step(BounceState& bounce) {
+  Random& random = *bounce.random;
+  int col_step = bounce_step_of(random.draw());
+  int row_step = bounce_step_of(random.draw());
+  random.draw();  // discarded, but it shapes the walk
+  bounce.row = bounce_move(bounce.row, row_step, bounce_last_row);
+  random.draw();
+  bounce.col = bounce_move(bounce.col, col_step, bounce_last_col);
+  int background = int_of(8 * static_cast<double>(random.draw()));
+
+  set_position(bounce.record.data(), bounce.row, bounce.col);
+  bounce.record[record_background] = static_cast<char>('0' + background);
+  bounce.record[record_glyph] = spinner[bounce.spinner];
+  console_write({std::string_view(bounce.record.data(), bounce.record.size())}, false);
+  bounce.spinner = (bounce.spinner + 1) % 4;
+}
+
+}  // namespace talvenik

@@ -44,13 +44,15 @@ constexpr int max_trail_length = 2400;
 struct EngineState {
   const SaverParams* params = nullptr;
   Random* random = nullptr;
-  std::array<std::array<std::uint8_t, screen_cols + 1>, screen_rows + 1> grid{};  // [row][col], 1-based
+  std::array<std::array<std::uint8_t, screen_cols + 1>, screen_rows + 1>
+      grid{};  // [row][col], 1-based
   int row = 0;
   int col = 0;
   int direction = 1;
   int colour = 32;
   int step_counter = 0;
-  std::array<std::pair<std::uint8_t, std::uint8_t>, max_trail_length + 1> trail{};  // slots 1..trail_length
+  std::array<std::pair<std::uint8_t, std::uint8_t>, max_trail_length + 1>
+      trail{};  // slots 1..trail_length
   int trail_index = 0;
 };
 
@@ -60,5 +62,14 @@ void engine_start(EngineState& engine, const SaverParams& params, Random& random
 void engine_step(EngineState& engine);
 
 void draw_frame(Frame frame);
+
+// One write with the stay marker: the cursor to (row, col), then the glyph.
+void draw_at(int row, int col, char glyph);
+
+// The rules on their own, for any draw R.
+std::pair<int, int> start_position(StartRule rule, double r_row, double r_col);
+int step_of(StepRule rule, double r);
+// The value of the walker's cell under the update rule; may turn the direction.
+int new_value(EngineState& engine);
 
 }  // namespace talvenik

@@ -1,0 +1,96 @@
+#include "savers/seed_prompt.hpp"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "console/keyboard.hpp"
+#include "console/output.hpp"
+#include "console/sys.hpp"
+#include "console/terminal.hpp"
+
+namespace talvenik {
+
+namespace {
+
+constexpr std::int32_t default_seed = 94114;
+constexpr std::size_t seed_field_length = 12;
+
+// The block (banner lines, then the title line) from row 1, column 1, and
+// the prompt on the line after it, left open for the typing.
+void show_start_up_screen(char title_number, std::span<const std::string_view> banner_lines) {
+  std::string title = "Screen saver ";
+  title += title_number;
+  title += std::string(18, ' ');
+  title += "(Remember: Ctrl-C to exit!)";
+
+  std::vector<std::string_view> block(banner_lines.begin(), banner_lines.end());
+  block.push_back(title);
+
+  std::vector<std::string> records;
+  records.push_back(" \x1b[0;1;32;40m\x1b[2J\x1b[H" + std::string(block.front()));
+  for (std::size_t i = 1; i < block.size(); ++i) records.push_back(" " + std::string(block[i]));
+  records.push_back(" Enter a large number => ");
+
+  std::vector<std::string_view> views(records.begin(), records.end());
+  console_write(views, true);
+}
+
+// Ends the run with a message, the prompt's line closed first.
+[[noreturn]] void give_up(std::string_view what) {
+  console_close();
+  fatal(what);
+}
+
+}  // namespace
+
+std::optional<std::int32_t> parse_seed_field(std::string_view line) {
+  std::string_view field = line.substr(0, std::min(line.size(), seed_field_length));
+  std::size_t first = field.find_first_not_of(' ');
+  if (first == std::string_view::npos) return 0;
+  field = field.substr(first, field.find_last_not_of(' ') - first + 1);
+
+  bool negative = field.front() == '-';
+  if (field.front() == '-' || field.front() == '+') field.remove_prefix(1);
+  if (field.empty()) return std::nullopt;
+  std::int64_t magnitude = 0;
+  for (char c : field) {
+    if (c < '0' || c > '9') return std::nullopt;
+    magnitude = magnitude * 10 + (c - '0');
+    if (magnitude > std::int64_t{1} << 31) return std::nullopt;
+  }
+  std::int64_t value = negative ? -magnitude : magnitude;
+  if (value > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+  return static_cast<std::int32_t>(value);
+}
+
+std::int32_t seed_prompt(Random& random, char title_number,
+                         std::span<const std::string_view> banner_lines,
+                         std::optional<std::int32_t> given) {
+  std::int32_t number;
+  for (;;) {
+    show_start_up_screen(title_number, banner_lines);
+    if (given) {
+      console_before_read();  // as for a typed line, so the bytes are the same
+      number = *given;
+      break;
+    }
+    std::string line;
+    int status = keyboard_read_line(line);
+    if (status > 0) give_up("cannot read the seed from standard input");
+    // On a terminal the user can type again after Ctrl-D; elsewhere the end
+    // is final and asking again would redraw for ever.
+    if (status < 0 && !terminal_input_is_tty()) give_up("end of input at the seed prompt");
+    if (status < 0) continue;
+    if (std::optional<std::int32_t> parsed = parse_seed_field(line)) {
+      number = *parsed;
+      break;
+    }
+  }
+  if (number == 0) number = default_seed;
+  random.seed_with_low_bits(number);
+  return number;
+}
+
+}  // namespace talvenik
