@@ -1,0 +1,47 @@
+#include "dialogue/color_menu.hpp"
+
+#include <array>
+#include <string>
+
+#include "console/output.hpp"
+#include "dialogue/color_scheme.hpp"
+#include "dialogue/read_answer.hpp"
+#include "dialogue/screen_state.hpp"
+
+namespace talvenik {
+
+namespace {
+
+constexpr std::string_view menu_heading =
+    "     SCREEN COLORS: CODE  NAME    TEXT    SCREEN  TYPING";
+constexpr std::string_view menu_note =
+    "                                * = Not recommended for monochrome monitors";
+constexpr int menu_row_indent = 22;
+
+void write_menu() {
+  const std::span<const ColorScheme> schemes = color_schemes();
+  std::array<std::string, 8> rows;
+  std::array<std::string_view, 3 + rows.size()> records{" ", menu_heading};
+  for (std::size_t i = 0; i < rows.size() && i < schemes.size(); ++i) {
+    rows[i] = std::string(menu_row_indent, ' ') + std::string(schemes[i].menu_row);
+    records[2 + i] = rows[i];
+  }
+  records.back() = menu_note;
+  console_write(records, false);
+}
+
+}  // namespace
+
+void screen_colors(char mode) {
+  set_default_colors();
+  if (mode != ' ') {
+    load_saved_scheme(mode);
+    return;
+  }
+  write_menu();
+  char code = ' ';
+  read_answer("Screen color code", std::span<char>(&code, 1));
+  apply_scheme(code);
+}
+
+}  // namespace talvenik

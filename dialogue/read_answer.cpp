@@ -1,0 +1,146 @@
+#include "dialogue/read_answer.hpp"
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "console/fixed_text.hpp"
+#include "console/keyboard.hpp"
+#include "console/output.hpp"
+#include "console/services.hpp"
+#include "dialogue/color_menu.hpp"
+#include "dialogue/heading.hpp"
+#include "dialogue/help.hpp"
+#include "dialogue/screen_state.hpp"
+#include "dialogue/text.hpp"
+
+namespace talvenik {
+
+namespace {
+
+enum class Form { question, final_message, concealed };
+
+struct Marker {
+  std::string_view leading;  // the characters that select it; not shown
+  Form form;
+  bool empty_line_first;
+  bool keeps_case;
+};
+
+// The first whose characters the prompt starts with; the last always matches.
+constexpr std::array<Marker, 6> markers{{
+    {"$|", Form::question, true, true},
+    {"|", Form::question, true, false},
+    {"$", Form::question, false, true},
+    {"/", Form::final_message, false, false},
+    {"!", Form::concealed, false, true},
+    {"", Form::question, false, false},
+}};
+
+const Marker& marker_of(std::string_view prompt) {
+  for (const Marker& marker : markers)
+    if (prompt.starts_with(marker.leading)) return marker;
+  return markers.back();
+}
+
+constexpr std::string_view message_indent =
+    "                    ";  // 20, the first is carriage control
+constexpr std::string_view conceal = "\x1b[8m ";
+
+void write_prompt(const Marker& marker, std::string_view text) {
+  const ScreenState& colors = screen_state;
+  std::string record;
+  switch (marker.form) {
+    case Form::question:
+      // typing_color starts with the blank after the arrow.
+      record = " " + std::string(text) + " =>" +
+               (color_enabled(colors.typing_color) ? std::string(view_of(colors.typing_color))
+                                                   : std::string(" "));
+      if (marker.empty_line_first)
+        console_write({" ", record}, true);
+      else
+        console_write({record}, true);
+      return;
+    case Form::final_message:
+      record = std::string(message_indent) + std::string(text) +
+               (color_enabled(colors.exit_color) ? std::string(view_of(colors.exit_color).substr(1))
+                                                 : std::string(" ")) +
+               "\a";
+      console_write({record}, false);
+      return;
+    case Form::concealed:
+      // Without colours there is no arrow.
+      record = " " + std::string(text) +
+               (color_enabled(colors.exit_color) ? " =>" + std::string(conceal) : std::string(" "));
+      console_write({record}, true);
+      return;
+  }
+}
+
+void open_color_menu() {
+  screen_colors(' ');
+}
+
+// Answers that do their job, after which the same question is asked again.
+struct AskAgain {
+  char first;
+  void (*run)();
+};
+constexpr std::array<AskAgain, 3> ask_again{{
+    {'~', open_color_menu},
+    {'?', show_help},
+    {'`', pause_for_command},
+}};
+
+const AskAgain* ask_again_for(char first) {
+  for (const AskAgain& entry : ask_again)
+    if (entry.first == first) return &entry;
+  return nullptr;
+}
+
+[[noreturn]] void exit_response() {
+  screen_state.text_color = screen_state.exit_color;
+  write_heading(" ", "B_");
+  stop_with(" ");
+}
+
+}  // namespace
+
+void read_answer(std::string_view prompt, std::span<char> answer) {
+  for (;;) {
+    std::string shown(prompt);
+    const int length = trimmed_length(shown);
+    const Marker& marker = marker_of(shown);
+    const std::size_t from = marker.leading.size();
+    const std::string_view text = std::string_view(shown)
+                                      .substr(0, static_cast<std::size_t>(length))
+                                      .substr(std::min(from, static_cast<std::size_t>(length)));
+
+    write_prompt(marker, text);
+    if (marker.form == Form::final_message) stop_with(" ");
+
+    {
+      std::optional<ConcealedTyping> quiet;
+      if (marker.form == Form::concealed) quiet.emplace();
+      keyboard_read_text_or_stop(answer);
+    }
+    if (color_enabled(screen_state.text_color))
+      console_write({view_of(screen_state.text_color)}, false);
+
+    const char first = answer.empty() ? ' ' : answer[0];
+    if (first == '/' && (answer.size() == 1 || answer[1] == ' ')) exit_response();
+    if (const AskAgain* entry = ask_again_for(first)) {
+      entry->run();
+      continue;
+    }
+    if (!marker.keeps_case) upper_case(answer);
+    return;
+  }
+}
+
+void upper_case(std::span<char> text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
+}
+
+}  // namespace talvenik
