@@ -18,6 +18,8 @@ Encoding encoding = Encoding::utf8;
 bool input_tty = false;
 bool output_tty = false;
 
+void on_broken_pipe(int) {}
+
 void put(std::string_view bytes) {
   if (!write_all(STDOUT_FILENO, bytes))
     fatal(std::string("cannot write to standard output: ") + std::strerror(errno));
@@ -30,7 +32,13 @@ void terminal_init(Encoding chosen) {
   input_tty = isatty(STDIN_FILENO) == 1;
   output_tty = isatty(STDOUT_FILENO) == 1;
   // A reader that goes away must give EPIPE and a message, not a silent end.
-  std::signal(SIGPIPE, SIG_IGN);
+  // Caught rather than ignored: a command the program starts gets the default
+  // back at exec, where an ignored signal would stay ignored.
+  struct sigaction action {};
+  action.sa_handler = on_broken_pipe;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGPIPE, &action, nullptr);
 }
 
 Encoding terminal_encoding() {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -120,6 +123,25 @@ TEST(TerminalWrite, HardErrorEndsTheProgramWithAMessage) {
   EXPECT_EXIT(
       fail_to_write(), testing::ExitedWithCode(1),
       std::string("^saver1: cannot write to standard output: ") + std::strerror(EIO) + "\n$");
+}
+
+TEST(TerminalWrite, ClosedPipeIsAnErrorNotASilentEnd) {
+  auto write_to_closed_pipe = [] {
+    int ends[2];
+    if (pipe(ends) != 0) std::abort();
+    close(ends[0]);
+    dup2(ends[1], STDOUT_FILENO);
+    set_program_name("saver2");
+    terminal_init(Encoding::utf8);
+    // Commands the program starts must get the default action back at exec.
+    struct sigaction now {};
+    sigaction(SIGPIPE, nullptr, &now);
+    if (now.sa_handler == SIG_IGN) std::abort();
+    terminal_write("x");
+  };
+  EXPECT_EXIT(
+      write_to_closed_pipe(), testing::ExitedWithCode(1),
+      std::string("^saver2: cannot write to standard output: ") + std::strerror(EPIPE) + "\n$");
 }
 
 TEST(Fatal, OneLineNamingTheProgram) {
