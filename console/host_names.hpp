@@ -10,15 +10,24 @@
 
 namespace talvenik {
 
-// $XDG_CONFIG_HOME/talvenik, else $HOME/.config/talvenik.
+// $XDG_CONFIG_HOME/talvenik, else $HOME/.config/talvenik; empty when
+// neither is set (drive C then does not exist).
 std::string drive_c_folder();
+
+// True when a code page 437 file name starts with "C:" (either case).
+bool names_drive_c(std::string_view cp437_name);
 
 // The host path for a code page 437 file name; empty when it names a drive
 // this platform does not have.
 std::string host_path(std::string_view cp437_name);
 
-// Creates the folders in front of the last "/" of a host path (mode 0700
-// for the per-user folder). Returns false when that fails.
-bool make_parent_folders(const std::string& host_path);
+// Creates the per-user folder, and the folders above it that are missing,
+// with mode 0700. Returns false when it does not exist afterwards.
+bool make_drive_c_folder();
+
+// Code page 437 text in the host's encoding, for commands and messages; and
+// host text (command-line arguments) as code page 437.
+std::string host_text(std::string_view cp437);
+std::string text_from_host(std::string_view host);
 
 }  // namespace talvenik

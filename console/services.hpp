@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace talvenik {
@@ -17,10 +18,23 @@ namespace talvenik {
 enum class OpenKind { existing, new_file, either, scratch };
 enum class Access { sequential, append, direct };
 
+// The record length for an open that gives none of its own.
+inline constexpr int default_record_length = 8192;
+
 // Keeps the command-line arguments that a blank file name takes, in order.
 void services_init(int argc, char** argv, int first_argument);
 
+// The name a blank file name of `unit` stands for: the next unused argument,
+// else asked on the console until the answer is not blank. Returns the
+// status of the keyboard read (0 when an argument was taken).
+int file_name_for_blank(int unit, std::string& name);
+
 // Record lengths from 1 to 65530 are accepted; outside that the open fails.
+// A sequential write longer than the record length fails; reads take lines
+// of any length. A unit that is already connected is closed first (keeping
+// its file), so after an open the unit is connected exactly when it succeeded.
+// When "either" opens an existing file, a sequential write makes the written
+// record the last one: a rewritten file never keeps stale lines after it.
 // `name` is code page 437 text (trailing blanks ignored); a scratch file has
 // none. A blank name takes the next unused argument, else asks on the console.
 int unit_open(int unit, std::string_view name, OpenKind kind, Access access, int record_length);
