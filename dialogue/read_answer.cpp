@@ -46,6 +46,9 @@ const Marker& marker_of(std::string_view prompt) {
 constexpr std::string_view message_indent =
     "                    ";  // 20, the first is carriage control
 constexpr std::string_view conceal = "\x1b[8m ";
+// SGR 8 lasts until a reset, and the bright schemes' text colours hold none:
+// without this everything after a concealed answer stays invisible.
+constexpr std::string_view reveal = "+\x1b[0m";
 
 void write_prompt(const Marker& marker, std::string_view text) {
   const ScreenState& colors = screen_state;
@@ -124,6 +127,8 @@ void read_answer(std::string_view prompt, std::span<char> answer) {
       if (marker.form == Form::concealed) quiet.emplace();
       keyboard_read_text_or_stop(answer);
     }
+    if (marker.form == Form::concealed && color_enabled(screen_state.exit_color))
+      console_write({reveal}, false);
     if (color_enabled(screen_state.text_color))
       console_write({view_of(screen_state.text_color)}, false);
 

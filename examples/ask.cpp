@@ -1,0 +1,51 @@
+// Asks a few questions through the dialogue library and shows the answers.
+// At any question, try "/" (end), "`" (run a command), "~" (screen colours)
+// and "?" (help). Arguments are kept as file names for questions that open
+// files.
+#include <string>
+#include <string_view>
+
+#include "console/sys.hpp"
+#include "console/terminal.hpp"
+#include "dialogue/dialogue.hpp"
+
+namespace {
+
+using namespace talvenik;
+
+// The answer without its trailing blanks, or the default for a blank one.
+std::string answered(std::span<char> answer, std::string_view fallback) {
+  const int length = trimmed_length(answer);
+  return length == 0 ? std::string(fallback) : std::string(answer.data(), length);
+}
+
+void show(std::string_view label, std::string_view value) {
+  const std::string record = " " + std::string(label) + ": " + std::string(value);
+  console_write({record}, false);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  set_program_name(argv[0]);
+  terminal_init(Encoding::utf8);
+  console_init();
+  services_init(argc, argv, 1);
+
+  FixedText<1> go_on;
+  read_answer("Answer a few questions?  <Y>/N", go_on);
+  if (go_on.chars[0] == 'N') read_answer("/Maybe another time.", go_on);
+
+  FixedText<40> name;
+  read_answer("$Your name  <nobody>", name);
+  FixedText<20> secret;
+  read_answer("!A secret word (it is not shown)", secret);
+  FixedText<20> color;
+  read_answer("|Favourite colour  <BLUE>", color);
+
+  console_write({" "}, false);
+  show("Name", answered(name, "nobody"));
+  show("Secret word", std::to_string(trimmed_length(secret)) + " characters");
+  show("Favourite colour", answered(color, "BLUE"));
+  read_answer("/Thank you.", go_on);
+}
