@@ -20,12 +20,11 @@ void set_position(char* record, int row, int col) {
   std::memcpy(record + record_cursor, cursor.bytes.data(), cursor.size);
 }
 
-// -1 for R up to 0.25, 0 strictly between 0.25 and 0.75, +1 from 0.75 on.
+}  // namespace
+
 int bounce_step_of(double r) {
   return nint_of((r - 0.5) * 2);
 }
-
-}  // namespace
 
 int bounce_move(int position, int step, int last) {
   position += step;

@@ -27,6 +27,8 @@ void bounce_start(BounceState& bounce, Random& random);
 // One walk step: five draws, one record.
 void bounce_step(BounceState& bounce);
 
+// A step from one draw: -1 for R up to 0.25, 0 below 0.75, else +1.
+int bounce_step_of(double r);
 // The position after a step, reflected off 0 and `last`.
 int bounce_move(int position, int step, int last);
 

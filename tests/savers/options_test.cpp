@@ -1,0 +1,125 @@
+#include "savers/options.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace talvenik {
+namespace {
+
+ParsedOptions parse(std::vector<std::string> args) {
+  args.insert(args.begin(), "saver1");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return parse_options(static_cast<int>(args.size()), argv.data());
+}
+
+std::string join(const std::vector<std::string>& args) {
+  std::string out;
+  for (const std::string& a : args) out += "[" + a + "]";
+  return out;
+}
+
+TEST(Options, GoodCommandLines) {
+  struct Case {
+    std::vector<std::string> args;
+    OptionsAction action;
+    Options options;
+  };
+  auto with = [](auto change) {
+    Options o;
+    change(o);
+    return o;
+  };
+  const Case cases[] = {
+      {{}, OptionsAction::run, {}},
+      {{"--cp437"}, OptionsAction::run, with([](Options& o) { o.encoding = Encoding::cp437; })},
+      {{"--steps", "0"}, OptionsAction::run, with([](Options& o) { o.steps = 0; })},
+      {{"--steps=12"}, OptionsAction::run, with([](Options& o) { o.steps = 12; })},
+      {{"--st", "3"}, OptionsAction::run, with([](Options& o) { o.steps = 3; })},
+      {{"--rate", "300"}, OptionsAction::run, with([](Options& o) { o.rate = 300; })},
+      {{"--seed", "-5"}, OptionsAction::run, with([](Options& o) { o.seed = -5; })},
+      {{"--seed=-2147483648"}, OptionsAction::run, with([](Options& o) {
+         o.seed = -2147483647 - 1;
+       })},
+      {{"--seed", "2147483647"}, OptionsAction::run, with([](Options& o) { o.seed = 2147483647; })},
+      {{"--clean-exit"}, OptionsAction::run, with([](Options& o) { o.clean_exit = true; })},
+      {{"--steps", "1", "--steps", "2"}, OptionsAction::run, with([](Options& o) { o.steps = 2; })},
+      {{"--seed", "7", "--cp437", "--rate", "9", "--steps", "8", "--clean-exit"},
+       OptionsAction::run,
+       with([](Options& o) {
+         o.seed = 7;
+         o.encoding = Encoding::cp437;
+         o.rate = 9;
+         o.steps = 8;
+         o.clean_exit = true;
+       })},
+      {{"--help"}, OptionsAction::help, {}},
+      {{"--version"}, OptionsAction::version, {}},
+      {{"--version", "--help"}, OptionsAction::help, {}},
+      {{"--cp437", "--version"}, OptionsAction::version, with([](Options& o) {
+         o.encoding = Encoding::cp437;
+       })},
+  };
+  for (const Case& c : cases) {
+    ParsedOptions parsed = parse(c.args);
+    EXPECT_EQ(parsed.action, c.action) << join(c.args);
+    EXPECT_EQ(parsed.error, "") << join(c.args);
+    EXPECT_EQ(parsed.options.encoding, c.options.encoding) << join(c.args);
+    EXPECT_EQ(parsed.options.steps, c.options.steps) << join(c.args);
+    EXPECT_EQ(parsed.options.rate, c.options.rate) << join(c.args);
+    EXPECT_EQ(parsed.options.seed, c.options.seed) << join(c.args);
+    EXPECT_EQ(parsed.options.clean_exit, c.options.clean_exit) << join(c.args);
+  }
+}
+
+TEST(Options, BadCommandLinesSayWhatIsWrong) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"--s", "3"}, "ambiguous option '--s' (--steps, --seed)"},
+      {{"--steps"}, "option '--steps' needs a value"},
+      {{"--seed"}, "option '--seed' needs a value"},
+      {{"--help=yes"}, "option '--help' takes no value"},
+      {{"--steps", "-1"}, "bad value '-1' for --steps (a whole number, 0 or more)"},
+      {{"--steps", "1x"}, "bad value '1x' for --steps (a whole number, 0 or more)"},
+      {{"--steps", ""}, "bad value '' for --steps (a whole number, 0 or more)"},
+      {{"--steps", " 5"}, "bad value ' 5' for --steps (a whole number, 0 or more)"},
+      {{"--steps", "99999999999999999999"},
+       "bad value '99999999999999999999' for --steps (a whole number, 0 or more)"},
+      {{"--rate", "0"}, "bad value '0' for --rate (a whole number, 1 or more)"},
+      {{"--seed", "2147483648"},
+       "bad value '2147483648' for --seed (a whole number from -2147483648 to 2147483647)"},
+      {{"--seed", "1.5"},
+       "bad value '1.5' for --seed (a whole number from -2147483648 to 2147483647)"},
+      {{"foo"}, "unexpected argument 'foo'"},
+      {{"--steps", "3", "foo"}, "unexpected argument 'foo'"},
+      {{"foo", "--steps", "3"}, "unexpected argument 'foo'"},
+      {{"--", "--steps"}, "unexpected argument '--steps'"},
+      {{"-"}, "unexpected argument '-'"},
+      {{"--help", "foo"}, "unexpected argument 'foo'"},
+  };
+  for (const Case& c : cases) {
+    ParsedOptions parsed = parse(c.args);
+    EXPECT_EQ(parsed.action, OptionsAction::usage_error) << join(c.args);
+    EXPECT_EQ(parsed.error, c.error) << join(c.args);
+  }
+}
+
+TEST(Options, UsageAndVersionTexts) {
+  std::string usage = usage_text("fillwalk", "What it draws.");
+  EXPECT_EQ(usage.rfind("Usage: fillwalk [OPTION]...\nWhat it draws.\n", 0), 0u);
+  for (const char* option :
+       {"--help", "--version", "--cp437", "--steps N", "--rate N", "--seed N", "--clean-exit"})
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+  EXPECT_EQ(version_text("saver3"), "saver3 (talvenik) 1.0.0\n");
+}
+
+}  // namespace
+}  // namespace talvenik
