@@ -153,7 +153,6 @@ int read_line(Unit& u, std::span<char> text) {
   };
   bool any = false;
   bool cr = false;
-  u.line_open = false;
   for (;;) {
     const int c = next_byte_of(u);
     if (c == read_failed) return fail_errno("cannot read " + u.shown);
@@ -163,6 +162,7 @@ int read_line(Unit& u, std::span<char> text) {
       break;
     }
     any = true;
+    u.line_open = false;
     if (c == '\n') break;
     if (cr) keep('\r');
     cr = c == '\r';
