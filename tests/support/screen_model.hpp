@@ -17,7 +17,7 @@ struct Cell {
   bool bold = false;
   bool reverse = false;
   bool concealed = false;
-  bool written = false;    // something was drawn here since the last clear
+  bool written = false;  // something was drawn here since the last clear
 };
 
 class ScreenModel {
