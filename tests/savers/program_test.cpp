@@ -1,0 +1,243 @@
+#include "savers/program.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "capture.hpp"
+#include "console/cp437.hpp"
+#include "console/sys.hpp"
+#include "support/child_run.hpp"
+
+namespace talvenik {
+namespace {
+
+using test::at;
+using test::CapturedConsole;
+using test::Opening;
+
+constexpr std::string_view banner[] = {
+    "\xC9\xCD\xCD\xBB \xCD\xCB\xCD\xCB\xCD \xCC\xCD\xCE\xCD\xB9 \xBA",
+    "\xC8\xCD\xCD\xBC \xCD\xCA\xCD\xCA\xCD \xCC\xCD\xCE\xCD\xB9 \xBA",
+};
+
+const PromptedSaver saver1 = {"saver1", "Boxes.", saver1_params, '1', {}, false};
+const PromptedSaver saver2 = {"saver2", "Double boxes.", saver2_params, '2', banner, false};
+const PromptedSaver saver4 = {"saver4", "Spinners.", saver4_params, '4', {}, true};
+const BounceSaver saver3 = {"saver3", "Dots.", '3'};
+
+int clock_calls = 0;
+void clock_at_140733(std::int32_t& seed) {
+  ++clock_calls;
+  seed = 140733;
+}
+const ClockSaver shadewalk = {"shadewalk", "Shades.", shadewalk_params, clock_at_140733};
+
+constexpr std::size_t frame_pieces = 78 * 2 + 23 * 2 + 3;
+
+// What follows the start-up screen: the clear record's carriage control is
+// text when the read kept a state of its own.
+TEST(ProgramStart, PromptedSaversClearAfterTheAnswer) {
+  for (bool shared : {true, false}) {
+    CapturedConsole captured(Opening::fresh, shared);
+    EngineState engine;
+    Random random;
+    prompted_saver_start(saver1, engine, random, 5);
+    ASSERT_EQ(captured.sink.writes.size(), 2u);
+    EXPECT_EQ(captured.sink.writes[1], shared ? "\r\x1b[2J" : "+\x1b[2J");
+    EXPECT_EQ(engine.params, &saver1_params);
+  }
+}
+
+TEST(ProgramStart, Saver4FramesThenMarksTheStart) {
+  CapturedConsole captured(Opening::fresh);
+  EngineState engine;
+  Random random;
+  prompted_saver_start(saver4, engine, random, 5);
+  const std::vector<std::string>& writes = captured.sink.writes;
+  ASSERT_EQ(writes.size(), 2 + frame_pieces + 1);
+  EXPECT_EQ(writes[2], at(1, 80, '\xBB'));
+  EXPECT_EQ(writes.back(), at(engine.row, engine.col, '\xCE'));
+  EXPECT_EQ(engine.grid[engine.row][engine.col], 0);
+
+  // A first step that stands still turns the mark into the first spinner glyph.
+  Random still = test::random_where(
+      {[](double r) { return r > 0.4 && r < 0.6; }, [](double r) { return r > 0.4 && r < 0.6; }});
+  engine.random = &still;
+  engine_step(engine);
+  EXPECT_EQ(writes.back(), at(engine.row, engine.col, '|'));
+}
+
+TEST(ProgramStart, ClockSaverSeedsFromTheClockOrTheGivenNumber) {
+  struct Case {
+    std::optional<std::int32_t> given;
+    int clock_calls;
+    std::uint32_t state;
+  };
+  const Case cases[] = {{std::nullopt, 1, 140733 & 0xFFFF}, {0, 0, 0}, {94114, 0, 28578}};
+  for (const Case& c : cases) {
+    CapturedConsole captured(Opening::fresh);
+    EngineState engine;
+    Random random;
+    Random seeded;
+    clock_calls = 0;
+    clock_saver_start(shadewalk, engine, random, c.given);
+    EXPECT_EQ(clock_calls, c.clock_calls);
+    seeded.seed(static_cast<std::int16_t>(c.state));
+    seeded.draw();
+    seeded.draw();
+    EXPECT_EQ(random.state(), seeded.state());  // seeded, then the start position
+    const std::vector<std::string>& writes = captured.sink.writes;
+    ASSERT_EQ(writes.size(), 1 + frame_pieces);
+    EXPECT_EQ(writes[0], "\r\x1b[0;1;32;40m\x1b[2J");
+    EXPECT_EQ(writes[1], at(1, 2, '\xCD'));
+    EXPECT_EQ(writes.back(), at(25, 1, '\xC8'));
+    EXPECT_EQ(engine.params, &shadewalk_params);
+  }
+}
+
+TEST(ProgramStart, Saver3ClearsInReverseVideo) {
+  for (bool shared : {true, false}) {
+    CapturedConsole captured(Opening::fresh, shared);
+    BounceState bounce;
+    Random random;
+    bounce_saver_start(saver3, bounce, random, 5);
+    ASSERT_EQ(captured.sink.writes.size(), 1u + 1 + 2025);
+    EXPECT_EQ(captured.sink.writes[1],
+              shared ? "\r\n\x1b[0;7;1;33;40m\x1b[2J" : " \x1b[0;7;1;33;40m\x1b[2J");
+  }
+}
+
+using Main = std::function<int(int, char**)>;
+
+test::ChildResult run_main(const Main& main, std::vector<std::string> args,
+                           std::string input = "") {
+  test::ChildOptions options;
+  options.input = std::move(input);
+  options.timeout_seconds = 20;
+  return test::run_child(
+      [&] {
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        return main(static_cast<int>(args.size()), argv.data());
+      },
+      options);
+}
+
+const Main saver1_main = [](int argc, char** argv) {
+  return run_prompted_saver(argc, argv, saver1);
+};
+const Main saver2_main = [](int argc, char** argv) {
+  return run_prompted_saver(argc, argv, saver2);
+};
+const Main saver3_main = [](int argc, char** argv) { return run_bounce_saver(argc, argv, saver3); };
+const Main shadewalk_main = [](int argc, char** argv) {
+  return run_clock_saver(argc, argv, shadewalk);
+};
+
+// The bytes of a run over pipes, made here with a console of separate states.
+template <typename Start, typename Step>
+std::string expected_run(Start start, Step step, int steps) {
+  CapturedConsole captured(Opening::fresh, false);
+  start();
+  for (int i = 0; i < steps; ++i) step();
+  console_close();
+  return captured.sink.bytes();
+}
+
+TEST(ProgramRun, StepsSeedAndRateGiveTheSameBytes) {
+  EngineState engine;
+  Random random;
+  std::string saver1_7 = expected_run([&] { prompted_saver_start(saver1, engine, random, 7); },
+                                      [&] { engine_step(engine); }, 7);
+  BounceState bounce;
+  std::string saver3_4 = expected_run([&] { bounce_saver_start(saver3, bounce, random, 9); },
+                                      [&] { bounce_step(bounce); }, 4);
+  std::string shadewalk_50 =
+      expected_run([&] { clock_saver_start(shadewalk, engine, random, std::nullopt); },
+                   [&] { engine_step(engine); }, 50);
+  struct Case {
+    const Main* main;
+    std::vector<std::string> args;
+    std::string input;
+    const std::string* out;
+  };
+  const Case cases[] = {
+      {&saver1_main, {"saver1", "--cp437", "--seed", "7", "--steps", "7"}, "", &saver1_7},
+      {&saver1_main, {"saver1", "--cp437", "--steps", "7"}, "7\n", &saver1_7},
+      {&saver1_main, {"saver1", "--cp437", "--steps", "7"}, "x\n7\n", nullptr},
+      {&saver1_main, {"saver1", "--cp437", "--steps=7", "--rate", "1000"}, "7\n", &saver1_7},
+      {&saver3_main, {"saver3", "--cp437", "--seed=9", "--steps", "4"}, "", &saver3_4},
+      {&shadewalk_main, {"shadewalk", "--cp437", "--steps", "50"}, "", &shadewalk_50},
+      {&shadewalk_main,
+       {"shadewalk", "--cp437", "--steps", "50", "--seed", "140733"},
+       "",
+       &shadewalk_50},
+  };
+  for (const Case& c : cases) {
+    clock_calls = 0;
+    test::ChildResult result = run_main(*c.main, c.args, c.input);
+    EXPECT_EQ(result.exit_code, 0) << c.args.size() << c.input;
+    EXPECT_EQ(result.err, "");
+    if (c.out) {
+      EXPECT_EQ(result.out, *c.out) << c.args.size() << c.input;
+    }
+    EXPECT_EQ(result.out.substr(result.out.size() - 2), "\r\n");
+  }
+}
+
+TEST(ProgramRun, Utf8ByDefault) {
+  std::vector<std::string> args = {"saver2", "--seed", "3", "--steps", "40"};
+  test::ChildResult utf8 = run_main(saver2_main, args);
+  args.push_back("--cp437");
+  test::ChildResult cp437 = run_main(saver2_main, args);
+  std::string translated;
+  append_utf8(translated, cp437.out);
+  EXPECT_NE(utf8.out, cp437.out);
+  EXPECT_EQ(utf8.out, translated);
+  EXPECT_NE(utf8.out.find("\xE2\x95\x94"), std::string::npos);  // the banner's first corner
+}
+
+TEST(ProgramRun, ExitStatusesAndMessages) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    int status;
+    std::string out_start;
+    std::string err_start;
+  };
+  const Case cases[] = {
+      {{"saver1", "--help"}, "", 0, "Usage: saver1 [OPTION]...\nBoxes.\n", ""},
+      {{"saver1", "--version"}, "", 0, "saver1 (talvenik) 1.0.0\n", ""},
+      {{"saver1", "--bogus"}, "", 2, "", "saver1: unknown option '--bogus'\nUsage: saver1 "},
+      {{"saver1", "stray"}, "", 2, "", "saver1: unexpected argument 'stray'\nUsage: saver1 "},
+      {{"saver1", "--steps", "-3"}, "", 2, "", "saver1: bad value '-3' for --steps"},
+      {{"saver1", "--rate", "0"}, "", 2, "", "saver1: bad value '0' for --rate"},
+      {{"saver1"}, "", 1, "\x1b[0;1;32;40m", "saver1: end of input at the seed prompt\n"},
+      {{"saver1", "--steps", "0"},
+       "abc\n",
+       1,
+       "\x1b[0;1;32;40m",
+       "saver1: end of input at the seed prompt\n"},
+      {{"saver1", "--steps", "0"}, "12\n", 0, "\x1b[0;1;32;40m", ""},
+  };
+  for (const Case& c : cases) {
+    test::ChildResult result = run_main(saver1_main, c.args, c.input);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.exit_code, c.status) << c.args.back();
+    EXPECT_EQ(result.out.substr(0, c.out_start.size()), c.out_start) << c.args.back();
+    EXPECT_EQ(result.err.substr(0, c.err_start.size()), c.err_start) << c.args.back();
+    if (c.out_start.empty()) {
+      EXPECT_EQ(result.out, "") << c.args.back();
+    }
+    if (c.err_start.empty()) {
+      EXPECT_EQ(result.err, "") << c.args.back();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace talvenik
