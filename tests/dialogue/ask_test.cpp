@@ -1,0 +1,48 @@
+// The example program, run as a person would on a terminal.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dialogue_fixture.hpp"
+
+namespace talvenik {
+namespace {
+
+using test::ChildResult;
+
+ChildResult run_ask(const std::vector<std::string>& lines, bool echo) {
+  test::ConfigFolders folders;
+  return test::run_program({test::built_program("examples/ask")}, test::on_terminal(lines, echo));
+}
+
+TEST(AskExample, AnswersComeBackWithDefaultsAndTheSecretUnshown) {
+  const ChildResult result = run_ask({"", "Ada", "hunter2", ""}, true);
+  EXPECT_EQ(result.exit_code, 0);
+  const std::string& out = result.out;
+  // Colours start disabled: the first prompt is plain text.
+  EXPECT_TRUE(out.starts_with("Answer a few questions?  <Y>/N => ")) << out;
+  for (const char* shown :
+       {"Your name  <nobody> => Ada", "A secret word (it is not shown) \n",
+        "\r\n\r\nFavourite colour  <BLUE> => ", "\r\nName: Ada", "\r\nSecret word: 7 characters",
+        "\r\nFavourite colour: BLUE", "                   Thank you. \a\r\n \r\n"})
+    EXPECT_NE(out.find(shown), std::string::npos) << shown << "\nin\n" << out;
+  EXPECT_EQ(out.find("hunter2"), std::string::npos) << out;
+  EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
+}
+
+TEST(AskExample, SlashEndsAtTheFirstQuestion) {
+  const ChildResult result = run_ask({"/"}, false);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out, "Answer a few questions?  <Y>/N => \r\n\r\n \r\n");
+}
+
+TEST(AskExample, NoEndsWithAFinalMessage) {
+  const ChildResult result = run_ask({"n"}, false);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out,
+            "Answer a few questions?  <Y>/N => \r\n                   Maybe another time. "
+            "\a\r\n \r\n");
+}
+
+}  // namespace
+}  // namespace talvenik

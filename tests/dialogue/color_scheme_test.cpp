@@ -1,0 +1,319 @@
+#include "dialogue/color_scheme.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+#include "dialogue/screen_state.hpp"
+#include "dialogue_fixture.hpp"
+
+namespace talvenik {
+namespace {
+
+using test::CapturedConsole;
+using test::ConfigFolders;
+using test::read_file;
+using test::write_file;
+
+const std::string clear = "\x1b[2J\x1b[H";
+const std::string no_color_record = std::string("P") + std::string(9, '\0') + "\r\n";
+
+std::string text_of(const ColorString& color) {
+  return std::string(color.data(), color.size());
+}
+
+struct SchemeCase {
+  char code;
+  std::string text_color;    // after the lead and ESC; empty: disabled
+  std::string typing_color;  // the same
+  std::string saved;         // the file's bytes
+};
+
+TEST(ApplyScheme, SetsClearsAndSavesEveryScheme) {
+  const SchemeCase cases[] = {
+      {'S', "[1;33;41m", "[1;37;41m", "P131171070\r\n"},
+      {'D', "[1;33;43m", "[1;37;43m", "P133173070\r\n"},
+      {'F', "[1;32;40m", "[1;33;40m", "P120130070\r\n"},
+      {'C', "[1;37;44m", "[1;33;44m", "P174134070\r\n"},
+      {'M', "[0;37;44m", "[1;33;44m", "P074134070\r\n"},
+      {'O', "[0;34;46m", "[1;33;46m", "P046136070\r\n"},
+      {'T', "[0;30;47m", "[0;34;47m", "P007047070\r\n"},
+      {'X', "", "", no_color_record},
+      {'I', "", "", no_color_record},
+      {' ', "", "", no_color_record},
+      // An unknown code keeps the defaults and saves them.
+      {'Q', "[0;37;44m", "[1;33;44m", "P074134070\r\n"},
+      {'c', "[0;37;44m", "[1;33;44m", "P074134070\r\n"},
+  };
+  for (const SchemeCase& c : cases) {
+    SCOPED_TRACE(std::string("code '") + c.code + "'");
+    ConfigFolders folders;
+    screen_state = {};
+    set_default_colors();
+    CapturedConsole captured(true);
+    apply_scheme(c.code);
+
+    const bool colored = !c.text_color.empty();
+    EXPECT_EQ(color_enabled(screen_state.text_color), colored);
+    EXPECT_EQ(color_enabled(screen_state.typing_color), colored);
+    EXPECT_EQ(color_enabled(screen_state.exit_color), colored);
+    if (colored) {
+      EXPECT_EQ(text_of(screen_state.text_color), "+\x1b" + c.text_color);
+      EXPECT_EQ(text_of(screen_state.typing_color), " \x1b" + c.typing_color);
+      EXPECT_EQ(text_of(screen_state.exit_color), "+\x1b[0;37;40m");
+      EXPECT_EQ(captured.bytes(), "\r\x1b" + c.text_color + clear);
+    } else {
+      EXPECT_EQ(captured.bytes(), "\r\n");  // not cleared: one empty line
+    }
+    EXPECT_EQ(read_file(folders.drive_c_file()), c.saved);
+    EXPECT_EQ(read_file(folders.current_file()), "(missing)");
+    EXPECT_FALSE(std::filesystem::exists(folders.drive_c_file().string() + ".new"));
+  }
+  screen_state = {};
+}
+
+TEST(ApplyScheme, BarKeepsWhatIsSetAndSavesNothing) {
+  ConfigFolders folders;
+  screen_state = {};
+  set_default_colors();
+  CapturedConsole captured(true);
+  apply_scheme('|');
+  EXPECT_EQ(text_of(screen_state.text_color), "+\x1b[0;37;44m");
+  EXPECT_EQ(captured.bytes(), "\r\x1b[0;37;44m" + clear);
+  EXPECT_FALSE(std::filesystem::exists(folders.drive_c_file()));
+  EXPECT_FALSE(std::filesystem::exists(folders.current_file()));
+  screen_state = {};
+}
+
+TEST(ApplyScheme, SlashClearsInTheExitColourAndEnds) {
+  ConfigFolders folders;
+  const test::ChildResult result = test::run_dialogue(
+      [] {
+        set_default_colors();
+        apply_scheme('/');
+        return 3;
+      },
+      test::on_terminal());
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out, "\r\x1b[0;37;40m" + clear + "\r\n \r\n");
+  EXPECT_FALSE(std::filesystem::exists(folders.drive_c_file()));
+}
+
+// Where a save goes: drive C's folder under XDG_CONFIG_HOME, else under
+// HOME, else the current folder; nowhere, without a word, when none opens.
+TEST(ApplyScheme, SaveLocations) {
+  enum class Setup { xdg, home_only, drive_c_blocked, nothing_writable };
+  struct Case {
+    Setup setup;
+    bool in_drive_c, in_home, in_current;
+  } cases[] = {
+      {Setup::xdg, true, false, false},
+      {Setup::home_only, false, true, false},
+      {Setup::drive_c_blocked, false, false, true},
+      {Setup::nothing_writable, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.setup));
+    ConfigFolders folders;
+    if (c.setup == Setup::home_only) unsetenv("XDG_CONFIG_HOME");
+    if (c.setup == Setup::drive_c_blocked || c.setup == Setup::nothing_writable) {
+      // A plain file where the folder should be: nothing can be made under it.
+      write_file(folders.root() / "blocked", "");
+      setenv("XDG_CONFIG_HOME", (folders.root() / "blocked").c_str(), 1);
+    }
+    if (c.setup == Setup::nothing_writable) {
+      // The current folder is gone, so nothing can be created in it.
+      std::filesystem::remove_all(folders.work());
+    }
+    screen_state = {};
+    set_default_colors();
+    CapturedConsole captured(true);
+    apply_scheme('C');
+    EXPECT_EQ(captured.bytes(), "\r\x1b[1;37;44m" + clear);  // applied all the same
+    EXPECT_EQ(std::filesystem::exists(folders.drive_c_file()), c.in_drive_c);
+    EXPECT_EQ(std::filesystem::exists(folders.home_file()), c.in_home);
+    EXPECT_EQ(std::filesystem::exists(folders.current_file()), c.in_current);
+    for (const auto& file : {folders.drive_c_file(), folders.home_file(), folders.current_file()})
+      if (std::filesystem::exists(file)) {
+        EXPECT_EQ(read_file(file), "P174134070\r\n");
+      }
+  }
+  screen_state = {};
+}
+
+TEST(ApplyScheme, AFailedSaveLeavesTheOldFileWhole) {
+  ConfigFolders folders;
+  write_file(folders.drive_c_file(), "P131171070\r\n");
+  const test::ChildResult result = test::run_dialogue(
+      [] {
+        // Any file may hold at most 4 bytes: the new record cannot be written.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{4, 4};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        set_default_colors();
+        apply_scheme('T');
+        return 0;
+      },
+      test::on_terminal());
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out, "\r\x1b[0;30;47m" + clear);  // no message
+  EXPECT_EQ(read_file(folders.drive_c_file()), "P131171070\r\n");
+  EXPECT_FALSE(std::filesystem::exists(folders.drive_c_file().string() + ".new"));
+  EXPECT_FALSE(std::filesystem::exists(folders.current_file()));
+}
+
+TEST(ApplyScheme, ReplacesAnOlderFileWhole) {
+  ConfigFolders folders;
+  write_file(folders.drive_c_file(), "P131171070\r\nS+\x1b[1;33;41m\r\nmore lines\r\n");
+  screen_state = {};
+  set_default_colors();
+  CapturedConsole captured;
+  apply_scheme('X');
+  EXPECT_EQ(read_file(folders.drive_c_file()), no_color_record);
+  screen_state = {};
+}
+
+struct LoadCase {
+  std::string name;
+  std::string drive_c;  // file contents; "(none)": no file
+  std::string current;
+  char mode;
+  std::string text_color, typing_color, exit_color;  // whole strings; "" disabled
+  std::string drive_c_after;                         // "(missing)" when none
+};
+
+const std::string defaults_text = "+\x1b[0;37;44m";
+const std::string defaults_typing = " \x1b[1;33;44m";
+const std::string defaults_exit = "+\x1b[0;37;40m";
+
+TEST(LoadSavedScheme, ReadsTheFileOrAppliesTheMode) {
+  const std::string none = "(none)";
+  const std::string missing = "(missing)";
+  const std::string cielo = "P174134070\r\nJUNK\r\n";
+  const std::string nuls = std::string("P") + std::string(9, '\0') + "\r\n";
+  const std::string strings =
+      "S+?[1;33;41m\r\nT ?[1;37;41m\r\nX+?[0;32;40m\r\n";  // "?" becomes ESC
+  const LoadCase cases[] = {
+      {"saved Cielo, whatever the mode", cielo, none, 'T', "+\x1b[1;37;44m", " \x1b[1;33;44m",
+       defaults_exit, cielo},
+      {"saved in the current folder only", none, "P131171070\r\n", 'Q', "+\x1b[1;33;41m",
+       " \x1b[1;37;41m", defaults_exit, missing},
+      {"drive C before the current folder", "P007047070\r\n", "P131171070\r\n", 'Q',
+       "+\x1b[0;30;47m", " \x1b[0;34;47m", defaults_exit, "P007047070\r\n"},
+      {"P record changing the exit colour", "P074134132\r\n", none, 'Q', defaults_text,
+       defaults_typing, "+\x1b[1;33;42m", "P074134132\r\n"},
+      {"no colour saved", nuls, none, 'C', "", "", "", nuls},
+      {"S, T and X records", strings, none, 'C', "+\x1b[1;33;41m", " \x1b[1;37;41m",
+       "+\x1b[0;32;40m", strings},
+      {"S record then P record", "S+?[1;33;41m\r\nP074134070\r\n", none, 'C', defaults_text,
+       defaults_typing, defaults_exit, "S+?[1;33;41m\r\nP074134070\r\n"},
+      {"other keys count toward three", "A\r\nB\r\nC\r\nP174134070\r\n", none, 'C', defaults_text,
+       defaults_typing, defaults_exit, "A\r\nB\r\nC\r\nP174134070\r\n"},
+      {"third record is read", "A\r\nB\r\nP174134070\r\n", none, 'O', "+\x1b[1;37;44m",
+       " \x1b[1;33;44m", defaults_exit, "A\r\nB\r\nP174134070\r\n"},
+      {"LF line ends", "P174134070\n", none, 'Q', "+\x1b[1;37;44m", " \x1b[1;33;44m", defaults_exit,
+       "P174134070\n"},
+      {"empty file: defaults, nothing saved", "", none, 'C', defaults_text, defaults_typing,
+       defaults_exit, ""},
+      {"no file: the mode's scheme is saved", none, none, 'T', "+\x1b[0;30;47m", " \x1b[0;34;47m",
+       defaults_exit, "P007047070\r\n"},
+      {"no file: the mode is compared exactly", none, none, 't', defaults_text, defaults_typing,
+       defaults_exit, "P074134070\r\n"},
+      {"no file: X", none, none, 'X', "", "", "", nuls},
+  };
+  for (const LoadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConfigFolders folders;
+    auto fill = [](std::string bytes) {
+      for (char& ch : bytes)
+        if (ch == '?') ch = '\x1b';
+      return bytes;
+    };
+    if (c.drive_c != none) write_file(folders.drive_c_file(), fill(c.drive_c));
+    if (c.current != none) write_file(folders.current_file(), c.current);
+    screen_state = {};
+    set_default_colors();
+    CapturedConsole captured(true);
+    load_saved_scheme(c.mode);
+
+    const ColorString* strings[] = {&screen_state.text_color, &screen_state.typing_color,
+                                    &screen_state.exit_color};
+    const std::string* expected[] = {&c.text_color, &c.typing_color, &c.exit_color};
+    for (int i = 0; i < 3; ++i) {
+      if (expected[i]->empty()) {
+        EXPECT_FALSE(color_enabled(*strings[i])) << i;
+      } else {
+        EXPECT_EQ(text_of(*strings[i]), *expected[i]) << i;
+      }
+    }
+    const std::string cleared =
+        c.text_color.empty() ? "\r\n" : "\r" + c.text_color.substr(1) + clear;
+    EXPECT_EQ(captured.bytes(), cleared);
+    EXPECT_EQ(read_file(folders.drive_c_file()), fill(c.drive_c_after));
+  }
+  screen_state = {};
+}
+
+// A file planted in a folder must not reach the terminal with anything but
+// an SGR sequence: such a record counts as unreadable.
+TEST(LoadSavedScheme, RefusesRecordsThatAreNoColour) {
+  const std::string refused[] = {
+      "P17413407\x1b\r\n",                     // ESC among the digits
+      "P1741\r\n",                             // too short: blanks
+      "P17413407;\r\n",                        // not a digit
+      std::string("P\0", 2) + "74134070\r\n",  // NUL and digits mixed
+      "S+\x1b]0;title\a\r\n",                  // an operating-system command
+      "S+\x1b[1;33;41H\r\n",                   // a cursor move
+      "S+\x1b[1;33\x1b[2Jm\r\n",               // a second sequence inside
+      "T+\x1b[1;37;41m\r\n",                   // the typing colour's lead is a blank
+      "X1\x1b[0;37;40m\r\n",                   // carriage control "1" would page
+  };
+  for (const std::string& record : refused) {
+    SCOPED_TRACE(testing::PrintToString(record));
+    ConfigFolders folders;
+    write_file(folders.drive_c_file(), record);
+    screen_state = {};
+    set_default_colors();
+    CapturedConsole captured(true);
+    load_saved_scheme('C');
+    EXPECT_EQ(text_of(screen_state.text_color), defaults_text);
+    EXPECT_EQ(text_of(screen_state.typing_color), defaults_typing);
+    EXPECT_EQ(text_of(screen_state.exit_color), defaults_exit);
+    EXPECT_EQ(captured.bytes(), "\r\x1b[0;37;44m" + clear);
+    EXPECT_EQ(read_file(folders.drive_c_file()), record);  // nothing saved
+  }
+  screen_state = {};
+}
+
+TEST(LoadSavedScheme, AnUnreadableLaterRecordEndsTheReading) {
+  ConfigFolders folders;
+  write_file(folders.drive_c_file(), "S+\x1b[1;33;41m\r\nT \x1b]8;;x\a\r\nX+\x1b[0;32;40m\r\n");
+  screen_state = {};
+  set_default_colors();
+  CapturedConsole captured(true);
+  load_saved_scheme('C');
+  EXPECT_EQ(text_of(screen_state.text_color), "+\x1b[1;33;41m");
+  EXPECT_EQ(text_of(screen_state.typing_color), defaults_typing);
+  EXPECT_EQ(text_of(screen_state.exit_color), defaults_exit);
+  screen_state = {};
+}
+
+TEST(LoadSavedScheme, SlashWithoutAFileEnds) {
+  ConfigFolders folders;
+  const test::ChildResult result = test::run_dialogue(
+      [] {
+        set_default_colors();
+        load_saved_scheme('/');
+        return 3;
+      },
+      test::on_terminal());
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out, "\r\x1b[0;37;40m" + clear + "\r\n \r\n");
+}
+
+}  // namespace
+}  // namespace talvenik
