@@ -1,5 +1,6 @@
 #include "dialogue/read_answer.hpp"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -43,8 +44,8 @@ const Marker& marker_of(std::string_view prompt) {
   return markers.back();
 }
 
-constexpr std::string_view message_indent =
-    "                    ";  // 20, the first is carriage control
+// 20 blanks, the first of them the carriage control.
+constexpr std::string_view message_indent = "                    ";
 constexpr std::string_view conceal = "\x1b[8m ";
 // SGR 8 lasts until a reset, and the bright schemes' text colours hold none:
 // without this everything after a concealed answer stays invisible.
@@ -112,17 +113,15 @@ const AskAgain* ask_again_for(char first) {
 void read_answer(std::string_view prompt, std::span<char> answer) {
   for (;;) {
     std::string shown(prompt);
-    const int length = trimmed_length(shown);
+    const auto length = static_cast<std::size_t>(trimmed_length(shown));
     const Marker& marker = marker_of(shown);
-    const std::size_t from = marker.leading.size();
-    const std::string_view text = std::string_view(shown)
-                                      .substr(0, static_cast<std::size_t>(length))
-                                      .substr(std::min(from, static_cast<std::size_t>(length)));
+    const std::size_t from = std::min(marker.leading.size(), length);
+    const std::string_view text = std::string_view(shown).substr(from, length - from);
 
     write_prompt(marker, text);
     if (marker.form == Form::final_message) stop_with(" ");
 
-    {
+    {  // the echo is back before anything more is written
       std::optional<ConcealedTyping> quiet;
       if (marker.form == Form::concealed) quiet.emplace();
       keyboard_read_text_or_stop(answer);
