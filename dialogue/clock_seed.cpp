@@ -31,7 +31,7 @@ void clock_string(std::span<char> text) {
   std::array<char, 8> time;
   const int parts[] = {now.hour, now.minute, now.second};
   for (int i = 0; i < 3; ++i) {
-    const std::string_view digits = format_int(parts[i], 2, 2);
+    const Field<12> digits = format_int(parts[i], 2, 2);
     time[3 * i] = digits[0];
     time[3 * i + 1] = digits[1];
     if (i < 2) time[3 * i + 2] = ':';
