@@ -32,8 +32,8 @@ void clock_string(std::span<char> text) {
   const int parts[] = {now.hour, now.minute, now.second};
   for (int i = 0; i < 3; ++i) {
     const Field<12> digits = format_int(parts[i], 2, 2);
-    time[3 * i] = digits[0];
-    time[3 * i + 1] = digits[1];
+    time[3 * i] = digits.bytes[0];
+    time[3 * i + 1] = digits.bytes[1];
     if (i < 2) time[3 * i + 2] = ':';
   }
   assign_text(text, {time.data(), time.size()});
