@@ -4,6 +4,7 @@
 #include "console/fixed_text.hpp"
 #include "console/output.hpp"
 #include "console/services.hpp"
+#include "console/terminal.hpp"
 #include "dialogue/choose_format.hpp"
 #include "dialogue/clock_seed.hpp"
 #include "dialogue/color_menu.hpp"
