@@ -49,10 +49,6 @@ void restore_echo() {
   if (concealing) tcsetattr(STDIN_FILENO, TCSANOW, &echoing);
 }
 
-void restore_echo_at_exit() {
-  restore_echo();
-}
-
 // Brings the echo back, then lets the signal do what it did before: the
 // clean-exit handler, or the default action of ending the program.
 void on_signal(int signal_number) {
@@ -75,7 +71,7 @@ ConcealedTyping::ConcealedTyping() {
   if (concealing || !terminal_input_is_tty()) return;
   if (tcgetattr(STDIN_FILENO, &echoing) != 0) return;
   static bool at_exit_registered = false;
-  if (!at_exit_registered) at_exit_registered = std::atexit(restore_echo_at_exit) == 0;
+  if (!at_exit_registered) at_exit_registered = std::atexit(restore_echo) == 0;
 
   struct sigaction action {};
   action.sa_handler = on_signal;
