@@ -1,0 +1,313 @@
+// saver1 to saver4 as a user meets them: the start-up screen, the answer,
+// the bytes that follow it over pipes and over a terminal.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "saver_run.hpp"
+#include "support/screen_model.hpp"
+
+namespace talvenik::test {
+namespace {
+
+struct Saver {
+  std::string name;
+  char title_number;
+  // The first record after the answer, as pipes (separate console states,
+  // the "+" or blank is still text) and as a terminal (carriage control) give it.
+  std::string after_answer_pipes, after_answer_pty;
+};
+
+const std::vector<Saver> savers = {
+    {"saver1", '1', "+" + esc + "[2J", "\r" + esc + "[2J"},
+    {"saver2", '2', "+" + esc + "[2J", "\r" + esc + "[2J"},
+    {"saver3", '3', " " + esc + "[0;7;1;33;40m" + esc + "[2J",
+     "\r\n" + esc + "[0;7;1;33;40m" + esc + "[2J"},
+    {"saver4", '4', "+" + esc + "[2J", "\r" + esc + "[2J"},
+};
+
+TEST(StartUpScreen, EndOfPipedInputEndsWithAMessage) {
+  for (const Saver& s : savers) {
+    ChildResult r = run_saver(s.name, {});
+    EXPECT_EQ(to_cp437(r.out), start_up_screen(s.title_number) + "\r\n") << s.name;
+    EXPECT_EQ(r.exit_code, 1) << s.name;
+    EXPECT_EQ(r.err, s.name + ": end of input at the seed prompt\n") << s.name;
+  }
+}
+
+TEST(StartUpScreen, ScreenShowsTitleReminderAndPrompt) {
+  for (const Saver& s : savers) {
+    ScreenModel screen;
+    screen.feed(run_saver(s.name, {}).out, true);
+    int title_row = s.title_number == '2' ? 3 : 1;
+    if (s.title_number == '2') {
+      EXPECT_EQ(screen.row_trimmed(1),
+                "\xC9\xCD\xCD\xBB \xCD\xCB\xCD\xCB\xCD \xCC\xCD\xCE\xCD\xB9 \xBA");
+      EXPECT_EQ(screen.row_trimmed(2),
+                "\xC8\xCD\xCD\xBC \xCD\xCA\xCD\xCA\xCD \xCC\xCD\xCE\xCD\xB9 \xBA");
+    }
+    std::string title = screen.row(title_row);
+    EXPECT_EQ(title.substr(0, 32),
+              std::string("Screen saver ") + s.title_number + std::string(18, ' '));
+    EXPECT_EQ(title.substr(32, 27), "(Remember: Ctrl-C to exit!)") << s.name;
+    EXPECT_EQ(screen.row_trimmed(title_row + 1), "Enter a large number =>");
+    const Cell& first = screen.at(title_row, 1);
+    EXPECT_TRUE(first.bold);
+    EXPECT_EQ(first.foreground, 32);
+    EXPECT_EQ(first.background, 40);
+    EXPECT_EQ(screen.scrolls(), 0);
+  }
+}
+
+// On a terminal the program waits with the cursor right after "=> ".
+TEST(StartUpScreen, CursorWaitsAfterThePrompt) {
+  ChildOptions options;
+  options.via = Via::pty;
+  options.timeout_seconds = 1;
+  ChildResult r = run_saver("saver1", {}, options);
+  EXPECT_TRUE(r.timed_out);  // it waits for the answer
+  EXPECT_EQ(to_cp437(r.out), start_up_screen('1'));
+  ScreenModel screen;
+  screen.feed(r.out, true);
+  EXPECT_EQ(screen.cursor_row(), 2);
+  EXPECT_EQ(screen.cursor_col(), 25);
+}
+
+struct Start {
+  const char* name;
+  Via via;
+  bool typed;  // typed at the prompt, else --seed
+  bool echo;
+};
+
+void PrintTo(const Start& s, std::ostream* os) {
+  *os << s.name;
+}
+
+class AnswerAndClear : public testing::TestWithParam<Start> {};
+
+// The same seed gives the same bytes whether typed or given with --seed; the
+// record after the answer differs between pipes and a terminal only as the
+// console states make it.
+TEST_P(AnswerAndClear, ExactBytesAroundTheAnswer) {
+  const Start& start = GetParam();
+  for (const Saver& s : savers) {
+    ChildOptions options;
+    options.via = start.via;
+    options.echo = start.echo;
+    std::vector<std::string> args = {"--steps", "300"};
+    if (start.typed)
+      options.input = "5\n";
+    else
+      args.insert(args.end(), {"--seed", "5"});
+    ChildResult r = run_saver(s.name, args, options);
+    ASSERT_EQ(r.exit_code, 0) << s.name << " " << r.err;
+    std::string expected = start_up_screen(s.title_number) + (start.echo ? "5\n" : "") +
+                           (start.via == Via::pipes ? s.after_answer_pipes : s.after_answer_pty);
+    std::string out = to_cp437(r.out);
+    ASSERT_EQ(out.substr(0, expected.size()), expected) << s.name;
+    EXPECT_TRUE(out.ends_with("\r\n")) << s.name;
+
+    // The animation itself is the same in every case.
+    ChildResult reference = run_saver(s.name, {"--steps", "300", "--seed", "5"});
+    std::string reference_out = to_cp437(reference.out);
+    size_t reference_start = start_up_screen(s.title_number).size() + s.after_answer_pipes.size();
+    EXPECT_EQ(out.substr(expected.size()), reference_out.substr(reference_start)) << s.name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, AnswerAndClear,
+                         testing::Values(Start{"PipesTyped", Via::pipes, true, false},
+                                         Start{"PipesSeedOption", Via::pipes, false, false},
+                                         Start{"TerminalTyped", Via::pty, true, false},
+                                         Start{"TerminalTypedWithEcho", Via::pty, true, true},
+                                         Start{"TerminalSeedOption", Via::pty, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A line that is not a whole number brings the start-up screen back. Over
+// pipes the output still continues the prompt's line, so the first record is
+// written whole (its blank included); on a terminal the read ended the line.
+TEST(BadAnswer, RedrawsTheStartUpScreen) {
+  for (const char* bad : {"abc", "1.5", "7e3", "-", "12 x"}) {
+    for (Via via : {Via::pipes, Via::pty}) {
+      for (const Saver& s : savers) {
+        ChildOptions options;
+        options.via = via;
+        options.input = std::string(bad) + "\n5\n";
+        ChildResult r = run_saver(s.name, {"--steps", "0"}, options);
+        std::string screen = start_up_screen(s.title_number);
+        std::string expected = via == Via::pipes ? screen + " " + screen + s.after_answer_pipes
+                                                 : screen + "\r\n" + screen + s.after_answer_pty;
+        EXPECT_EQ(to_cp437(r.out).substr(0, expected.size()), expected)
+            << s.name << " answer '" << bad << "'";
+        EXPECT_EQ(r.exit_code, 0);
+      }
+    }
+  }
+}
+
+// Answers that must give the same animation, and some that must not.
+TEST(SeedAnswers, SameNumberSameAnimation) {
+  auto animation = [](const std::string& saver, const std::string& typed) {
+    ChildOptions options;
+    options.input = typed + "\n";
+    ChildResult r = run_saver(saver, {"--steps", "500"}, options);
+    EXPECT_EQ(r.exit_code, 0) << "answer '" << typed << "' " << r.err;
+    return r.out.substr(r.out.find("=> ") + 3);
+  };
+  struct Same {
+    std::string a, b;
+  };
+  for (const std::string saver : {"saver1", "saver3"}) {
+    for (const Same& same : {Same{"", "94114"}, Same{"0", "94114"}, Same{"   0   ", "94114"},
+                             Same{"94114", "28578"}, Same{"  +28578", "28578"}, Same{"-1", "65535"},
+                             Same{"1", "65537"}, Same{"0000000000579", "57"}})
+      EXPECT_EQ(animation(saver, same.a), animation(saver, same.b))
+          << saver << ": '" << same.a << "' and '" << same.b << "'";
+    EXPECT_NE(animation(saver, "1"), animation(saver, "2")) << saver;
+  }
+}
+
+TEST(Encoding, Cp437AndUtf8ShowTheSameScreen) {
+  for (const Saver& s : savers) {
+    ChildResult utf8 = run_saver(s.name, {"--steps", "3000", "--seed", "77"});
+    ChildResult cp437 = run_saver(s.name, {"--steps", "3000", "--seed", "77", "--cp437"});
+    EXPECT_EQ(to_cp437(utf8.out), cp437.out) << s.name;
+    EXPECT_NE(utf8.out, cp437.out) << s.name << ": the glyphs should be translated";
+    ScreenModel from_utf8, from_cp437;
+    from_utf8.feed(utf8.out, true);
+    from_cp437.feed(cp437.out);
+    for (int r = 1; r <= ScreenModel::rows; ++r) EXPECT_EQ(from_utf8.row(r), from_cp437.row(r));
+  }
+}
+
+// The last draw of a step count is the next count's prefix: the bytes one
+// step adds, with the closing line break taken off.
+std::string step_bytes(const std::string& saver, int step) {
+  auto run = [&](int steps) {
+    return run_saver(saver, {"--seed", "3", "--steps", std::to_string(steps), "--cp437"}).out;
+  };
+  std::string before = run(step - 1), after = run(step);
+  EXPECT_TRUE(before.ends_with("\r\n"));
+  before.resize(before.size() - 2);
+  EXPECT_EQ(after.substr(0, before.size()), before) << saver << " is not repeatable";
+  return after.substr(before.size());
+}
+
+TEST(ColourCycle, ChangesOnThePeriodStep) {
+  struct Case {
+    std::string saver;
+    int period;
+  };
+  for (const Case& c : {Case{"saver1", 401}, Case{"saver2", 401}, Case{"saver4", 400}}) {
+    EXPECT_FALSE(step_bytes(c.saver, c.period - 1).starts_with(esc + "[3")) << c.saver;
+    EXPECT_TRUE(step_bytes(c.saver, c.period).starts_with(esc + "[33m")) << c.saver;
+    EXPECT_TRUE(step_bytes(c.saver, 2 * c.period).starts_with(esc + "[34m")) << c.saver;
+
+    // Seven periods run through every colour once, wrapping after 37.
+    std::string out =
+        run_saver(c.saver, {"--seed", "3", "--steps", std::to_string(7 * c.period), "--cp437"}).out;
+    std::vector<std::string> colours;
+    for (const Item& item : read_items(out))
+      if (item.kind == Item::sgr && item.raw.size() == 2) colours.push_back(item.raw);
+    EXPECT_EQ(colours, (std::vector<std::string>{"33", "34", "35", "36", "37", "31", "32"}))
+        << c.saver;
+  }
+}
+
+// What the engine savers leave on the screen: only their glyphs, never the
+// last cell, never a scroll.
+TEST(EngineScreen, OnlyTableGlyphsAndNeverTheLastCell) {
+  struct Case {
+    std::string saver;
+    std::string glyphs;
+  };
+  std::string box_pieces;
+  for (int b = 0xB3; b <= 0xDA; ++b) box_pieces += static_cast<char>(b);
+  const std::string frame = "\xC9\xBB\xC8\xCD\xBA\xCE";
+  for (const Case& c :
+       {Case{"saver1", box_pieces}, Case{"saver2", "\xB9\xBA\xBB\xBC\xC8\xC9\xCA\xCB\xCC\xCD\xCE"},
+        Case{"saver4", "|/-\\" + frame}}) {
+    for (const char* seed : {"1", "94114", "-12345"}) {
+      ChildResult r = run_saver(c.saver, {"--seed", seed, "--steps", "30000"});
+      ScreenModel screen;
+      screen.feed(r.out, true);
+      EXPECT_EQ(screen.scrolls(), 0) << c.saver << " seed " << seed;
+      EXPECT_FALSE(screen.at(25, 80).written) << c.saver << " seed " << seed;
+      int drawn = 0;
+      for (int row = 1; row <= ScreenModel::rows; ++row) {
+        for (int col = 1; col <= ScreenModel::cols; ++col) {
+          const Cell& cell = screen.at(row, col);
+          if (!cell.written) continue;
+          ++drawn;
+          EXPECT_NE(c.glyphs.find(static_cast<char>(cell.ch)), std::string::npos)
+              << c.saver << " drew byte " << int(cell.ch) << " at " << row << "," << col;
+        }
+      }
+      EXPECT_GT(drawn, 100) << c.saver;
+      for (const Item& draw : draws_of(read_items(to_cp437(r.out))))
+        EXPECT_LT(draw.row * draw.col, 2000) << c.saver << " drew at " << draw.raw;
+    }
+  }
+}
+
+std::vector<Item> frame_order(bool corners_first) {
+  std::vector<Item> pieces;
+  auto piece = [&](int row, int col, unsigned char glyph) {
+    Item draw;
+    draw.kind = Item::draw;
+    draw.row = row;
+    draw.col = col;
+    draw.glyph = glyph;
+    pieces.push_back(draw);
+  };
+  if (corners_first) {
+    piece(1, 80, 0xBB), piece(1, 1, 0xC9), piece(25, 1, 0xC8);
+    for (int col = 2; col <= 79; ++col) piece(1, col, 0xCD), piece(25, 81 - col, 0xCD);
+    for (int row = 2; row <= 24; ++row) piece(row, 1, 0xBA), piece(26 - row, 80, 0xBA);
+  } else {
+    for (int col = 2; col <= 79; ++col) piece(1, col, 0xCD), piece(25, col, 0xCD);
+    for (int row = 2; row <= 24; ++row) piece(row, 1, 0xBA), piece(row, 80, 0xBA);
+    piece(1, 1, 0xC9), piece(1, 80, 0xBB), piece(25, 1, 0xC8);
+  }
+  return pieces;
+}
+
+void expect_same_pieces(const std::vector<Item>& got, const std::vector<Item>& want,
+                        const std::string& what) {
+  ASSERT_GE(got.size(), want.size()) << what;
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(got[i].row, want[i].row) << what << " piece " << i;
+    EXPECT_EQ(got[i].col, want[i].col) << what << " piece " << i;
+    EXPECT_EQ(got[i].glyph, want[i].glyph) << what << " piece " << i;
+    EXPECT_EQ(got[i].raw.size(), 5u) << what << " piece " << i << ": two-digit fields";
+  }
+}
+
+TEST(Saver4, FrameCornersFirstThenTheStartMark) {
+  ChildResult r = run_saver("saver4", {"--seed", "8", "--steps", "0", "--cp437"});
+  std::string prefix = start_up_screen('4') + "+" + esc + "[2J";
+  ASSERT_EQ(r.out.substr(0, prefix.size()), prefix);
+  std::vector<Item> draws = draws_of(read_items(r.out.substr(prefix.size())));
+  std::vector<Item> frame = frame_order(true);
+  expect_same_pieces(draws, frame, "saver4 frame");
+  ASSERT_EQ(draws.size(), frame.size() + 1);
+  const Item& mark = draws.back();
+  EXPECT_EQ(mark.glyph, 0xCE);
+  EXPECT_TRUE(mark.row >= 10 && mark.row <= 14 && mark.col >= 34 && mark.col <= 46)
+      << "start mark at " << mark.raw;
+
+  ScreenModel screen;
+  screen.feed(r.out);
+  EXPECT_EQ(screen.row(1), "\xC9" + std::string(78, '\xCD') + "\xBB");
+  EXPECT_EQ(screen.row(25), "\xC8" + std::string(78, '\xCD') + " ");
+  EXPECT_FALSE(screen.at(25, 80).written);
+  for (int row = 2; row <= 24; ++row) {
+    EXPECT_EQ(screen.at(row, 1).ch, 0xBA);
+    EXPECT_EQ(screen.at(row, 80).ch, 0xBA);
+  }
+}
+
+}  // namespace
+}  // namespace talvenik::test

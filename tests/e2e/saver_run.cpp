@@ -1,0 +1,111 @@
+#include "saver_run.hpp"
+
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <sstream>
+
+#include "console/cp437.hpp"
+
+namespace talvenik::test {
+
+ChildResult run_saver(const std::string& name, const std::vector<std::string>& args,
+                      const ChildOptions& options) {
+  std::vector<std::string> argv = {built_program("savers/" + name)};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return run_program(argv, options);
+}
+
+std::string find_tool(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::istringstream folders(path ? path : "");
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    std::string candidate = folder + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return "";
+}
+
+std::string to_cp437(std::string_view utf8) {
+  return utf8_to_cp437(utf8);
+}
+
+std::string start_up_screen(char title_number) {
+  std::string block;
+  if (title_number == '2')
+    block =
+        "\xC9\xCD\xCD\xBB \xCD\xCB\xCD\xCB\xCD \xCC\xCD\xCE\xCD\xB9 \xBA\r\n"
+        "\xC8\xCD\xCD\xBC \xCD\xCA\xCD\xCA\xCD \xCC\xCD\xCE\xCD\xB9 \xBA\r\n";
+  return esc + "[0;1;32;40m" + esc + "[2J" + esc + "[H" + block + "Screen saver " + title_number +
+         std::string(18, ' ') + "(Remember: Ctrl-C to exit!)\r\nEnter a large number => ";
+}
+
+namespace {
+
+Item item(Item::Kind kind, std::string raw = "") {
+  Item made;
+  made.kind = kind;
+  made.raw = std::move(raw);
+  return made;
+}
+
+}  // namespace
+
+std::vector<Item> read_items(std::string_view bytes) {
+  std::vector<Item> items;
+  bool positioned = false;
+  Item position = item(Item::draw);
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    unsigned char byte = bytes[i];
+    if (byte == 0x1b && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+      size_t end = bytes.find_first_not_of("0123456789;", i + 2);
+      if (end == std::string_view::npos) break;
+      std::string params(bytes.substr(i + 2, end - i - 2));
+      char final = bytes[end];
+      i = end;
+      if (final == 'H') {
+        position = item(Item::draw, params);
+        size_t semicolon = params.find(';');
+        auto number = [](std::string_view text) {
+          int value = 0;
+          std::from_chars(text.data(), text.data() + text.size(), value);
+          return value < 1 ? 1 : value;
+        };
+        position.row = number(params.substr(0, semicolon));
+        position.col = semicolon == std::string::npos
+                           ? 1
+                           : number(std::string_view(params).substr(semicolon + 1));
+        positioned = true;
+      } else if (final == 'm') {
+        items.push_back(item(Item::sgr, params));
+      } else if (final == 'J') {
+        items.push_back(item(Item::clear, params));
+      } else {
+        items.push_back(item(Item::other, params));
+      }
+      continue;
+    }
+    if (byte == '\r') {
+      items.push_back(item(Item::cr));
+    } else if (byte == '\n') {
+      items.push_back(item(Item::lf));
+    } else if (positioned) {
+      position.glyph = byte;
+      items.push_back(position);
+      positioned = false;
+    } else {
+      items.push_back(item(Item::other, std::string(1, static_cast<char>(byte))));
+    }
+  }
+  return items;
+}
+
+std::vector<Item> draws_of(const std::vector<Item>& items) {
+  std::vector<Item> draws;
+  for (const Item& item : items)
+    if (item.kind == Item::draw) draws.push_back(item);
+  return draws;
+}
+
+}  // namespace talvenik::test

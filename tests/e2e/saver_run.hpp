@@ -1,0 +1,43 @@
+// Running the built savers and reading back what they drew.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/child_run.hpp"
+
+namespace talvenik::test {
+
+inline const std::string esc = "\x1b";
+
+// Runs savers/<name> with the arguments.
+ChildResult run_saver(const std::string& name, const std::vector<std::string>& args,
+                      const ChildOptions& options = {});
+
+// Path of a tool on PATH, or empty when the machine lacks it.
+std::string find_tool(const std::string& name);
+
+// The terminal's UTF-8 back to code page 437.
+std::string to_cp437(std::string_view utf8);
+
+// Bytes of the start-up write of a saver's first run (code page 437): the
+// title block from the top left, the prompt on the line after it.
+std::string start_up_screen(char title_number);
+
+// One thing a run drew, read from its code page 437 bytes.
+struct Item {
+  enum Kind { draw, sgr, clear, cr, lf, other } kind = other;
+  int row = 0, col = 0;     // draw: where (as the terminal reads it, 1-based)
+  std::string raw;          // draw: the cursor sequence's parameters ("00;00"); sgr: its parameters
+  unsigned char glyph = 0;  // draw: the byte
+};
+
+// Splits bytes into items: a cursor position followed by a byte is one draw
+// (other sequences between the two are items of their own).
+std::vector<Item> read_items(std::string_view cp437);
+
+// Only the draws.
+std::vector<Item> draws_of(const std::vector<Item>& items);
+
+}  // namespace talvenik::test
