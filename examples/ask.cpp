@@ -1,7 +1,8 @@
 // Asks a few questions through the dialogue library and shows the answers.
 // At any question, try "/" (end), "`" (run a command), "~" (screen colours)
 // and "?" (help). Arguments are kept as file names for questions that open
-// files.
+// files. The last question opens a data file: its first lines and the format
+// menu follow, and the chosen format code is shown with the answers.
 #include <string>
 #include <string_view>
 
@@ -43,9 +44,18 @@ int main(int argc, char** argv) {
   FixedText<20> color;
   read_answer("|Favourite colour  <BLUE>", color);
 
+  // The unit's entry in unit_format_codes receives the format chosen.
+  constexpr int data_unit = 10;
+  FixedText<40> data_name;
+  file_control(data_unit, data_name, 0, "?OA data file to look at (an empty answer skips it)");
+  const char format = unit_format_codes[data_unit - unit_base - 1];
+  file_control(data_unit, data_name, 0, ">C");
+
   console_write({" "}, false);
   show("Name", answered(name, "nobody"));
   show("Secret word", std::to_string(trimmed_length(secret)) + " characters");
   show("Favourite colour", answered(color, "BLUE"));
+  show("Data file", answered(data_name, "none"));
+  show("Format code", format == '\0' ? "none" : std::string(1, format));
   read_answer("/Thank you.", go_on);
 }

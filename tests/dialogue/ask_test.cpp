@@ -16,7 +16,7 @@ ChildResult run_ask(const std::vector<std::string>& lines, bool echo) {
 }
 
 TEST(AskExample, AnswersComeBackWithDefaultsAndTheSecretUnshown) {
-  const ChildResult result = run_ask({"", "Ada", "hunter2", ""}, true);
+  const ChildResult result = run_ask({"", "Ada", "hunter2", "", ""}, true);
   EXPECT_EQ(result.exit_code, 0);
   const std::string& out = result.out;
   // Colours start disabled: the first prompt is plain text.
