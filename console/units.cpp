@@ -111,6 +111,7 @@ int open_named(int unit, std::string_view name, OpenKind kind, Unit& u) {
     if (status < 0) failure = "cannot open " + unit_text(unit) + ": end of input at the file name";
     if (status > 0) failure = "cannot open " + unit_text(unit) + ": cannot read the file name";
     if (status != 0) return status;
+    given = trimmed(given);
   }
   if (given.find('\0') != std::string::npos)
     return fail("cannot open " + unit_text(unit) + ": the file name holds a NUL byte");
@@ -250,14 +251,14 @@ int parse_number(std::string_view line, std::int32_t& value) {
 
 int unit_open(int unit, std::string_view name, OpenKind kind, Access access, int record_length) {
   unit_close(unit, true);
-  if (record_length < 1 || record_length > max_record_length)
-    return fail("cannot open " + unit_text(unit) + ": the record length " +
-                std::to_string(record_length) + " is outside 1 to 65530");
   Unit u;
+  u.shown = (kind == OpenKind::scratch ? "scratch " : "") + unit_text(unit);
+  if (record_length < 1 || record_length > max_record_length)
+    return fail("cannot open " + u.shown + ": the record length " + std::to_string(record_length) +
+                " is outside 1 to 65530");
   u.access = access;
   u.record_length = record_length;
   if (kind == OpenKind::scratch) {
-    u.shown = "scratch " + unit_text(unit);
     u.fd = open_scratch();
     if (u.fd < 0) return fail_errno("cannot open " + u.shown);
   } else if (const int status = open_named(unit, name, kind, u); status != 0) {

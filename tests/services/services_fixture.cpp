@@ -60,6 +60,14 @@ bool file_exists(const std::string& path) {
   return std::filesystem::exists(path);
 }
 
+ChildOptions child_options(std::string input, std::string cwd, Via via) {
+  ChildOptions options;
+  options.input = std::move(input);
+  options.cwd = std::move(cwd);
+  options.via = via;
+  return options;
+}
+
 CapturedConsole::CapturedConsole(bool shared_state)
     : console_(sink_, shared_state), before_(console()) {
   console_use(console_);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/output.hpp"
+#include "support/child_run.hpp"
 
 namespace talvenik::test {
 
@@ -36,6 +37,10 @@ class ServicesFolder {
 void write_file(const std::string& path, std::string_view bytes);
 std::string read_file(const std::string& path);
 bool file_exists(const std::string& path);
+
+// Options of a child run: scripted input, working folder (empty: unchanged)
+// and the way it is connected.
+ChildOptions child_options(std::string input = "", std::string cwd = "", Via via = Via::pipes);
 
 // Routes the console to one that collects its bytes while the object lives.
 class CapturedConsole {

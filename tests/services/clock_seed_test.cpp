@@ -1,0 +1,125 @@
+#include "dialogue/clock_seed.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/clock.hpp"
+#include "console/fixed_text.hpp"
+#include "console/output.hpp"
+#include "console/services.hpp"
+#include "console/terminal.hpp"
+#include "services/services_fixture.hpp"
+#include "support/child_run.hpp"
+
+namespace talvenik {
+namespace {
+
+using test::run_child;
+using test::Via;
+
+TimeOfDay clock_time;
+
+TimeOfDay injected_clock() {
+  return clock_time;
+}
+
+struct SeedCase {
+  TimeOfDay time;
+  std::int32_t seed;
+};
+
+constexpr SeedCase seed_cases[] = {
+    {{14, 7, 33, 50}, 140733},
+    {{9, 5, 3, 0}, 90503},
+    {{0, 0, 0, 0}, 0},
+    {{23, 59, 59, 99}, 235959},
+    // An hour too wide for its field gives "**": the digits cannot be read back.
+    {{123, 0, 0, 0}, 94114},
+};
+
+// In a child, as one run of a program: clock_seed is called once per run.
+// Exit status 0 when the seed is right and unit 95 is closed again.
+test::ChildResult seed_in_a_child(const SeedCase& c, Via via) {
+  clock_time = c.time;
+  return run_child(
+      [&] {
+        terminal_init(Encoding::utf8);
+        console_init();
+        set_time_of_day_source(injected_clock);
+        std::int32_t seed = -1;
+        clock_seed(seed);
+        return seed == c.seed && !unit_is_connected(95) ? 0 : 1;
+      },
+      test::child_options("", "", via));
+}
+
+TEST(ClockSeed, IsTheTimeOfDayAsHhmmssAndShowsNothing) {
+  for (Via via : {Via::pipes, Via::pty}) {
+    for (const SeedCase& c : seed_cases) {
+      test::ServicesFolder folder;
+      const test::ChildResult result = seed_in_a_child(c, via);
+      EXPECT_EQ(result.exit_code, 0) << "seed " << c.seed;
+      EXPECT_EQ(result.out, "") << c.seed;
+      EXPECT_EQ(result.err, "") << c.seed;
+      EXPECT_TRUE(folder.scratch_folder_empty()) << c.seed;
+    }
+  }
+}
+
+TEST(ClockString, WritesTwoDigitFieldsBetweenColons) {
+  struct Case {
+    TimeOfDay time;
+    std::string_view text;
+  } cases[] = {
+      {{14, 7, 33, 99}, "14:07:33"},
+      {{0, 0, 0, 0}, "00:00:00"},
+      {{9, 5, 3, 0}, "09:05:03"},
+  };
+  for (const Case& c : cases) {
+    clock_time = c.time;
+    set_time_of_day_source(injected_clock);
+    FixedText<8> text;
+    clock_string(text);
+    EXPECT_EQ(text.view(), c.text);
+  }
+  set_time_of_day_source(nullptr);
+}
+
+TEST(StringToUnit, LeavesUnit95AtTheStartOfItsOnlyRecord) {
+  test::ServicesFolder folder;
+  const test::ChildResult result = run_child([] {
+    test::CapturedConsole screen;
+    std::string first = "abc\x1a  ";
+    std::string second = "xy";
+    std::string line(8, ' ');
+    int unit = 0;
+    string_to_unit(first, unit);
+    if (unit != 95 || unit_read_line(95, line) != 0 || line != "abc     ") return 1;
+    if (unit_read_line(95, line) >= 0) return 2;  // the only record
+    string_to_unit(second, unit);                 // the same unit, rewritten
+    if (unit_read_line(95, line) != 0 || line != "xy      ") return 3;
+    if (unit_read_line(95, line) >= 0) return 4;
+    return screen.bytes().empty() ? 0 : 5;
+  });
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_TRUE(folder.scratch_folder_empty());
+}
+
+TEST(ClockSeed, EndsTheProgramWhenNoScratchFileCanBeMade) {
+  test::ServicesFolder folder;
+  const test::ChildResult result = run_child([&] {
+    setenv("TMPDIR", folder.file("missing").c_str(), 1);
+    std::int32_t seed = 0;
+    clock_seed(seed);
+    return 0;
+  });
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_NE(result.err.find(": cannot open scratch unit 95: No such file or directory\n"),
+            std::string::npos)
+      << result.err;
+}
+
+}  // namespace
+}  // namespace talvenik
