@@ -1,5 +1,6 @@
 #include "console/services.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -26,7 +27,7 @@ bool is_blank(std::string_view text) {
 }  // namespace
 
 void services_init(int argc, char** argv, int first_argument) {
-  arguments.assign(argv + std::min(first_argument, argc), argv + argc);
+  arguments.assign(argv + std::clamp(first_argument, 0, argc), argv + argc);
   arguments_used = 0;
 }
 

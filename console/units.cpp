@@ -111,7 +111,7 @@ int open_named(int unit, std::string_view name, OpenKind kind, Unit& u) {
     if (status < 0) failure = "cannot open " + unit_text(unit) + ": end of input at the file name";
     if (status > 0) failure = "cannot open " + unit_text(unit) + ": cannot read the file name";
     if (status != 0) return status;
-    given = trimmed(given);
+    given.erase(trimmed(given).size());
   }
   if (given.find('\0') != std::string::npos)
     return fail("cannot open " + unit_text(unit) + ": the file name holds a NUL byte");
