@@ -19,7 +19,9 @@ bool text_equal(std::string_view a, std::string_view b);
 // Position of the first occurrence of `piece` in `text`, or 0.
 int text_index(std::string_view text, std::string_view piece);
 
-inline std::string_view view_of(std::span<const char> text) { return {text.data(), text.size()}; }
+inline std::string_view view_of(std::span<const char> text) {
+  return {text.data(), text.size()};
+}
 
 // A text variable of declared length N, starting as blanks.
 template <std::size_t N>
