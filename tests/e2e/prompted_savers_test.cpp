@@ -182,28 +182,15 @@ TEST(Encoding, Cp437AndUtf8ShowTheSameScreen) {
   }
 }
 
-// The last draw of a step count is the next count's prefix: the bytes one
-// step adds, with the closing line break taken off.
-std::string step_bytes(const std::string& saver, int step) {
-  auto run = [&](int steps) {
-    return run_saver(saver, {"--seed", "3", "--steps", std::to_string(steps), "--cp437"}).out;
-  };
-  std::string before = run(step - 1), after = run(step);
-  EXPECT_TRUE(before.ends_with("\r\n"));
-  before.resize(before.size() - 2);
-  EXPECT_EQ(after.substr(0, before.size()), before) << saver << " is not repeatable";
-  return after.substr(before.size());
-}
-
 TEST(ColourCycle, ChangesOnThePeriodStep) {
   struct Case {
     std::string saver;
     int period;
   };
   for (const Case& c : {Case{"saver1", 401}, Case{"saver2", 401}, Case{"saver4", 400}}) {
-    EXPECT_FALSE(step_bytes(c.saver, c.period - 1).starts_with(esc + "[3")) << c.saver;
-    EXPECT_TRUE(step_bytes(c.saver, c.period).starts_with(esc + "[33m")) << c.saver;
-    EXPECT_TRUE(step_bytes(c.saver, 2 * c.period).starts_with(esc + "[34m")) << c.saver;
+    EXPECT_FALSE(step_bytes(c.saver, 3, c.period - 1).starts_with(esc + "[3")) << c.saver;
+    EXPECT_TRUE(step_bytes(c.saver, 3, c.period).starts_with(esc + "[33m")) << c.saver;
+    EXPECT_TRUE(step_bytes(c.saver, 3, 2 * c.period).starts_with(esc + "[34m")) << c.saver;
 
     // Seven periods run through every colour once, wrapping after 37.
     std::string out =
@@ -249,39 +236,6 @@ TEST(EngineScreen, OnlyTableGlyphsAndNeverTheLastCell) {
       for (const Item& draw : draws_of(read_items(to_cp437(r.out))))
         EXPECT_LT(draw.row * draw.col, 2000) << c.saver << " drew at " << draw.raw;
     }
-  }
-}
-
-std::vector<Item> frame_order(bool corners_first) {
-  std::vector<Item> pieces;
-  auto piece = [&](int row, int col, unsigned char glyph) {
-    Item draw;
-    draw.kind = Item::draw;
-    draw.row = row;
-    draw.col = col;
-    draw.glyph = glyph;
-    pieces.push_back(draw);
-  };
-  if (corners_first) {
-    piece(1, 80, 0xBB), piece(1, 1, 0xC9), piece(25, 1, 0xC8);
-    for (int col = 2; col <= 79; ++col) piece(1, col, 0xCD), piece(25, 81 - col, 0xCD);
-    for (int row = 2; row <= 24; ++row) piece(row, 1, 0xBA), piece(26 - row, 80, 0xBA);
-  } else {
-    for (int col = 2; col <= 79; ++col) piece(1, col, 0xCD), piece(25, col, 0xCD);
-    for (int row = 2; row <= 24; ++row) piece(row, 1, 0xBA), piece(row, 80, 0xBA);
-    piece(1, 1, 0xC9), piece(1, 80, 0xBB), piece(25, 1, 0xC8);
-  }
-  return pieces;
-}
-
-void expect_same_pieces(const std::vector<Item>& got, const std::vector<Item>& want,
-                        const std::string& what) {
-  ASSERT_GE(got.size(), want.size()) << what;
-  for (size_t i = 0; i < want.size(); ++i) {
-    EXPECT_EQ(got[i].row, want[i].row) << what << " piece " << i;
-    EXPECT_EQ(got[i].col, want[i].col) << what << " piece " << i;
-    EXPECT_EQ(got[i].glyph, want[i].glyph) << what << " piece " << i;
-    EXPECT_EQ(got[i].raw.size(), 5u) << what << " piece " << i << ": two-digit fields";
   }
 }
 

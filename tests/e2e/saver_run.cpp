@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <charconv>
 #include <cstdlib>
 #include <sstream>
@@ -15,6 +17,19 @@ ChildResult run_saver(const std::string& name, const std::vector<std::string>& a
   std::vector<std::string> argv = {built_program("savers/" + name)};
   argv.insert(argv.end(), args.begin(), args.end());
   return run_program(argv, options);
+}
+
+std::string step_bytes(const std::string& name, int seed, int step) {
+  auto run = [&](int steps) {
+    return run_saver(name,
+                     {"--seed", std::to_string(seed), "--steps", std::to_string(steps), "--cp437"})
+        .out;
+  };
+  std::string before = run(step - 1), after = run(step);
+  EXPECT_TRUE(before.ends_with("\r\n")) << name;
+  if (before.ends_with("\r\n")) before.resize(before.size() - 2);
+  EXPECT_EQ(after.substr(0, before.size()), before) << name << " is not repeatable";
+  return after.substr(before.size());
 }
 
 std::string find_tool(const std::string& name) {
@@ -106,6 +121,39 @@ std::vector<Item> draws_of(const std::vector<Item>& items) {
   for (const Item& item : items)
     if (item.kind == Item::draw) draws.push_back(item);
   return draws;
+}
+
+std::vector<Item> frame_order(bool corners_first) {
+  std::vector<Item> pieces;
+  auto piece = [&](int row, int col, unsigned char glyph) {
+    Item draw;
+    draw.kind = Item::draw;
+    draw.row = row;
+    draw.col = col;
+    draw.glyph = glyph;
+    pieces.push_back(draw);
+  };
+  if (corners_first) {
+    piece(1, 80, 0xBB), piece(1, 1, 0xC9), piece(25, 1, 0xC8);
+    for (int col = 2; col <= 79; ++col) piece(1, col, 0xCD), piece(25, 81 - col, 0xCD);
+    for (int row = 2; row <= 24; ++row) piece(row, 1, 0xBA), piece(26 - row, 80, 0xBA);
+  } else {
+    for (int col = 2; col <= 79; ++col) piece(1, col, 0xCD), piece(25, col, 0xCD);
+    for (int row = 2; row <= 24; ++row) piece(row, 1, 0xBA), piece(row, 80, 0xBA);
+    piece(1, 1, 0xC9), piece(1, 80, 0xBB), piece(25, 1, 0xC8);
+  }
+  return pieces;
+}
+
+void expect_same_pieces(const std::vector<Item>& got, const std::vector<Item>& want,
+                        const std::string& what) {
+  ASSERT_GE(got.size(), want.size()) << what;
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(got[i].row, want[i].row) << what << " piece " << i;
+    EXPECT_EQ(got[i].col, want[i].col) << what << " piece " << i;
+    EXPECT_EQ(got[i].glyph, want[i].glyph) << what << " piece " << i;
+    EXPECT_EQ(got[i].raw.size(), 5u) << what << " piece " << i << ": two-digit fields";
+  }
 }
 
 }  // namespace talvenik::test

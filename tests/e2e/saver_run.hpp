@@ -15,6 +15,11 @@ inline const std::string esc = "\x1b";
 ChildResult run_saver(const std::string& name, const std::vector<std::string>& args,
                       const ChildOptions& options = {});
 
+// The bytes that step number `step` adds to a seeded run (code page 437):
+// the run one step shorter is the longer one's prefix, its closing line
+// break taken off.
+std::string step_bytes(const std::string& name, int seed, int step);
+
 // Path of a tool on PATH, or empty when the machine lacks it.
 std::string find_tool(const std::string& name);
 
@@ -39,5 +44,13 @@ std::vector<Item> read_items(std::string_view cp437);
 
 // Only the draws.
 std::vector<Item> draws_of(const std::vector<Item>& items);
+
+// The double-line frame's pieces in the order they are drawn.
+std::vector<Item> frame_order(bool corners_first);
+
+// Expects `got` to begin with the pieces of `want` (position and glyph), each
+// placed with two-digit fields.
+void expect_same_pieces(const std::vector<Item>& got, const std::vector<Item>& want,
+                        const std::string& what);
 
 }  // namespace talvenik::test

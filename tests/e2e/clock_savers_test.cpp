@@ -1,0 +1,204 @@
+// shadewalk and fillwalk: seeded by the time of day, framed, and (shadewalk)
+// followed by the blanks of their trail.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "saver_run.hpp"
+#include "support/screen_model.hpp"
+
+namespace talvenik::test {
+namespace {
+
+const std::vector<std::string> clock_savers = {"shadewalk", "fillwalk"};
+const std::string first_record = "\r" + esc + "[0;1;32;40m" + esc + "[2J";
+constexpr size_t frame_pieces = 78 * 2 + 23 * 2 + 3;
+const std::string ramp = "\xFA\xF9\xB0\xB1\xB2\xDB";
+
+// The draws after the frame (glyphs and blanks), from a seeded run.
+std::vector<Item> walk_draws(const std::string& saver, int seed, int steps) {
+  ChildResult r = run_saver(
+      saver, {"--seed", std::to_string(seed), "--steps", std::to_string(steps), "--cp437"});
+  EXPECT_EQ(r.exit_code, 0) << saver << " " << r.err;
+  std::vector<Item> draws = draws_of(read_items(r.out));
+  draws.erase(draws.begin(), draws.begin() + std::min(frame_pieces, draws.size()));
+  return draws;
+}
+
+// An empty folder for TMPDIR, removed again at the end.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "talvenik-e2e-XXXXXX").string();
+    path_ = mkdtemp(pattern.data()) ? pattern : "";
+  }
+  ~ScratchFolder() {
+    if (!path_.empty()) std::filesystem::remove_all(path_);
+  }
+  const std::string& path() const { return path_; }
+  bool empty() const { return std::filesystem::is_empty(path_); }
+
+ private:
+  std::string path_;
+};
+
+TEST(ClockSavers, FirstRecordThenTheFrameEdgesFirst) {
+  for (const std::string& saver : clock_savers) {
+    for (Via via : {Via::pipes, Via::pty}) {
+      ChildOptions options;
+      options.via = via;
+      ChildResult r = run_saver(saver, {"--seed", "1", "--steps", "0", "--cp437"}, options);
+      // No prompt and no read: the same bytes either way.
+      ASSERT_EQ(r.out.substr(0, first_record.size()), first_record) << saver;
+      std::vector<Item> draws = draws_of(read_items(r.out));
+      expect_same_pieces(draws, frame_order(false), saver);
+      EXPECT_EQ(draws.size(), frame_pieces) << saver;
+      EXPECT_TRUE(r.out.ends_with("\r\n"));
+    }
+  }
+}
+
+// The time of day is the seed: a run at a faked time draws what --seed with
+// HHMMSS draws, and the clock's scratch file is gone afterwards.
+TEST(ClockSavers, TimeOfDayIsTheSeed) {
+  std::string faketime = find_tool("faketime");
+  if (faketime.empty()) GTEST_SKIP() << "needs the package faketime";
+  struct Case {
+    const char* time;
+    int seed;
+  };
+  for (const std::string& saver : clock_savers) {
+    for (Case c : {Case{"14:07:33", 140733}, Case{"09:05:03", 90503}, Case{"00:00:00", 0},
+                   Case{"23:59:59", 235959}}) {
+      ScratchFolder scratch;
+      ASSERT_FALSE(scratch.path().empty());
+      ChildOptions options;
+      options.env = {"TMPDIR=" + scratch.path(), "TZ=UTC"};
+      // libfaketime cannot come first when the program carries the sanitizer runtime.
+      const char* asan = std::getenv("ASAN_OPTIONS");
+      options.env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") +
+                            ":verify_asan_link_order=0");
+      ChildResult faked = run_program({faketime, "-f", std::string("2024-03-01 ") + c.time,
+                                       built_program("savers/" + saver), "--steps", "3000"},
+                                      options);
+      ChildResult seeded = run_saver(saver, {"--seed", std::to_string(c.seed), "--steps", "3000"});
+      EXPECT_EQ(faked.exit_code, 0) << saver << " at " << c.time << ": " << faked.err;
+      EXPECT_EQ(faked.out, seeded.out) << saver << " at " << c.time;
+      EXPECT_TRUE(scratch.empty()) << saver << " left a file in TMPDIR";
+    }
+  }
+}
+
+// Each drawn step of shadewalk blanks the position held by the next trail
+// slot: (0, 0) for the first 2398, (2, 2) for the 2399th, from then on the
+// position drawn 2399 drawn steps before.
+TEST(Shadewalk, TrailBlanksTheCellDrawn2399StepsBefore) {
+  for (int seed : {1, 140733, -3}) {
+    std::vector<Item> draws = walk_draws("shadewalk", seed, 6000);
+    std::vector<std::pair<Item, Item>> steps;  // glyph, blank
+    for (size_t i = 0; i + 1 < draws.size(); i += 2) {
+      ASSERT_NE(ramp.find(static_cast<char>(draws[i].glyph)), std::string::npos)
+          << "draw " << i << " is not a ramp glyph";
+      ASSERT_EQ(draws[i + 1].glyph, ' ') << "draw " << i + 1 << " is not a blank";
+      steps.emplace_back(draws[i], draws[i + 1]);
+    }
+    ASSERT_EQ(draws.size() % 2, 0u);
+    ASSERT_GT(steps.size(), 5000u);
+    for (size_t i = 0; i < steps.size(); ++i) {
+      const Item& blank = steps[i].second;
+      size_t number = i + 1;
+      if (number <= 2398) {
+        ASSERT_EQ(blank.raw, "00;00") << "step " << number;
+      } else if (number == 2399) {
+        ASSERT_EQ(blank.raw, "02;02");
+      } else {
+        ASSERT_EQ(blank.raw, steps[number - 2400].first.raw) << "step " << number;
+      }
+    }
+  }
+}
+
+// The same seed walks the same path in both: without shadewalk's blanks the
+// draws are the same, and only the colour records differ.
+TEST(ClockSavers, SamePathForTheSameSeed) {
+  for (int seed : {5, 28578}) {
+    std::vector<Item> shade = walk_draws("shadewalk", seed, 5000);
+    std::vector<Item> fill = walk_draws("fillwalk", seed, 5000);
+    std::erase_if(shade, [](const Item& d) { return d.glyph == ' '; });
+    ASSERT_EQ(shade.size(), fill.size());
+    for (size_t i = 0; i < fill.size(); ++i) {
+      ASSERT_EQ(shade[i].raw, fill[i].raw) << "step " << i;
+      ASSERT_EQ(shade[i].glyph, fill[i].glyph) << "step " << i;
+    }
+    for (const Item& d : fill) ASSERT_NE(d.glyph, ' ') << "fillwalk blanks nothing";
+  }
+}
+
+TEST(ClockSavers, ColourChangesOnThePeriodStep) {
+  struct Case {
+    std::string saver;
+    int period;
+  };
+  for (const Case& c : {Case{"shadewalk", 1200}, Case{"fillwalk", 640}}) {
+    EXPECT_FALSE(step_bytes(c.saver, 3, c.period - 1).starts_with(esc + "[3")) << c.saver;
+    EXPECT_TRUE(step_bytes(c.saver, 3, c.period).starts_with(esc + "[33m")) << c.saver;
+    EXPECT_TRUE(step_bytes(c.saver, 3, 2 * c.period).starts_with(esc + "[34m")) << c.saver;
+  }
+}
+
+TEST(ClockSavers, ScreenKeepsTheFrameCornerOnlyInFillwalk) {
+  struct Case {
+    std::string saver;
+    unsigned char top_left;
+  };
+  for (const Case& c : {Case{"shadewalk", ' '}, Case{"fillwalk", 0xC9}}) {
+    ScreenModel screen;
+    screen.feed(run_saver(c.saver, {"--seed", "2", "--steps", "1"}).out, true);
+    EXPECT_EQ(screen.at(1, 1).ch, c.top_left) << c.saver;
+    EXPECT_EQ(screen.at(2, 2).ch, ' ') << c.saver;
+  }
+}
+
+// After a long walk shadewalk shows ramp glyphs only where its last 2400
+// drawn steps went; neither ever draws the last cell or scrolls.
+TEST(ClockSavers, LongWalkScreen) {
+  for (const std::string& saver : clock_savers) {
+    for (int seed : {7, 94114}) {
+      ChildResult r = run_saver(saver, {"--seed", std::to_string(seed), "--steps", "40000"});
+      ScreenModel screen;
+      screen.feed(r.out, true);
+      EXPECT_EQ(screen.scrolls(), 0) << saver;
+      EXPECT_FALSE(screen.at(25, 80).written) << saver;
+
+      std::vector<Item> draws = draws_of(read_items(to_cp437(r.out)));
+      std::set<std::pair<int, int>> recent;
+      int glyphs_seen = 0;
+      for (auto it = draws.rbegin(); it != draws.rend() && glyphs_seen < 2400; ++it) {
+        if (it->glyph == ' ' || ramp.find(static_cast<char>(it->glyph)) == std::string::npos)
+          continue;
+        recent.insert({it->row, it->col});
+        ++glyphs_seen;
+      }
+      int shown = 0;
+      for (int row = 1; row <= 25; ++row) {
+        for (int col = 1; col <= 80; ++col) {
+          unsigned char ch = screen.at(row, col).ch;
+          if (ramp.find(static_cast<char>(ch)) == std::string::npos) continue;
+          ++shown;
+          if (saver == "shadewalk") {
+            EXPECT_TRUE(recent.count({row, col})) << "stale glyph at " << row << "," << col;
+          }
+        }
+      }
+      EXPECT_GT(shown, 50) << saver;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace talvenik::test
