@@ -1,5 +1,9 @@
 // The command line every program shares, and how each ends.
+#include <signal.h>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -109,6 +113,26 @@ TEST(Endings, SeedOptionNeedsNoInput) {
                                  built_program("savers/" + program)});
     EXPECT_EQ(r.exit_code, 0) << program << " " << r.err;
     EXPECT_EQ(r.err, "") << program;
+  }
+}
+
+// Ctrl-C on the terminal ends a saver by the signal; with --clean-exit the
+// colours are reset and the cursor left on a fresh line at the bottom first.
+TEST(Endings, CtrlCOnTheTerminal) {
+  const std::string clean_up = esc + "[0m" + esc + "[25;01H\r\n";
+  for (bool clean : {false, true}) {
+    for (const std::string& program : programs) {
+      ChildOptions options;
+      options.via = Via::pty;
+      options.input = "\x03";  // typed once the paced saver waits between steps
+      options.timeout_seconds = 10;
+      std::vector<std::string> args = {"--seed", "1", "--rate", "4"};
+      if (clean) args.push_back("--clean-exit");
+      ChildResult r = run_saver(program, args, options);
+      EXPECT_FALSE(r.timed_out) << program;
+      EXPECT_EQ(r.signal, SIGINT) << program;
+      EXPECT_EQ(r.out.ends_with(clean_up), clean) << program << (clean ? " --clean-exit" : "");
+    }
   }
 }
 

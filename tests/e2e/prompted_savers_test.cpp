@@ -147,6 +147,23 @@ TEST(BadAnswer, RedrawsTheStartUpScreen) {
   }
 }
 
+// On a terminal the user can type again after Ctrl-D: the start-up screen
+// comes back (after the line break the read left pending).
+TEST(BadAnswer, EndOfInputOnATerminalAsksAgain) {
+  for (const Saver& s : savers) {
+    ChildOptions options;
+    options.via = Via::pty;
+    options.input =
+        "\x04"
+        "5\n";
+    ChildResult r = run_saver(s.name, {"--steps", "0"}, options);
+    std::string screen = start_up_screen(s.title_number);
+    std::string expected = screen + "\r\n" + screen + s.after_answer_pty;
+    EXPECT_EQ(to_cp437(r.out).substr(0, expected.size()), expected) << s.name;
+    EXPECT_EQ(r.exit_code, 0) << s.name;
+  }
+}
+
 // Answers that must give the same animation, and some that must not.
 TEST(SeedAnswers, SameNumberSameAnimation) {
   auto animation = [](const std::string& saver, const std::string& typed) {

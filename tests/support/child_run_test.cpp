@@ -23,7 +23,7 @@ int open_fd_count() {
   return count;
 }
 
-bool any_zombie_child() {
+bool any_child_left() {
   // waitpid on any child: ECHILD means none is left, waited for or not.
   int status;
   return waitpid(-1, &status, WNOHANG) != -1 || errno != ECHILD;
@@ -123,7 +123,7 @@ TEST(RunChild, TimeoutKillsAndLeavesNothingBehind) {
     EXPECT_EQ(r.out, "started");
   }
   EXPECT_EQ(open_fd_count(), fds_before);
-  EXPECT_FALSE(any_zombie_child());
+  EXPECT_FALSE(any_child_left());
 }
 
 TEST(RunChild, OutputWrittenJustBeforeExitIsKept) {
