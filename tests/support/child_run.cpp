@@ -190,8 +190,8 @@ ChildResult start(const std::function<void()>& in_child, const ChildOptions& opt
   std::cerr.flush();
 
   // Writing input to a child that has already gone must not end the test.
-  struct sigaction ignore {
-  }, parent_pipe_action{};
+  struct sigaction ignore = {};
+  struct sigaction parent_pipe_action = {};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &parent_pipe_action);
 
