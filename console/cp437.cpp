@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace talvenik {
 
@@ -109,6 +110,23 @@ std::string_view cp437_to_utf8(unsigned char byte) {
 
 void append_utf8(std::string& out, std::string_view cp437) {
   for (char c : cp437) out += cp437_to_utf8(static_cast<unsigned char>(c));
+}
+
+std::size_t put_utf8(char* out, std::string_view cp437) {
+  char* at = out;
+  for (char c : cp437) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {  // escape sequences and plain text: most of every write
+      *at++ = c;
+      continue;
+    }
+    // Always three bytes, which the room allows; the next byte goes over
+    // whatever is more than this one's size.
+    const Utf8& utf8 = upper_utf8[byte - 0x80];
+    std::memcpy(at, utf8.bytes.data(), utf8.bytes.size());
+    at += utf8.size;
+  }
+  return static_cast<std::size_t>(at - out);
 }
 
 std::string utf8_to_cp437(std::string_view utf8) {

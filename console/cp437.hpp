@@ -13,6 +13,10 @@ std::string_view cp437_to_utf8(unsigned char byte);
 // Appends the UTF-8 form of a code page 437 text.
 void append_utf8(std::string& out, std::string_view cp437);
 
+// Puts the UTF-8 form of a code page 437 text at `out`, which has room for
+// three bytes per byte of it; returns the number of bytes put there.
+std::size_t put_utf8(char* out, std::string_view cp437);
+
 // Converts UTF-8 text to code page 437 where each character exists there;
 // bytes that are not valid UTF-8 and characters that have no code page 437
 // form are kept as they are.

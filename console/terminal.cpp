@@ -60,17 +60,12 @@ void terminal_write(std::string_view cp437) {
   }
   // One console write is at most 4096 bytes, and a byte at most 3 in UTF-8,
   // so it goes out in one piece; longer texts go in pieces of this size.
-  std::array<char, 3 * 4096> buffer;
+  constexpr std::size_t piece_size = 4096;
+  std::array<char, 3 * piece_size> buffer;
   while (!cp437.empty()) {
-    std::size_t used = 0;
-    std::size_t taken = 0;
-    while (taken < cp437.size() && used + 3 <= buffer.size()) {
-      std::string_view utf8 = cp437_to_utf8(static_cast<unsigned char>(cp437[taken++]));
-      std::memcpy(buffer.data() + used, utf8.data(), utf8.size());
-      used += utf8.size();
-    }
-    put({buffer.data(), used});
-    cp437.remove_prefix(taken);
+    std::string_view piece = cp437.substr(0, piece_size);
+    put({buffer.data(), put_utf8(buffer.data(), piece)});
+    cp437.remove_prefix(piece.size());
   }
 }
 
