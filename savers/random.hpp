@@ -9,7 +9,10 @@ namespace talvenik {
 class Random {
  public:
   // Uniform in [0, 1): a multiple of 1/32768.
-  float draw();
+  float draw() {
+    state_ = state_ * 214013u + 2531011u;
+    return static_cast<float>((state_ >> 16) & 0x7FFFu) / 32768.0f;
+  }
   // The state becomes the 16-bit pattern of `seed`.
   void seed(std::int16_t seed);
   // Seeds with the low 16 bits of a 32-bit number, taken as signed.
@@ -20,8 +23,18 @@ class Random {
   std::uint32_t state_ = 1;
 };
 
-// Truncation toward zero, and nearest with halves away from zero.
-int int_of(double x);
-int nint_of(double x);
+// Truncation toward zero, and nearest with halves away from zero. Inline:
+// the walkers call them for every draw.
+inline int int_of(double x) {
+  return static_cast<int>(x);
+}
+
+inline int nint_of(double x) {
+  int whole = static_cast<int>(x);
+  double rest = x - whole;  // exact
+  if (rest >= 0.5) return whole + 1;
+  if (rest <= -0.5) return whole - 1;
+  return whole;
+}
 
 }  // namespace talvenik
