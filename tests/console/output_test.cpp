@@ -5,18 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "support/captured_console.hpp"
+
 namespace talvenik {
 namespace {
-
-struct Capture final : ByteSink {
-  std::vector<std::string> pieces;
-  void put(std::string_view bytes) override { pieces.emplace_back(bytes); }
-  std::string all() const {
-    std::string joined;
-    for (const std::string& piece : pieces) joined += piece;
-    return joined;
-  }
-};
 
 void write(Console& console, std::initializer_list<std::string_view> records, bool stay) {
   console.write(std::span<const std::string_view>(records.begin(), records.size()), stay);
@@ -42,12 +34,12 @@ TEST(ConsoleCarriageControl, PrefixDependsOnFirstCharacterAndPendingLine) {
   for (const CarriageCase& c : cases) {
     for (bool pending : {false, true}) {
       SCOPED_TRACE(testing::Message() << "record \"" << c.record << "\" pending " << pending);
-      Capture sink;
+      test::CaptureSink sink;
       Console console(sink, true);
       if (pending) write(console, {" before"}, false);
-      sink.pieces.clear();
+      sink.writes.clear();
       write(console, {c.record}, false);
-      EXPECT_EQ(sink.all(), pending ? c.line_pending : c.no_line_pending);
+      EXPECT_EQ(sink.bytes(), pending ? c.line_pending : c.no_line_pending);
       EXPECT_TRUE(console.state().pending_line);
       EXPECT_FALSE(console.state().continuation);
     }
@@ -173,10 +165,10 @@ TEST(ConsoleScenario, BytesAndFlagsInBothConsoleStates) {
   for (const Scenario& scenario : scenarios) {
     for (bool shared : {true, false}) {
       SCOPED_TRACE(testing::Message() << scenario.name << (shared ? " (shared)" : " (separate)"));
-      Capture sink;
+      test::CaptureSink sink;
       Console console(sink, shared);
       for (const Step& step : scenario.steps) run(console, step);
-      EXPECT_EQ(sink.all(), shared ? scenario.shared_bytes : scenario.separate_bytes);
+      EXPECT_EQ(sink.bytes(), shared ? scenario.shared_bytes : scenario.separate_bytes);
       const ConsoleState& end = shared ? scenario.shared_end : scenario.separate_end;
       EXPECT_EQ(console.state().pending_line, end.pending_line);
       EXPECT_EQ(console.state().continuation, end.continuation);
@@ -185,27 +177,27 @@ TEST(ConsoleScenario, BytesAndFlagsInBothConsoleStates) {
 }
 
 TEST(ConsoleWrite, OneWriteReachesTheSinkAsOnePiece) {
-  Capture sink;
+  test::CaptureSink sink;
   Console console(sink, true);
   write(console, {" Title", " Enter a large number => "}, true);
   write(console, {std::string_view(cursor_to(3, 7)), "\xdb"}, true);
-  ASSERT_EQ(sink.pieces.size(), 2u);
-  EXPECT_EQ(sink.pieces[0], "Title\r\nEnter a large number => ");
-  EXPECT_EQ(sink.pieces[1], "\x1b[03;07H\r\n");
+  ASSERT_EQ(sink.writes.size(), 2u);
+  EXPECT_EQ(sink.writes[0], "Title\r\nEnter a large number => ");
+  EXPECT_EQ(sink.writes[1], "\x1b[03;07H\r\n");
 }
 
 TEST(ConsoleWrite, WriteLongerThanTheBufferKeepsEveryByteInOrder) {
-  Capture sink;
+  test::CaptureSink sink;
   Console console(sink, true);
   std::string record = " ";
   for (int i = 0; i < 10000; ++i) record += static_cast<char>('a' + i % 26);
   write(console, {" first", record}, false);
-  EXPECT_GT(sink.pieces.size(), 1u);
-  EXPECT_EQ(sink.all(), "first\r\n" + record.substr(1));
+  EXPECT_GT(sink.writes.size(), 1u);
+  EXPECT_EQ(sink.bytes(), "first\r\n" + record.substr(1));
 }
 
 TEST(ConsoleGlobal, ConsoleUseRoutesTheProgramWideFunctions) {
-  Capture sink;
+  test::CaptureSink sink;
   Console captured(sink, true);
   console_use(captured);
   console_write({" Prompt => "}, true);
@@ -213,7 +205,7 @@ TEST(ConsoleGlobal, ConsoleUseRoutesTheProgramWideFunctions) {
   console_write({" Answer"}, false);
   console_close();
   EXPECT_EQ(&console(), &captured);
-  EXPECT_EQ(sink.all(), "Prompt => \r\nAnswer\r\n");
+  EXPECT_EQ(sink.bytes(), "Prompt => \r\nAnswer\r\n");
   console_init();  // `captured` goes out of scope
 }
 

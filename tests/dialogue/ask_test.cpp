@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dialogue_fixture.hpp"
+#include "support/child_options.hpp"
 
 namespace talvenik {
 namespace {

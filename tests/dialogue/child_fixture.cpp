@@ -1,5 +1,6 @@
 // The child-process half of the fixture, apart so that tests which never
 // start a child do not need it.
+#include "console/output.hpp"
 #include "console/terminal.hpp"
 #include "dialogue_fixture.hpp"
 
@@ -13,21 +14,6 @@ ChildResult run_dialogue(const std::function<int()>& body, const ChildOptions& o
         return body();
       },
       options);
-}
-
-ChildOptions on_terminal(const std::vector<std::string>& lines, bool echo) {
-  ChildOptions options;
-  options.via = Via::pty;
-  for (const std::string& line : lines) options.input += line + "\n";
-  options.echo = echo;
-  return options;
-}
-
-ChildOptions on_pipes(std::string input) {
-  ChildOptions options;
-  options.via = Via::pipes;
-  options.input = std::move(input);
-  return options;
 }
 
 std::string answer_record(std::string_view answer) {

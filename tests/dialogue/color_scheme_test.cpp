@@ -10,13 +10,15 @@
 
 #include "dialogue/screen_state.hpp"
 #include "dialogue_fixture.hpp"
+#include "support/captured_console.hpp"
+#include "support/child_options.hpp"
 
 namespace talvenik {
 namespace {
 
 using test::CapturedConsole;
 using test::ConfigFolders;
-using test::read_file;
+using test::file_or_missing;
 using test::write_file;
 
 const std::string clear = "\x1b[2J\x1b[H";
@@ -54,7 +56,7 @@ TEST(ApplyScheme, SetsClearsAndSavesEveryScheme) {
     ConfigFolders folders;
     screen_state = {};
     set_default_colors();
-    CapturedConsole captured(true);
+    CapturedConsole captured(test::Opening::line_pending);
     apply_scheme(c.code);
 
     const bool colored = !c.text_color.empty();
@@ -69,8 +71,8 @@ TEST(ApplyScheme, SetsClearsAndSavesEveryScheme) {
     } else {
       EXPECT_EQ(captured.bytes(), "\r\n");  // not cleared: one empty line
     }
-    EXPECT_EQ(read_file(folders.drive_c_file()), c.saved);
-    EXPECT_EQ(read_file(folders.current_file()), "(missing)");
+    EXPECT_EQ(file_or_missing(folders.drive_c_file()), c.saved);
+    EXPECT_EQ(file_or_missing(folders.current_file()), "(missing)");
     EXPECT_FALSE(std::filesystem::exists(folders.drive_c_file().string() + ".new"));
   }
   screen_state = {};
@@ -80,7 +82,7 @@ TEST(ApplyScheme, BarKeepsWhatIsSetAndSavesNothing) {
   ConfigFolders folders;
   screen_state = {};
   set_default_colors();
-  CapturedConsole captured(true);
+  CapturedConsole captured(test::Opening::line_pending);
   apply_scheme('|');
   EXPECT_EQ(text_of(screen_state.text_color), "+\x1b[0;37;44m");
   EXPECT_EQ(captured.bytes(), "\r\x1b[0;37;44m" + clear);
@@ -131,7 +133,7 @@ TEST(ApplyScheme, SaveLocations) {
     }
     screen_state = {};
     set_default_colors();
-    CapturedConsole captured(true);
+    CapturedConsole captured(test::Opening::line_pending);
     apply_scheme('C');
     EXPECT_EQ(captured.bytes(), "\r\x1b[1;37;44m" + clear);  // applied all the same
     EXPECT_EQ(std::filesystem::exists(folders.drive_c_file()), c.in_drive_c);
@@ -139,7 +141,7 @@ TEST(ApplyScheme, SaveLocations) {
     EXPECT_EQ(std::filesystem::exists(folders.current_file()), c.in_current);
     for (const auto& file : {folders.drive_c_file(), folders.home_file(), folders.current_file()})
       if (std::filesystem::exists(file)) {
-        EXPECT_EQ(read_file(file), "P174134070\r\n");
+        EXPECT_EQ(file_or_missing(file), "P174134070\r\n");
       }
   }
   screen_state = {};
@@ -161,7 +163,7 @@ TEST(ApplyScheme, AFailedSaveLeavesTheOldFileWhole) {
       test::on_terminal());
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.out, "\r\x1b[0;30;47m" + clear);  // no message
-  EXPECT_EQ(read_file(folders.drive_c_file()), "P131171070\r\n");
+  EXPECT_EQ(file_or_missing(folders.drive_c_file()), "P131171070\r\n");
   EXPECT_FALSE(std::filesystem::exists(folders.drive_c_file().string() + ".new"));
   EXPECT_FALSE(std::filesystem::exists(folders.current_file()));
 }
@@ -173,7 +175,7 @@ TEST(ApplyScheme, ReplacesAnOlderFileWhole) {
   set_default_colors();
   CapturedConsole captured;
   apply_scheme('X');
-  EXPECT_EQ(read_file(folders.drive_c_file()), no_color_record);
+  EXPECT_EQ(file_or_missing(folders.drive_c_file()), no_color_record);
   screen_state = {};
 }
 
@@ -237,7 +239,7 @@ TEST(LoadSavedScheme, ReadsTheFileOrAppliesTheMode) {
     if (c.current != none) write_file(folders.current_file(), c.current);
     screen_state = {};
     set_default_colors();
-    CapturedConsole captured(true);
+    CapturedConsole captured(test::Opening::line_pending);
     load_saved_scheme(c.mode);
 
     const ColorString* strings[] = {&screen_state.text_color, &screen_state.typing_color,
@@ -253,7 +255,7 @@ TEST(LoadSavedScheme, ReadsTheFileOrAppliesTheMode) {
     const std::string cleared =
         c.text_color.empty() ? "\r\n" : "\r" + c.text_color.substr(1) + clear;
     EXPECT_EQ(captured.bytes(), cleared);
-    EXPECT_EQ(read_file(folders.drive_c_file()), fill(c.drive_c_after));
+    EXPECT_EQ(file_or_missing(folders.drive_c_file()), fill(c.drive_c_after));
   }
   screen_state = {};
 }
@@ -278,13 +280,13 @@ TEST(LoadSavedScheme, RefusesRecordsThatAreNoColour) {
     write_file(folders.drive_c_file(), record);
     screen_state = {};
     set_default_colors();
-    CapturedConsole captured(true);
+    CapturedConsole captured(test::Opening::line_pending);
     load_saved_scheme('C');
     EXPECT_EQ(text_of(screen_state.text_color), defaults_text);
     EXPECT_EQ(text_of(screen_state.typing_color), defaults_typing);
     EXPECT_EQ(text_of(screen_state.exit_color), defaults_exit);
     EXPECT_EQ(captured.bytes(), "\r\x1b[0;37;44m" + clear);
-    EXPECT_EQ(read_file(folders.drive_c_file()), record);  // nothing saved
+    EXPECT_EQ(file_or_missing(folders.drive_c_file()), record);  // nothing saved
   }
   screen_state = {};
 }
@@ -294,7 +296,7 @@ TEST(LoadSavedScheme, AnUnreadableLaterRecordEndsTheReading) {
   write_file(folders.drive_c_file(), "S+\x1b[1;33;41m\r\nT \x1b]8;;x\a\r\nX+\x1b[0;32;40m\r\n");
   screen_state = {};
   set_default_colors();
-  CapturedConsole captured(true);
+  CapturedConsole captured(test::Opening::line_pending);
   load_saved_scheme('C');
   EXPECT_EQ(text_of(screen_state.text_color), "+\x1b[1;33;41m");
   EXPECT_EQ(text_of(screen_state.typing_color), defaults_typing);

@@ -7,6 +7,7 @@
 #include "dialogue/help.hpp"
 #include "dialogue/screen_state.hpp"
 #include "dialogue_fixture.hpp"
+#include "support/captured_console.hpp"
 
 namespace talvenik {
 namespace {
@@ -86,7 +87,7 @@ TEST(WriteHeading, OptionsAndAlignments) {
     SCOPED_TRACE("text \"" + c.text + "\" options \"" + c.options + "\"");
     screen_state = {};
     if (c.colors) set_default_colors();
-    CapturedConsole captured(true);
+    CapturedConsole captured(test::Opening::line_pending);
     write_heading(c.text, c.options);
     EXPECT_EQ(captured.bytes(), c.bytes);
   }
@@ -95,7 +96,7 @@ TEST(WriteHeading, OptionsAndAlignments) {
 TEST(WriteHeading, RuleLineRepeatsThePattern) {
   screen_state = {};
   screen_state.rule_pattern = {'-', '='};
-  CapturedConsole captured(true);
+  CapturedConsole captured(test::Opening::line_pending);
   write_heading(" ", "Z_");
   std::string expected = "\r\n";
   for (int i = 0; i < 39; ++i) expected += "-=";
@@ -133,7 +134,7 @@ TEST(ShowHelp, PageBytesWithAndWithoutColors) {
     SCOPED_TRACE(c.colors ? "colours" : "no colours");
     screen_state = {};
     if (c.colors) set_default_colors();
-    CapturedConsole captured(true);
+    CapturedConsole captured(test::Opening::line_pending);
     show_help();
     EXPECT_EQ(captured.bytes(), c.bytes);
     if (!c.colors) {

@@ -16,13 +16,14 @@
 #include "dialogue/help.hpp"
 #include "dialogue/screen_state.hpp"
 #include "dialogue_fixture.hpp"
+#include "support/captured_console.hpp"
+#include "support/child_options.hpp"
 
 namespace talvenik {
 namespace {
 
 using test::ChildResult;
 using test::ConfigFolders;
-using test::on_pipes;
 using test::on_terminal;
 
 const std::string typing = " \x1b[1;33;44m";
@@ -178,7 +179,7 @@ TEST(ReadAnswer, SlashEndsTheProgram) {
 std::string written_by(void (*routine)(), bool colors) {
   screen_state = {};
   if (colors) set_default_colors();
-  test::CapturedConsole captured(true);
+  test::CapturedConsole captured(test::Opening::line_pending);
   routine();
   screen_state = {};
   return captured.bytes();
@@ -219,7 +220,7 @@ TEST(ReadAnswer, TildeOpensTheColourMenuAndAsksAgainInTheNewColours) {
     const std::string cielo = "\r\x1b[1;37;44m";
     EXPECT_EQ(result.out, ">\r\nQ => " + menu_bytes() + menu_prompt + cielo + clear + "\r\nQ =>" +
                               typing + cielo + "\r\n[YES]");
-    EXPECT_EQ(test::read_file(folders.drive_c_file()), "P174134070\r\n");
+    EXPECT_EQ(test::file_or_missing(folders.drive_c_file()), "P174134070\r\n");
   }
 }
 
@@ -243,7 +244,7 @@ TEST(ReadAnswer, TildeAtTheColourPromptNests) {
   EXPECT_LT(asked_again, cielo);
   EXPECT_EQ(out.find(menu_bytes(), second_menu + 1), std::string::npos);
   EXPECT_TRUE(out.ends_with(cielo_clear + "\r\nQ =>" + typing + "\r\x1b[1;37;44m\r\n[YES]")) << out;
-  EXPECT_EQ(test::read_file(folders.drive_c_file()), "P174134070\r\n");
+  EXPECT_EQ(test::file_or_missing(folders.drive_c_file()), "P174134070\r\n");
 }
 
 TEST(ReadAnswer, ReverseApostrophePausesForACommand) {
@@ -271,7 +272,7 @@ TEST(ReadAnswer, EndOfInputIsARunTimeError) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.input));
-    const ChildResult result = ask("Q", 3, false, on_pipes(c.input));
+    const ChildResult result = ask("Q", 3, false, test::child_options(c.input));
     EXPECT_FALSE(result.timed_out);
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_TRUE(result.out.starts_with(c.out)) << result.out;
@@ -282,7 +283,7 @@ TEST(ReadAnswer, EndOfInputIsARunTimeError) {
 
 TEST(ReadAnswer, OverPipesTheAnswerRecordContinuesThePromptLine) {
   // Input and output keep separate states: the read leaves the prompt's line open.
-  const ChildResult result = ask("Q", 3, false, on_pipes("yes\n"));
+  const ChildResult result = ask("Q", 3, false, test::child_options("yes\n"));
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.out, ">\r\nQ =>  [YES]");
 }
@@ -338,7 +339,7 @@ TEST(ScreenColors, MenuChoices) {
     EXPECT_EQ(result.exit_code, 0);
     const std::string cleared = c.sgr.empty() ? "\r\n" : "\r\x1b" + c.sgr + clear;
     EXPECT_EQ(result.out, ">" + menu_bytes() + menu_prompt + cleared);
-    EXPECT_EQ(test::read_file(folders.drive_c_file()), c.saved);
+    EXPECT_EQ(test::file_or_missing(folders.drive_c_file()), c.saved);
   }
 }
 
@@ -357,10 +358,10 @@ TEST(ScreenColors, AnyOtherModeRunsTheStartUpForm) {
     ConfigFolders folders;
     if (!c.file.empty()) test::write_file(folders.drive_c_file(), c.file);
     screen_state = {};
-    test::CapturedConsole captured(true);
+    test::CapturedConsole captured(test::Opening::line_pending);
     screen_colors(c.mode);
     EXPECT_EQ(captured.bytes(), c.cleared);
-    EXPECT_EQ(test::read_file(folders.drive_c_file()), c.saved);
+    EXPECT_EQ(test::file_or_missing(folders.drive_c_file()), c.saved);
     screen_state = {};
   }
 }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <utility>
@@ -11,6 +10,7 @@
 
 #include "saver_run.hpp"
 #include "support/screen_model.hpp"
+#include "support/temp_files.hpp"
 
 namespace talvenik::test {
 namespace {
@@ -29,23 +29,6 @@ std::vector<Item> walk_draws(const std::string& saver, int seed, int steps) {
   draws.erase(draws.begin(), draws.begin() + std::min(frame_pieces, draws.size()));
   return draws;
 }
-
-// An empty folder for TMPDIR, removed again at the end.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "talvenik-e2e-XXXXXX").string();
-    path_ = mkdtemp(pattern.data()) ? pattern : "";
-  }
-  ~ScratchFolder() {
-    if (!path_.empty()) std::filesystem::remove_all(path_);
-  }
-  const std::string& path() const { return path_; }
-  bool empty() const { return std::filesystem::is_empty(path_); }
-
- private:
-  std::string path_;
-};
 
 TEST(ClockSavers, FirstRecordThenTheFrameEdgesFirst) {
   for (const std::string& saver : clock_savers) {
@@ -75,10 +58,10 @@ TEST(ClockSavers, TimeOfDayIsTheSeed) {
   for (const std::string& saver : clock_savers) {
     for (Case c : {Case{"14:07:33", 140733}, Case{"09:05:03", 90503}, Case{"00:00:00", 0},
                    Case{"23:59:59", 235959}}) {
-      ScratchFolder scratch;
+      TempFolder scratch;  // for TMPDIR
       ASSERT_FALSE(scratch.path().empty());
       ChildOptions options;
-      options.env = {"TMPDIR=" + scratch.path(), "TZ=UTC"};
+      options.env = {"TMPDIR=" + scratch.path().string(), "TZ=UTC"};
       // libfaketime cannot come first when the program carries the sanitizer runtime.
       const char* asan = std::getenv("ASAN_OPTIONS");
       options.env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") +

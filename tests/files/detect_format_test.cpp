@@ -10,7 +10,9 @@
 #include "console/services.hpp"
 #include "console/terminal.hpp"
 #include "files/data_files.hpp"
+#include "support/captured_console.hpp"
 #include "support/child_run.hpp"
+#include "support/temp_files.hpp"
 
 namespace talvenik {
 namespace {
@@ -33,7 +35,7 @@ char detect_on_unit(const std::string& path) {
   EXPECT_EQ(unit_open(unit, path, OpenKind::existing, Access::sequential, 8192), 0);
   FixedText<80> first;
   const bool has_lines = unit_read_line(unit, first) == 0;
-  test::CapturedConsole screen;
+  test::CapturedConsole screen(test::Opening::fresh, false);
   char code = 'Z';
   detect_format(unit, code);
   if (has_lines) {

@@ -17,6 +17,7 @@
 #include "files/data_files.hpp"
 #include "support/child_run.hpp"
 #include "support/screen_model.hpp"
+#include "support/temp_files.hpp"
 
 namespace talvenik {
 namespace {

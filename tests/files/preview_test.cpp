@@ -11,6 +11,7 @@
 #include "console/services.hpp"
 #include "console/terminal.hpp"
 #include "files/data_files.hpp"
+#include "support/captured_console.hpp"
 #include "support/child_run.hpp"
 #include "support/screen_model.hpp"
 
@@ -57,7 +58,7 @@ TEST_P(PreviewTest, ShowsTheFirstLinesUnderARulerAndRewinds) {
             0);
   FixedText<80> first;
   unit_read_line(unit, first);  // the preview must start from the top anyway
-  test::CapturedConsole screen;
+  test::CapturedConsole screen(test::Opening::fresh, false);
 
   preview_file(unit, c.count);
 
@@ -104,7 +105,7 @@ TEST(PreviewCountTest, ZeroOrLessStillRewinds) {
               0);
     FixedText<80> skipped;
     unit_read_line(unit, skipped);
-    test::CapturedConsole screen;
+    test::CapturedConsole screen(test::Opening::fresh, false);
     preview_file(unit, count);
     EXPECT_EQ(screen.bytes(), "");
     EXPECT_EQ(next_line(), "first") << "count " << count;
@@ -116,7 +117,7 @@ TEST(PreviewScreenTest, RulerNumbersTheColumnsOfTheLinesAbove) {
   ASSERT_EQ(
       unit_open(unit, test::fixture("long_line.dat"), OpenKind::existing, Access::sequential, 8192),
       0);
-  test::CapturedConsole screen;
+  test::CapturedConsole screen(test::Opening::fresh, false);
   preview_file(unit, 8);
   unit_close(unit, true);
 

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "capture.hpp"
+#include "draws.hpp"
+#include "support/captured_console.hpp"
 #include "support/screen_model.hpp"
 
 namespace talvenik {
@@ -43,7 +44,7 @@ TEST(Bounce, DotFieldColumnByColumn) {
   BounceState bounce;
   bounce_start(bounce, random);
 
-  const std::vector<std::string>& writes = captured.sink.writes;
+  const std::vector<std::string>& writes = captured.writes();
   ASSERT_EQ(writes.size(), 1u + 2025);
   EXPECT_EQ(writes[0], "\x1b[0;7;1;33;40m\x1b[2J");
   for (int i = 0; i < 2025; ++i) {
@@ -54,7 +55,7 @@ TEST(Bounce, DotFieldColumnByColumn) {
   EXPECT_EQ(random.state(), probe.state());
 
   test::ScreenModel screen;
-  screen.feed(captured.sink.bytes());
+  screen.feed(captured.bytes());
   EXPECT_EQ(screen.scrolls(), 0);
   for (int row = 1; row <= 24; ++row) {
     for (int col = 1; col <= 80; ++col) {
@@ -72,7 +73,7 @@ TEST(Bounce, WalkRecordsSpinnerAndFiveDraws) {
   random.seed(77);
   BounceState bounce;
   bounce_start(bounce, random);
-  captured.sink.writes.clear();
+  captured.clear();
 
   std::string glyphs;
   for (int i = 0; i < 9; ++i) {
@@ -83,7 +84,7 @@ TEST(Bounce, WalkRecordsSpinnerAndFiveDraws) {
     EXPECT_EQ(random.state(), probe.state());
     EXPECT_LE(std::abs(bounce.row - row), 1);
     EXPECT_LE(std::abs(bounce.col - col), 1);
-    const std::string& w = captured.sink.writes.back();
+    const std::string& w = captured.writes().back();
     ASSERT_EQ(w.size(), 15u);
     EXPECT_EQ(w.substr(0, 9), "\r" + std::string(cursor_to(bounce.row, bounce.col).view()));
     EXPECT_EQ(w.substr(9, 3), "\x1b[4");
@@ -117,7 +118,7 @@ TEST(Bounce, WalkBouncesAndStandsStill) {
     Random start;
     BounceState bounce;
     bounce_start(bounce, start);
-    captured.sink.writes.clear();
+    captured.clear();
     Random random = random_where({c.col_draw, c.row_draw, any, any, any});
     bounce.random = &random;
     bounce.row = c.row;
@@ -126,9 +127,9 @@ TEST(Bounce, WalkBouncesAndStandsStill) {
     bounce_step(bounce);
     EXPECT_EQ(bounce.row, c.new_row) << c.row << "," << c.col;
     EXPECT_EQ(bounce.col, c.new_col) << c.row << "," << c.col;
-    ASSERT_EQ(captured.sink.writes.size(), 1u);
-    EXPECT_EQ(captured.sink.writes[0].substr(1, 8), cursor_to(c.new_row, c.new_col).view());
-    EXPECT_EQ(captured.sink.writes[0].back(), '/');
+    ASSERT_EQ(captured.writes().size(), 1u);
+    EXPECT_EQ(captured.writes()[0].substr(1, 8), cursor_to(c.new_row, c.new_col).view());
+    EXPECT_EQ(captured.writes()[0].back(), '/');
     EXPECT_EQ(bounce.spinner, 2);
   }
 }

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "capture.hpp"
+#include "draws.hpp"
+#include "support/captured_console.hpp"
 #include "support/screen_model.hpp"
 
 namespace talvenik {
@@ -225,8 +226,8 @@ TEST(EngineStep, MovesAndStaysOnTheScreen) {
     EXPECT_EQ(engine.row, c.new_row);
     EXPECT_EQ(engine.col, c.new_col);
     // An untouched field gives the first glyph.
-    ASSERT_EQ(captured.sink.writes.size(), 1u);
-    EXPECT_EQ(captured.sink.writes[0], at(c.new_row, c.new_col, c.params->glyphs[0]));
+    ASSERT_EQ(captured.writes().size(), 1u);
+    EXPECT_EQ(captured.writes()[0], at(c.new_row, c.new_col, c.params->glyphs[0]));
     EXPECT_EQ(engine.grid[c.new_row][c.new_col], 1);
   }
 }
@@ -260,7 +261,7 @@ TEST(EngineStep, LastCell) {
     engine.random = &random;
     engine_step(engine);
     EXPECT_EQ(engine.row * engine.col, 2000);
-    EXPECT_EQ(captured.sink.writes, std::vector<std::string>{"\x1b[33m"});
+    EXPECT_EQ(captured.writes(), std::vector<std::string>{"\x1b[33m"});
     EXPECT_EQ(engine.grid[25][80], c.stored);
     EXPECT_EQ(engine.trail_index, 0);
   }
@@ -276,7 +277,7 @@ TEST(EngineStep, FiveVisitsShowTheFirstSpinnerGlyphAgain) {
     engine.random = &random;
     engine_step(engine);
   }
-  EXPECT_EQ(captured.sink.writes,
+  EXPECT_EQ(captured.writes(),
             (std::vector<std::string>{at(12, 40, '|'), at(12, 40, '/'), at(12, 40, '-'),
                                       at(12, 40, '\\'), at(12, 40, '|')}));
   EXPECT_EQ(engine.grid[12][40], 1);
@@ -301,11 +302,10 @@ TEST(EngineStep, ColourPeriods) {
     engine_start(engine, *c.params, random);
     std::vector<std::pair<int, std::string>> changes;
     for (int step = 1; step <= 2 * c.period; ++step) {
-      std::size_t before = captured.sink.writes.size();
+      std::size_t before = captured.writes().size();
       engine_step(engine);
-      for (std::size_t i = before; i < captured.sink.writes.size(); ++i)
-        if (captured.sink.writes[i].size() == 5)
-          changes.emplace_back(step, captured.sink.writes[i]);
+      for (std::size_t i = before; i < captured.writes().size(); ++i)
+        if (captured.writes()[i].size() == 5) changes.emplace_back(step, captured.writes()[i]);
     }
     using Changes = std::vector<std::pair<int, std::string>>;
     EXPECT_EQ(changes, (Changes{{c.period, "\x1b[33m"}, {2 * c.period, "\x1b[34m"}})) << c.period;
@@ -319,8 +319,8 @@ TEST(EngineStep, ColourWrapsFrom37To31) {
   engine.colour = 37;
   engine.step_counter = 400;
   engine_step(engine);
-  ASSERT_FALSE(captured.sink.writes.empty());
-  EXPECT_EQ(captured.sink.writes[0], "\x1b[31m");
+  ASSERT_FALSE(captured.writes().empty());
+  EXPECT_EQ(captured.writes()[0], "\x1b[31m");
   EXPECT_EQ(engine.colour, 31);
   EXPECT_EQ(engine.step_counter, 0);
 }
@@ -366,7 +366,7 @@ Walk walk(const SaverParams& params, int seed, int steps) {
   engine_start(engine, params, random);
   for (int i = 0; i < steps; ++i) engine_step(engine);
   Walk out;
-  for (const std::string& w : captured.sink.writes) {
+  for (const std::string& w : captured.writes()) {
     if (w.size() != 9) continue;  // colour records
     if (w.back() == ' ')
       out.blanks.push_back(w.substr(0, 8));
@@ -396,7 +396,7 @@ TEST(Trail, FillwalkDrawsShadewalksPathWithoutBlanks) {
 std::vector<std::string> frame_writes(Frame frame) {
   CapturedConsole captured(Opening::after_stay);
   draw_frame(frame);
-  return captured.sink.writes;
+  return captured.writes();
 }
 
 TEST(Frame, PiecesInTheirOrder) {

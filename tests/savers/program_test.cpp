@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "capture.hpp"
 #include "console/cp437.hpp"
 #include "console/sys.hpp"
+#include "draws.hpp"
+#include "support/captured_console.hpp"
 #include "support/child_run.hpp"
 
 namespace talvenik {
@@ -45,8 +46,8 @@ TEST(ProgramStart, PromptedSaversClearAfterTheAnswer) {
     EngineState engine;
     Random random;
     prompted_saver_start(saver1, engine, random, 5);
-    ASSERT_EQ(captured.sink.writes.size(), 2u);
-    EXPECT_EQ(captured.sink.writes[1], shared ? "\r\x1b[2J" : "+\x1b[2J");
+    ASSERT_EQ(captured.writes().size(), 2u);
+    EXPECT_EQ(captured.writes()[1], shared ? "\r\x1b[2J" : "+\x1b[2J");
     EXPECT_EQ(engine.params, &saver1_params);
   }
 }
@@ -56,7 +57,7 @@ TEST(ProgramStart, Saver4FramesThenMarksTheStart) {
   EngineState engine;
   Random random;
   prompted_saver_start(saver4, engine, random, 5);
-  const std::vector<std::string>& writes = captured.sink.writes;
+  const std::vector<std::string>& writes = captured.writes();
   ASSERT_EQ(writes.size(), 2 + frame_pieces + 1);
   EXPECT_EQ(writes[2], at(1, 80, '\xBB'));
   EXPECT_EQ(writes.back(), at(engine.row, engine.col, '\xCE'));
@@ -89,7 +90,7 @@ TEST(ProgramStart, ClockSaverSeedsFromTheClockOrTheGivenNumber) {
     seeded.draw();
     seeded.draw();
     EXPECT_EQ(random.state(), seeded.state());  // seeded, then the start position
-    const std::vector<std::string>& writes = captured.sink.writes;
+    const std::vector<std::string>& writes = captured.writes();
     ASSERT_EQ(writes.size(), 1 + frame_pieces);
     EXPECT_EQ(writes[0], "\r\x1b[0;1;32;40m\x1b[2J");
     EXPECT_EQ(writes[1], at(1, 2, '\xCD'));
@@ -104,8 +105,8 @@ TEST(ProgramStart, Saver3ClearsInReverseVideo) {
     BounceState bounce;
     Random random;
     bounce_saver_start(saver3, bounce, random, 5);
-    ASSERT_EQ(captured.sink.writes.size(), 1u + 1 + 2025);
-    EXPECT_EQ(captured.sink.writes[1],
+    ASSERT_EQ(captured.writes().size(), 1u + 1 + 2025);
+    EXPECT_EQ(captured.writes()[1],
               shared ? "\r\n\x1b[0;7;1;33;40m\x1b[2J" : " \x1b[0;7;1;33;40m\x1b[2J");
   }
 }
@@ -145,7 +146,7 @@ std::string expected_run(Start start, Step step, int steps) {
   start();
   for (int i = 0; i < steps; ++i) step();
   console_close();
-  return captured.sink.bytes();
+  return captured.bytes();
 }
 
 TEST(ProgramRun, StepsSeedAndRateGiveTheSameBytes) {

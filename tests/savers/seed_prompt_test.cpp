@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "capture.hpp"
 #include "console/sys.hpp"
 #include "console/terminal.hpp"
+#include "support/captured_console.hpp"
 #include "support/child_run.hpp"
 #include "support/screen_model.hpp"
 
@@ -88,8 +88,8 @@ TEST(SeedPrompt, StartUpScreenToTheByte) {
     seed_prompt(random, c.number, lines, 5);
     std::string first = start_up(c.number, c.with_banner);
     std::string again = (c.shared_state ? "\r\n" : " ") + first;
-    EXPECT_EQ(captured.sink.writes, (std::vector<std::string>{first, again})) << c.number;
-    EXPECT_EQ(captured.console.state().continuation, !c.shared_state);
+    EXPECT_EQ(captured.writes(), (std::vector<std::string>{first, again})) << c.number;
+    EXPECT_EQ(captured.state().continuation, !c.shared_state);
   }
 }
 
@@ -105,7 +105,7 @@ TEST(SeedPrompt, ScreenShowsTitleReminderAndPrompt) {
     if (c.with_banner) lines = banner;
     seed_prompt(random, '2', lines, 1);
     test::ScreenModel screen;
-    screen.feed(captured.sink.bytes());
+    screen.feed(captured.bytes());
     if (c.with_banner) {
       EXPECT_EQ(screen.row_trimmed(1), banner[0]);
       EXPECT_EQ(screen.row_trimmed(2), banner[1]);

@@ -10,6 +10,8 @@
 #include "console/services.hpp"
 #include "console/terminal.hpp"
 #include "services/services_fixture.hpp"
+#include "support/captured_console.hpp"
+#include "support/child_options.hpp"
 #include "support/child_run.hpp"
 
 namespace talvenik {
@@ -89,7 +91,7 @@ TEST(ClockString, WritesTwoDigitFieldsBetweenColons) {
 TEST(StringToUnit, LeavesUnit95AtTheStartOfItsOnlyRecord) {
   test::ServicesFolder folder;
   const test::ChildResult result = run_child([] {
-    test::CapturedConsole screen;
+    test::CapturedConsole screen(test::Opening::fresh, false);
     std::string first = "abc\x1a  ";
     std::string second = "xy";
     std::string line(8, ' ');

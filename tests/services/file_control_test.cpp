@@ -8,6 +8,8 @@
 #include "console/fixed_text.hpp"
 #include "console/services.hpp"
 #include "services/services_fixture.hpp"
+#include "support/captured_console.hpp"
+#include "support/temp_files.hpp"
 
 namespace talvenik {
 namespace {
@@ -24,7 +26,7 @@ class UnitCommands : public ::testing::Test {
     file_control(on_unit, name, record_length, code);
   }
   test::ServicesFolder folder;
-  test::CapturedConsole screen;
+  test::CapturedConsole screen{test::Opening::fresh, false};
   FixedText<12> name{"X"};
 };
 

@@ -8,23 +8,17 @@
 
 #include "console/terminal.hpp"
 #include "services/services_fixture.hpp"
+#include "support/scoped_env.hpp"
+#include "support/temp_files.hpp"
 
 namespace talvenik {
 namespace {
 
 class HostNames : public ::testing::Test {
  protected:
-  void SetUp() override {
-    home_ = std::getenv("HOME") ? std::getenv("HOME") : "";
-    setenv("HOME", "/home/user", 1);
-    setenv("XDG_CONFIG_HOME", "/cfg", 1);
-  }
-  void TearDown() override {
-    setenv("HOME", home_.c_str(), 1);
-    unsetenv("XDG_CONFIG_HOME");
-    terminal_init(Encoding::utf8);
-  }
-  std::string home_;
+  void TearDown() override { terminal_init(Encoding::utf8); }
+  test::ScopedEnv home_{"HOME", "/home/user"};
+  test::ScopedEnv xdg_{"XDG_CONFIG_HOME", "/cfg"};
 };
 
 TEST_F(HostNames, MapsDosNamesOntoThisPlatform) {

@@ -10,7 +10,9 @@
 #include "console/sys.hpp"
 #include "console/terminal.hpp"
 #include "services/services_fixture.hpp"
+#include "support/child_options.hpp"
 #include "support/child_run.hpp"
+#include "support/temp_files.hpp"
 
 namespace talvenik {
 namespace {

@@ -13,7 +13,9 @@
 #include "console/terminal.hpp"
 #include "dialogue/file_control.hpp"
 #include "services/services_fixture.hpp"
+#include "support/child_options.hpp"
 #include "support/child_run.hpp"
+#include "support/temp_files.hpp"
 
 namespace talvenik {
 namespace {

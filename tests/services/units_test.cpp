@@ -11,6 +11,7 @@
 #include "console/services.hpp"
 #include "console/sys.hpp"
 #include "services/services_fixture.hpp"
+#include "support/temp_files.hpp"
 
 namespace talvenik {
 namespace {

@@ -1,0 +1,47 @@
+// A console that collects its bytes, for tests of what the console_*
+// functions write.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/output.hpp"
+
+namespace talvenik::test {
+
+// Keeps every piece a Console hands out, one entry per write.
+struct CaptureSink final : ByteSink {
+  std::vector<std::string> writes;
+  void put(std::string_view piece) override { writes.emplace_back(piece); }
+  std::string bytes() const;
+};
+
+// How the console starts: as at program start; with a line already open, so
+// that an empty record shows as CR LF; or after a write with the stay
+// marker, so that a leading ESC is text.
+enum class Opening { fresh, line_pending, after_stay };
+
+// Routes the console_* functions to a console that collects its bytes while
+// the object lives, and back to the one before it. With `shared_state`
+// standard input and output are one console, as on a terminal; without it
+// they are apart, as over pipes.
+class CapturedConsole {
+ public:
+  explicit CapturedConsole(Opening opening = Opening::fresh, bool shared_state = true);
+  ~CapturedConsole();
+  CapturedConsole(const CapturedConsole&) = delete;
+  CapturedConsole& operator=(const CapturedConsole&) = delete;
+
+  const std::vector<std::string>& writes() const { return sink_.writes; }
+  std::string bytes() const { return sink_.bytes(); }
+  void clear() { sink_.writes.clear(); }
+  const ConsoleState& state() const { return console_.state(); }
+
+ private:
+  CaptureSink sink_;
+  Console console_;
+  Console& before_;
+};
+
+}  // namespace talvenik::test

@@ -1,0 +1,34 @@
+// Temporary folders and whole-file reads and writes, for tests that work on
+// real files.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace talvenik::test {
+
+// A fresh folder under the system's temporary folder, removed with its
+// contents when the object goes.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::string file(std::string_view name) const { return (path_ / name).string(); }
+  bool empty() const { return std::filesystem::is_empty(path_); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Writes the whole file, making its folders first; throws when it cannot.
+void write_file(const std::filesystem::path& path, std::string_view bytes);
+// The file's bytes; a missing file reads as empty.
+std::string read_file(const std::filesystem::path& path);
+bool file_exists(const std::filesystem::path& path);
+
+}  // namespace talvenik::test
