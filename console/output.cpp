@@ -39,6 +39,16 @@ const CarriageControl& carriage_control(std::string_view record) {
 Console::Console(ByteSink& sink, bool shared_state) : sink_(sink), shared_(shared_state) {}
 
 void Console::write(std::span<const std::string_view> records, bool stay) {
+  // A lone record after the stay marker (each cell a walker draws) goes to
+  // the sink as it stands, without a copy; handed over last, so that the
+  // sink returns straight to the caller.
+  if (records.size() == 1 && state_.continuation && used_ == 0 &&
+      records[0].size() <= buffer_.size()) {
+    state_.pending_line = true;
+    state_.continuation = stay;
+    if (!records[0].empty()) sink_.put(records[0]);
+    return;
+  }
   for (std::string_view record : records) {
     if (state_.continuation) {
       append(record);
@@ -117,11 +127,6 @@ Console& console() {
 
 void console_use(Console& other) {
   current = &other;
-}
-
-void console_write(std::span<const std::string_view> records, bool stay) {
-  console().write(records, stay);
-  finish_if_signalled();
 }
 
 void console_before_read() {

@@ -18,6 +18,8 @@
 #include <span>
 #include <string_view>
 
+#include "console/clean_exit.hpp"
+
 namespace talvenik {
 
 struct ConsoleState {
@@ -70,7 +72,13 @@ Console& console();
 // Routes the console_* functions to another console (tests capture bytes so).
 void console_use(Console& other);
 
-void console_write(std::span<const std::string_view> records, bool stay);
+// Inline, so that the write comes one call nearer the caller: every return
+// after the system call is a mispredicted one, and the savers write for
+// every cell they draw.
+inline void console_write(std::span<const std::string_view> records, bool stay) {
+  console().write(records, stay);
+  finish_if_signalled();
+}
 inline void console_write(std::initializer_list<std::string_view> records, bool stay) {
   console_write(std::span<const std::string_view>(records.begin(), records.size()), stay);
 }
