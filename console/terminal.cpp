@@ -20,9 +20,14 @@ bool output_tty = false;
 
 void on_broken_pipe(int) {}
 
+[[noreturn]] void write_failed() {
+  fatal(std::string("cannot write to standard output: ") + std::strerror(errno));
+}
+
+// Small enough to be inlined: a write at the bottom of fewer nested calls
+// costs less, as each return after a system call is a mispredicted one.
 void put(std::string_view bytes) {
-  if (!write_all(STDOUT_FILENO, bytes))
-    fatal(std::string("cannot write to standard output: ") + std::strerror(errno));
+  if (!write_all(STDOUT_FILENO, bytes)) write_failed();
 }
 
 }  // namespace
