@@ -17,7 +17,7 @@ constexpr std::size_t dot_record_size = 10;  // the same start, then the dot
 
 void set_position(char* record, int row, int col) {
   Field<8> cursor = cursor_to(row, col);
-  std::memcpy(record + record_cursor, cursor.bytes.data(), cursor.size);
+  std::memcpy(record + record_cursor, cursor.bytes.data(), cursor.bytes.size());  // always 8
 }
 
 }  // namespace

@@ -100,6 +100,19 @@ void cycle_colour(EngineState& engine) {
   console_write({record.view()}, true);
 }
 
+// draw_at, built into the step itself: a write under one call fewer is
+// faster, as every return after the system call is a mispredicted one.
+[[gnu::always_inline]] inline void draw(int row, int col, char glyph) {
+  Field<9> record;
+  Field<8> cursor = cursor_to(row, col);
+  // All of the field, a fixed size the compiler copies inline; only
+  // cursor.size bytes of it count.
+  std::memcpy(record.bytes.data(), cursor.bytes.data(), cursor.bytes.size());
+  record.bytes[cursor.size] = glyph;
+  record.size = cursor.size + 1;
+  console_write({record.view()}, true);
+}
+
 // Enters the position into the ring and blanks the one after it, which was
 // drawn trail_length - 1 entries ago.
 void advance_trail(EngineState& engine) {
@@ -109,7 +122,7 @@ void advance_trail(EngineState& engine) {
                                       static_cast<std::uint8_t>(engine.col)};
   int oldest = engine.trail_index == length ? 1 : engine.trail_index + 1;
   auto [row, col] = engine.trail[oldest];
-  draw_at(row, col, ' ');
+  draw(row, col, ' ');
 }
 
 }  // namespace
@@ -155,18 +168,13 @@ void engine_step(EngineState& engine) {
   // Drawing into the last cell would scroll the screen.
   bool last_cell = engine.row * engine.col >= screen_rows * screen_cols;
   if (last_cell && rule(last_cell_ends_step, params.last_cell_mode)) return;
-  if (!last_cell) draw_at(engine.row, engine.col, params.glyphs[value - 1]);
+  if (!last_cell) draw(engine.row, engine.col, params.glyphs[value - 1]);
   engine.grid[engine.row][engine.col] = static_cast<std::uint8_t>(value);
   if (params.trail_length > 0) advance_trail(engine);
 }
 
 void draw_at(int row, int col, char glyph) {
-  Field<9> record;
-  Field<8> cursor = cursor_to(row, col);
-  std::memcpy(record.bytes.data(), cursor.bytes.data(), cursor.size);
-  record.bytes[cursor.size] = glyph;
-  record.size = cursor.size + 1;
-  console_write({record.view()}, true);
+  draw(row, col, glyph);
 }
 
 namespace {
