@@ -29,12 +29,11 @@ inline int int_of(double x) {
   return static_cast<int>(x);
 }
 
+// Without branches: the draws make them unpredictable.
 inline int nint_of(double x) {
   int whole = static_cast<int>(x);
   double rest = x - whole;  // exact
-  if (rest >= 0.5) return whole + 1;
-  if (rest <= -0.5) return whole - 1;
-  return whole;
+  return whole + (rest >= 0.5) - (rest <= -0.5);
 }
 
 }  // namespace talvenik
