@@ -155,14 +155,19 @@ void engine_start(EngineState& engine, const SaverParams& params, Random& random
   std::tie(engine.row, engine.col) = start_position(params.start_rule, r_row, r_col);
 }
 
-void engine_step(EngineState& engine) {
+namespace {
+
+// The step under one pair of rules, which the compiler then inlines: no
+// call through the rule tables on the way to the write.
+template <StepRule step_rule, UpdateRule update_rule>
+void step_by(EngineState& engine) {
   const SaverParams& params = *engine.params;
-  int row_step = step_of(params.step_rule, engine.random->draw());
-  int col_step = step_of(params.step_rule, engine.random->draw());
+  int row_step = rule(step_rules, step_rule)(engine.random->draw());
+  int col_step = rule(step_rules, step_rule)(engine.random->draw());
   engine.row = std::clamp(engine.row + row_step, 1, screen_rows);
   engine.col = std::clamp(engine.col + col_step, 1, screen_cols);
 
-  int value = new_value(engine);
+  int value = rule(update_rules, update_rule)(engine);
   cycle_colour(engine);
 
   // Drawing into the last cell would scroll the screen.
@@ -171,6 +176,22 @@ void engine_step(EngineState& engine) {
   if (!last_cell) draw(engine.row, engine.col, params.glyphs[value - 1]);
   engine.grid[engine.row][engine.col] = static_cast<std::uint8_t>(value);
   if (params.trail_length > 0) advance_trail(engine);
+}
+
+using StepDef = void (*)(EngineState& engine);
+// Indexed by StepRule, then UpdateRule.
+constexpr StepDef steps[2][2] = {
+    {step_by<StepRule::thirds, UpdateRule::diffusion>,
+     step_by<StepRule::thirds, UpdateRule::cycle>},
+    {step_by<StepRule::rounded, UpdateRule::diffusion>,
+     step_by<StepRule::rounded, UpdateRule::cycle>},
+};
+
+}  // namespace
+
+void engine_step(EngineState& engine) {
+  const SaverParams& params = *engine.params;
+  rule(rule(steps, params.step_rule), params.update_rule)(engine);
 }
 
 void draw_at(int row, int col, char glyph) {
