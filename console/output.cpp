@@ -168,29 +168,4 @@ Field<12> format_int(int value, int width, int min_digits) {
   return field;
 }
 
-namespace {
-
-// "00" to "99", so that a cursor position needs no division.
-constexpr auto digit_pairs = [] {
-  std::array<char, 200> pairs{};
-  for (int n = 0; n < 100; ++n) {
-    pairs[2 * n] = static_cast<char>('0' + n / 10);
-    pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
-  }
-  return pairs;
-}();
-
-// format_int(n, 2, 2) for any n: two digits, or "**" when they do not fit.
-const char* two_digits(int n) {
-  return n >= 0 && n < 100 ? &digit_pairs[2 * static_cast<std::size_t>(n)] : "**";
-}
-
-}  // namespace
-
-Field<8> cursor_to(int row, int col) {
-  const char* r = two_digits(row);
-  const char* c = two_digits(col);
-  return {{'\x1b', '[', r[0], r[1], ';', c[0], c[1], 'H'}, 8};
-}
-
 }  // namespace talvenik

@@ -99,7 +99,26 @@ struct Field {
 // `width` asterisks. Widths up to 12 are supported.
 Field<12> format_int(int value, int width, int min_digits = 0);
 
-// ESC "[" rr ";" cc "H", each number of width 2 with at least 2 digits.
-Field<8> cursor_to(int row, int col);
+// "00" to "99", so that a cursor position needs no division.
+inline constexpr std::array<char, 200> digit_pairs = [] {
+  std::array<char, 200> pairs{};
+  for (int n = 0; n < 100; ++n) {
+    pairs[2 * n] = static_cast<char>('0' + n / 10);
+    pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
+  }
+  return pairs;
+}();
+
+// ESC "[" rr ";" cc "H", each number of width 2 with at least 2 digits
+// (format_int's "**" when it has more). Inline: the walkers place the cursor
+// for every cell.
+inline Field<8> cursor_to(int row, int col) {
+  auto two_digits = [](int n) {
+    return n >= 0 && n < 100 ? &digit_pairs[2 * static_cast<std::size_t>(n)] : "**";
+  };
+  const char* r = two_digits(row);
+  const char* c = two_digits(col);
+  return {{'\x1b', '[', r[0], r[1], ';', c[0], c[1], 'H'}, 8};
+}
 
 }  // namespace talvenik
