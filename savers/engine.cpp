@@ -117,7 +117,8 @@ void cycle_colour(EngineState& engine) {
 // drawn trail_length - 1 entries ago.
 void advance_trail(EngineState& engine) {
   int length = engine.params->trail_length;
-  engine.trail_index = engine.trail_index % length + 1;
+  // The ring's next slot, 1 after length; a comparison, not a division.
+  engine.trail_index = engine.trail_index >= length ? 1 : engine.trail_index + 1;
   engine.trail[engine.trail_index] = {static_cast<std::uint8_t>(engine.row),
                                       static_cast<std::uint8_t>(engine.col)};
   int oldest = engine.trail_index == length ? 1 : engine.trail_index + 1;
