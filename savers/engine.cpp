@@ -56,7 +56,8 @@ constexpr StepRuleDef step_rules[] = {
     [](double r) { return nint_of(3 * r - 1.5); },
 };
 
-int diffusion(EngineState& engine) {
+// Inlined into the steps, where the new position is still in registers.
+[[gnu::always_inline]] inline int diffusion(EngineState& engine) {
   const auto& a = engine.grid;
   int row = engine.row, col = engine.col;
   int up = std::max(row - 1, 1), down = std::min(row + 1, screen_rows);
