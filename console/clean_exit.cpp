@@ -7,12 +7,12 @@
 
 namespace talvenik {
 
+volatile std::sig_atomic_t arrived_signal = 0;
+
 namespace {
 
-volatile std::sig_atomic_t arrived = 0;
-
 void remember(int signal_number) {
-  arrived = signal_number;
+  arrived_signal = signal_number;
 }
 
 }  // namespace
@@ -31,9 +31,7 @@ void install_clean_exit() {
   }
 }
 
-void finish_if_signalled() {
-  int signal_number = arrived;
-  if (signal_number == 0) return;
+void finish_by_signal(int signal_number) {
   // The terminal may be gone (SIGHUP): the program must still end by the
   // signal, so a failed write is not reported.
   write_all(STDOUT_FILENO, "\x1b[0m\x1b[25;01H\r\n");

@@ -1,15 +1,26 @@
 // --clean-exit: on Ctrl-C, SIGTERM or SIGHUP, reset the attributes and leave
 // the cursor on a fresh line at the bottom of the screen before ending.
-// The handler only records the signal; the console finishes the current
-// write, then writes the clean-up bytes and ends the program.
+// The handler only records the signal; the terminal finishes the write it is
+// making (a console write, or 4096 bytes of a longer one), then writes the
+// clean-up bytes and ends the program.
 #pragma once
+
+#include <csignal>
 
 namespace talvenik {
 
 void install_clean_exit();
 
-// Called after every console write and when a read is interrupted: if a
-// signal has arrived, cleans up and ends the program by that signal.
-void finish_if_signalled();
+extern volatile std::sig_atomic_t arrived_signal;  // 0 until one arrives
+
+// Writes the clean-up bytes and ends the program by the signal.
+void finish_by_signal(int signal_number);
+
+// Called after every write to the terminal and when a read or a pause is
+// interrupted: if a signal has arrived, cleans up and ends the program by
+// that signal. Inline: it follows each cell a walker draws.
+inline void finish_if_signalled() {
+  if (int signal_number = arrived_signal) finish_by_signal(signal_number);
+}
 
 }  // namespace talvenik

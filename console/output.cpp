@@ -39,29 +39,43 @@ const CarriageControl& carriage_control(std::string_view record) {
 Console::Console(ByteSink& sink, bool shared_state) : sink_(sink), shared_(shared_state) {}
 
 void Console::write(std::span<const std::string_view> records, bool stay) {
-  // A lone record after the stay marker (each cell a walker draws) goes to
-  // the sink as it stands, without a copy; handed over last, so that the
-  // sink returns straight to the caller.
-  if (records.size() == 1 && state_.continuation && used_ == 0 &&
-      records[0].size() <= buffer_.size()) {
-    state_.pending_line = true;
-    state_.continuation = stay;
-    if (!records[0].empty()) sink_.put(records[0]);
-    return;
-  }
-  for (std::string_view record : records) {
-    if (state_.continuation) {
-      append(record);
-      state_.continuation = false;
-    } else {
-      const CarriageControl& control = carriage_control(record);
-      append(state_.pending_line ? control.line_pending : control.no_line_pending);
-      if (!record.empty()) append(record.substr(1));
-    }
-    state_.pending_line = true;
-  }
+  if (records.size() == 1) return write(records[0], stay);
+  for (std::string_view record : records) append_record(record);
   if (stay) state_.continuation = true;
   flush();
+}
+
+void Console::write(std::string_view record, bool stay) {
+  // The commonest write (each cell a walker draws): the record's carriage
+  // control and its text go to the sink as they stand, without a copy, and
+  // last, so that the sink returns straight to the caller.
+  if (used_ == 0 && record.size() <= buffer_.size()) {
+    std::string_view control, text = record;
+    if (!state_.continuation) {
+      const CarriageControl& carriage = carriage_control(record);
+      control = state_.pending_line ? carriage.line_pending : carriage.no_line_pending;
+      if (!text.empty()) text.remove_prefix(1);
+    }
+    state_.pending_line = true;
+    state_.continuation = stay;
+    if (!control.empty() || !text.empty()) sink_.put(control, text);
+    return;
+  }
+  append_record(record);
+  if (stay) state_.continuation = true;
+  flush();
+}
+
+void Console::append_record(std::string_view record) {
+  if (state_.continuation) {
+    append(record);
+    state_.continuation = false;
+  } else {
+    const CarriageControl& control = carriage_control(record);
+    append(state_.pending_line ? control.line_pending : control.no_line_pending);
+    if (!record.empty()) append(record.substr(1));
+  }
+  state_.pending_line = true;
 }
 
 void Console::before_read() {
@@ -100,13 +114,15 @@ void Console::flush() {
   if (used_ == 0) return;
   std::size_t size = used_;
   used_ = 0;
-  sink_.put({buffer_.data(), size});
+  sink_.put({buffer_.data(), size}, {});
 }
 
 namespace {
 
 struct TerminalSink final : ByteSink {
-  void put(std::string_view bytes) override { terminal_write(bytes); }
+  void put(std::string_view first, std::string_view second) override {
+    terminal_write(first, second);
+  }
 };
 
 TerminalSink terminal_sink;

@@ -18,8 +18,6 @@
 #include <span>
 #include <string_view>
 
-#include "console/clean_exit.hpp"
-
 namespace talvenik {
 
 struct ConsoleState {
@@ -27,10 +25,11 @@ struct ConsoleState {
   bool continuation = false;  // the last write ended with the stay marker
 };
 
-// Where a Console sends its bytes (code page 437).
+// Where a Console sends its bytes (code page 437): each put is one write, of
+// `first` then `second`.
 class ByteSink {
  public:
-  virtual void put(std::string_view bytes) = 0;
+  virtual void put(std::string_view first, std::string_view second) = 0;
 
  protected:
   ~ByteSink() = default;
@@ -45,6 +44,8 @@ class Console {
   Console(ByteSink& sink, bool shared_state);
 
   void write(std::span<const std::string_view> records, bool stay);
+  // One record, as a span of one.
+  void write(std::string_view record, bool stay);
   void before_read();
   void close();
   // Bytes outside the record convention (the run-time's own messages); the
@@ -55,6 +56,7 @@ class Console {
   bool shared_state() const { return shared_; }
 
  private:
+  void append_record(std::string_view record);
   void append(std::string_view bytes);
   void flush();
 
@@ -74,10 +76,13 @@ void console_use(Console& other);
 
 // Inline, so that the write comes one call nearer the caller: every return
 // after the system call is a mispredicted one, and the savers write for
-// every cell they draw.
+// every cell they draw. (The terminal checks for a signal of --clean-exit
+// after each write, so nothing here follows the write.)
 inline void console_write(std::span<const std::string_view> records, bool stay) {
   console().write(records, stay);
-  finish_if_signalled();
+}
+inline void console_write(std::string_view record, bool stay) {
+  console().write(record, stay);
 }
 inline void console_write(std::initializer_list<std::string_view> records, bool stay) {
   console_write(std::span<const std::string_view>(records.begin(), records.size()), stay);

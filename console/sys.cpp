@@ -11,25 +11,23 @@ namespace talvenik {
 
 namespace {
 
-WriteCall write_call = ::write;
 std::string name = "talvenik";
 
 }  // namespace
 
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = write_call(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
+WriteCall write_call = ::write;
+
+bool write_rest(int fd, std::string_view bytes, ssize_t written) {
+  for (;;) {
+    if (written < 0 && errno != EINTR) return false;
     if (written == 0) {  // would loop forever
       errno = EIO;
       return false;
     }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
+    if (written > 0) bytes.remove_prefix(static_cast<std::size_t>(written));
+    if (bytes.empty()) return true;
+    written = write_call(fd, bytes.data(), bytes.size());
   }
-  return true;
 }
 
 ssize_t read_some(int fd, char* data, std::size_t size) {

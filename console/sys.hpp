@@ -11,9 +11,21 @@ namespace talvenik {
 
 using WriteCall = ssize_t (*)(int fd, const void* data, std::size_t size);
 
+extern WriteCall write_call;  // ::write, or a test's fake
+
+// After a first write that was not whole: EINTR and partial writes are
+// retried here.
+bool write_rest(int fd, std::string_view bytes, ssize_t written);
+
 // Writes every byte, retrying EINTR and partial writes. Returns false on a
-// hard error, with errno set.
-bool write_all(int fd, std::string_view bytes);
+// hard error, with errno set. Inline, as the savers write for every cell:
+// each return after the system call is a mispredicted one, so the common
+// whole write returns from one frame fewer.
+inline bool write_all(int fd, std::string_view bytes) {
+  if (bytes.empty()) return true;
+  ssize_t written = write_call(fd, bytes.data(), bytes.size());
+  return written == static_cast<ssize_t>(bytes.size()) || write_rest(fd, bytes, written);
+}
 
 // Reads once, retrying EINTR; 0 at end of input, -1 on error.
 ssize_t read_some(int fd, char* data, std::size_t size);

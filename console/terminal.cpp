@@ -1,12 +1,14 @@
 #include "console/terminal.hpp"
 
 #include <unistd.h>
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <string>
 
+#include "console/clean_exit.hpp"
 #include "console/cp437.hpp"
 #include "console/sys.hpp"
 
@@ -24,10 +26,17 @@ void on_broken_pipe(int) {}
   fatal(std::string("cannot write to standard output: ") + std::strerror(errno));
 }
 
-// Small enough to be inlined: a write at the bottom of fewer nested calls
-// costs less, as each return after a system call is a mispredicted one.
+// Inlined, as it has one caller: a write at the bottom of fewer nested
+// calls costs less, as each return after a system call is a mispredicted one.
 void put(std::string_view bytes) {
   if (!write_all(STDOUT_FILENO, bytes)) write_failed();
+}
+
+// Puts the terminal's form of `cp437` at `out`; returns its size.
+std::size_t translate(char* out, std::string_view cp437) {
+  if (cp437.empty()) return 0;
+  if (encoding == Encoding::cp437) return cp437.copy(out, cp437.size());
+  return put_utf8(out, cp437);
 }
 
 }  // namespace
@@ -58,20 +67,23 @@ bool terminal_input_is_tty() {
   return input_tty;
 }
 
-void terminal_write(std::string_view cp437) {
-  if (encoding == Encoding::cp437) {
-    put(cp437);
-    return;
-  }
-  // One console write is at most 4096 bytes, and a byte at most 3 in UTF-8,
+void terminal_write(std::string_view first, std::string_view second) {
+  // A console write is at most 4096 bytes, and a byte at most 3 in UTF-8,
   // so it goes out in one piece; longer texts go in pieces of this size.
   constexpr std::size_t piece_size = 4096;
   std::array<char, 3 * piece_size> buffer;
-  while (!cp437.empty()) {
-    std::string_view piece = cp437.substr(0, piece_size);
-    put({buffer.data(), put_utf8(buffer.data(), piece)});
-    cp437.remove_prefix(piece.size());
+  while (!first.empty() || !second.empty()) {
+    std::size_t from_first = std::min(first.size(), piece_size);
+    std::size_t from_second = std::min(second.size(), piece_size - from_first);
+    std::size_t size = translate(buffer.data(), first.substr(0, from_first));
+    size += translate(buffer.data() + size, second.substr(0, from_second));
+    first.remove_prefix(from_first);
+    second.remove_prefix(from_second);
+    put({buffer.data(), size});
   }
+  // Here rather than in the console, so that every layer above can hand
+  // its write down as its last act.
+  finish_if_signalled();
 }
 
 }  // namespace talvenik

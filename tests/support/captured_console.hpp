@@ -13,7 +13,10 @@ namespace talvenik::test {
 // Keeps every piece a Console hands out, one entry per write.
 struct CaptureSink final : ByteSink {
   std::vector<std::string> writes;
-  void put(std::string_view piece) override { writes.emplace_back(piece); }
+  void put(std::string_view first, std::string_view second) override {
+    writes.emplace_back(first);
+    writes.back() += second;
+  }
   std::string bytes() const;
 };
 
