@@ -20,11 +20,11 @@ void set_position(char* record, int row, int col) {
   std::memcpy(record + record_cursor, cursor.bytes.data(), cursor.bytes.size());  // always 8
 }
 
-}  // namespace
+// The step's rule and the background's, as thresholds on the draw.
+constexpr auto step_thresholds = thresholds_of<2>(bounce_step_of);
+constexpr auto background_thresholds = thresholds_of<7>([](double r) { return int_of(8 * r); });
 
-int bounce_step_of(double r) {
-  return nint_of((r - 0.5) * 2);
-}
+}  // namespace
 
 int bounce_move(int position, int step, int last) {
   position += step;
@@ -53,19 +53,20 @@ void bounce_start(BounceState& bounce, Random& random) {
 
 void bounce_step(BounceState& bounce) {
   Random& random = *bounce.random;
-  int col_step = bounce_step_of(random.draw());
-  int row_step = bounce_step_of(random.draw());
-  random.draw();  // discarded, but it shapes the walk
+  int col_step = step_thresholds.of(random.draw_k());
+  int row_step = step_thresholds.of(random.draw_k());
+  random.draw_k();  // discarded, but it shapes the walk
   bounce.row = bounce_move(bounce.row, row_step, bounce_last_row);
-  random.draw();
+  random.draw_k();
   bounce.col = bounce_move(bounce.col, col_step, bounce_last_col);
-  int background = int_of(8 * static_cast<double>(random.draw()));
+  int background = background_thresholds.of(random.draw_k());
 
   set_position(bounce.record.data(), bounce.row, bounce.col);
   bounce.record[record_background] = static_cast<char>('0' + background);
   bounce.record[record_glyph] = spinner[bounce.spinner];
-  console_write({std::string_view(bounce.record.data(), bounce.record.size())}, false);
   bounce.spinner = (bounce.spinner + 1) % 4;
+  // Last, so that the write returns straight to the step's caller.
+  console_write(std::string_view(bounce.record.data(), bounce.record.size()), false);
 }
 
 }  // namespace talvenik

@@ -28,7 +28,9 @@ void bounce_start(BounceState& bounce, Random& random);
 void bounce_step(BounceState& bounce);
 
 // A step from one draw: -1 for R up to 0.25, 0 below 0.75, else +1.
-int bounce_step_of(double r);
+constexpr int bounce_step_of(double r) {
+  return nint_of((r - 0.5) * 2);
+}
 // The position after a step, reflected off 0 and `last`.
 int bounce_move(int position, int step, int last);
 

@@ -56,6 +56,12 @@ constexpr StepRuleDef step_rules[] = {
     [](double r) { return nint_of(3 * r - 1.5); },
 };
 
+// The same rules for the steps themselves, as thresholds on the draw.
+constexpr DrawThresholds<3> step_thresholds[] = {
+    thresholds_of<3>(step_rules[0]),
+    thresholds_of<3>(step_rules[1]),
+};
+
 // Inlined into the steps, where the new position is still in registers.
 [[gnu::always_inline]] inline int diffusion(EngineState& engine) {
   const auto& a = engine.grid;
@@ -101,17 +107,21 @@ void cycle_colour(EngineState& engine) {
   console_write({record.view()}, true);
 }
 
+// ESC "[rr;ccH", then the glyph.
+[[gnu::always_inline]] inline std::string_view cell_record(CellRecord& record, int row, int col,
+                                                           char glyph) {
+  Field<8> cursor = cursor_to(row, col);  // always 8 bytes
+  std::memcpy(record.data(), cursor.bytes.data(), cursor.bytes.size());
+  record[cursor.bytes.size()] = glyph;
+  return {record.data(), record.size()};
+}
+
 // draw_at, built into the step itself: a write under one call fewer is
-// faster, as every return after the system call is a mispredicted one.
-[[gnu::always_inline]] inline void draw(int row, int col, char glyph) {
-  Field<9> record;
-  Field<8> cursor = cursor_to(row, col);
-  // All of the field, a fixed size the compiler copies inline; only
-  // cursor.size bytes of it count.
-  std::memcpy(record.bytes.data(), cursor.bytes.data(), cursor.bytes.size());
-  record.bytes[cursor.size] = glyph;
-  record.size = cursor.size + 1;
-  console_write({record.view()}, true);
+// faster, as every return after the system call is a mispredicted one. The
+// record lives in the state, not on the stack, so that a step can end by
+// handing its write down.
+[[gnu::always_inline]] inline void draw(EngineState& engine, int row, int col, char glyph) {
+  console_write(cell_record(engine.cell_record, row, col, glyph), true);
 }
 
 // Enters the position into the ring and blanks the one after it, which was
@@ -124,7 +134,7 @@ void advance_trail(EngineState& engine) {
                                       static_cast<std::uint8_t>(engine.col)};
   int oldest = engine.trail_index == length ? 1 : engine.trail_index + 1;
   auto [row, col] = engine.trail[oldest];
-  draw(row, col, ' ');
+  draw(engine, row, col, ' ');
 }
 
 }  // namespace
@@ -164,8 +174,8 @@ namespace {
 template <StepRule step_rule, UpdateRule update_rule>
 void step_by(EngineState& engine) {
   const SaverParams& params = *engine.params;
-  int row_step = rule(step_rules, step_rule)(engine.random->draw());
-  int col_step = rule(step_rules, step_rule)(engine.random->draw());
+  int row_step = rule(step_thresholds, step_rule).of(engine.random->draw_k());
+  int col_step = rule(step_thresholds, step_rule).of(engine.random->draw_k());
   engine.row = std::clamp(engine.row + row_step, 1, screen_rows);
   engine.col = std::clamp(engine.col + col_step, 1, screen_cols);
 
@@ -175,9 +185,16 @@ void step_by(EngineState& engine) {
   // Drawing into the last cell would scroll the screen.
   bool last_cell = engine.row * engine.col >= screen_rows * screen_cols;
   if (last_cell && rule(last_cell_ends_step, params.last_cell_mode)) return;
-  if (!last_cell) draw(engine.row, engine.col, params.glyphs[value - 1]);
+  // Stored before the draws, which can then end the step: a write handed
+  // down last returns straight to the step's caller.
   engine.grid[engine.row][engine.col] = static_cast<std::uint8_t>(value);
-  if (params.trail_length > 0) advance_trail(engine);
+  char glyph = params.glyphs[value - 1];
+  if (params.trail_length == 0) {
+    if (!last_cell) draw(engine, engine.row, engine.col, glyph);
+    return;
+  }
+  if (!last_cell) draw(engine, engine.row, engine.col, glyph);
+  advance_trail(engine);
 }
 
 using StepDef = void (*)(EngineState& engine);
@@ -197,7 +214,8 @@ void engine_step(EngineState& engine) {
 }
 
 void draw_at(int row, int col, char glyph) {
-  draw(row, col, glyph);
+  CellRecord record;
+  console_write(cell_record(record, row, col, glyph), true);
 }
 
 namespace {

@@ -41,6 +41,8 @@ extern const SaverParams fillwalk_params;
 
 constexpr int max_trail_length = 2400;
 
+using CellRecord = std::array<char, 9>;  // ESC "[rr;ccH" and the glyph
+
 struct EngineState {
   const SaverParams* params = nullptr;
   Random* random = nullptr;
@@ -54,6 +56,7 @@ struct EngineState {
   std::array<std::pair<std::uint8_t, std::uint8_t>, max_trail_length + 1>
       trail{};  // slots 1..trail_length
   int trail_index = 0;
+  CellRecord cell_record{};  // the cell being drawn, out of the step's frame
 };
 
 // Sets the state of a new run and draws the start position (row, then column).
