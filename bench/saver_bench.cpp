@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,52 +38,55 @@ const ClockSaver fillwalk = {"fillwalk", "", fillwalk_params, clock_seed};
 
 constexpr std::int32_t seed = 94114;
 
-// A fresh run of one program: its start, then one step at a time.
+// A fresh run of one program: its start, then one step at a time. Plain
+// function pointers, called as the programs' own loops call their step.
 struct Program {
   std::string_view name;
-  std::function<void()> start;
-  std::function<void()> step;
+  void (*start)();
+  void (*step)();
 };
 
 EngineState engine;
 BounceState bounce;
 Random random;
 
-template <typename Saver>
-Program engine_program(const Saver& saver, void (*start)(const Saver&, EngineState&, Random&,
-                                                         std::optional<std::int32_t>)) {
-  return {saver.name,
-          [&saver, start] {
-            engine = EngineState{};
-            random = Random{};
-            start(saver, engine, random, seed);
-          },
-          [] { engine_step(engine); }};
+template <const auto& saver, auto start>
+void start_engine() {
+  engine = EngineState{};
+  random = Random{};
+  start(saver, engine, random, seed);
 }
 
-std::vector<Program> programs() {
-  return {
-      engine_program(saver1, prompted_saver_start),
-      engine_program(saver2, prompted_saver_start),
-      {saver3.name,
-       [] {
-         bounce = BounceState{};
-         random = Random{};
-         bounce_saver_start(saver3, bounce, random, seed);
-       },
-       [] { bounce_step(bounce); }},
-      engine_program(saver4, prompted_saver_start),
-      engine_program(shadewalk, clock_saver_start),
-      engine_program(fillwalk, clock_saver_start),
-  };
+void step_engine() {
+  engine_step(engine);
 }
+
+void start_bounce() {
+  bounce = BounceState{};
+  random = Random{};
+  bounce_saver_start(saver3, bounce, random, seed);
+}
+
+void step_bounce() {
+  bounce_step(bounce);
+}
+
+constexpr Program programs[] = {
+    {saver1.name, start_engine<saver1, prompted_saver_start>, step_engine},
+    {saver2.name, start_engine<saver2, prompted_saver_start>, step_engine},
+    {saver3.name, start_bounce, step_bounce},
+    {saver4.name, start_engine<saver4, prompted_saver_start>, step_engine},
+    {shadewalk.name, start_engine<shadewalk, clock_saver_start>, step_engine},
+    {fillwalk.name, start_engine<fillwalk, clock_saver_start>, step_engine},
+};
 
 // Keeps every write of a run as the terminal would receive it (UTF-8).
 struct Recording final : ByteSink {
   std::string bytes;
   std::vector<std::size_t> ends;  // where each write ends in `bytes`
-  void put(std::string_view cp437) override {
-    append_utf8(bytes, cp437);
+  void put(std::string_view first, std::string_view second) override {
+    append_utf8(bytes, first);
+    append_utf8(bytes, second);
     ends.push_back(bytes.size());
   }
 };
@@ -116,7 +118,7 @@ double time_write_loop(const Recording& recording, std::size_t first_step_write)
   return seconds_since(start);
 }
 
-constexpr int rounds = 3;  // the best of these counts: the others met a busier machine
+constexpr int rounds = 15;  // the best of these counts: the others met a busier machine
 
 int run(long steps) {
   terminal_init(Encoding::utf8);
@@ -129,7 +131,7 @@ int run(long steps) {
   FILE* out = fdopen(table, "w");
   std::fprintf(out, "%-10s %10s %16s %16s %7s\n", "program", "steps", "saver steps/s",
                "writes steps/s", "ratio");
-  for (const Program& program : programs()) {
+  for (const Program& program : programs) {
     Recording recording;
     Console recorder(recording, terminal_shared_state());
     console_use(recorder);
@@ -159,7 +161,7 @@ int run(long steps) {
 }  // namespace talvenik
 
 int main(int argc, char** argv) {
-  long steps = 1000000;
+  long steps = 200000;
   if (argc > 2 ||
       (argc == 2 &&
        (std::from_chars(argv[1], argv[1] + std::char_traits<char>::length(argv[1]), steps).ptr !=
