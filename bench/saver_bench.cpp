@@ -118,7 +118,15 @@ double time_write_loop(const Recording& recording, std::size_t first_step_write)
   return seconds_since(start);
 }
 
-constexpr int rounds = 15;  // the best of these counts: the others met a busier machine
+// Each round times the program and the plain loop one right after the
+// other, in turn first, so that both meet the machine in the same state; the
+// median round counts, as others on the machine come and go in bursts.
+constexpr int rounds = 15;
+
+double median(std::vector<double> values) {
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
+}
 
 int run(long steps) {
   terminal_init(Encoding::utf8);
@@ -139,18 +147,22 @@ int run(long steps) {
     std::size_t first_step_write = recording.ends.size();
     for (long i = 0; i < steps; ++i) program.step();
 
-    double saver = 1e300, loop = 1e300;
+    std::vector<double> saver_rates, loop_rates, ratios;
     for (int round = 0; round < rounds; ++round) {
-      saver = std::min(saver, time_program(program, steps));
-      double looped = time_write_loop(recording, first_step_write);
-      if (looped < 0) {
+      double saver = 0, loop = 0;
+      if (round % 2 == 0) saver = time_program(program, steps);
+      loop = time_write_loop(recording, first_step_write);
+      if (round % 2 == 1) saver = time_program(program, steps);
+      if (loop < 0) {
         std::perror("saver_bench: write");
         return 1;
       }
-      loop = std::min(loop, looped);
+      saver_rates.push_back(steps / saver);
+      loop_rates.push_back(steps / loop);
+      ratios.push_back(loop / saver);
     }
     std::fprintf(out, "%-10s %10ld %16.0f %16.0f %7.3f\n", std::string(program.name).c_str(), steps,
-                 steps / saver, steps / loop, loop / saver);
+                 median(saver_rates), median(loop_rates), median(ratios));
   }
   std::fprintf(out, "goal: ratio 0.9 or more for every program\n");
   std::fclose(out);
