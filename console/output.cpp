@@ -50,12 +50,7 @@ void Console::write(std::string_view record, bool stay) {
   // control and its text go to the sink as they stand, without a copy, and
   // last, so that the sink returns straight to the caller.
   if (used_ == 0 && record.size() <= buffer_.size()) {
-    std::string_view control, text = record;
-    if (!state_.continuation) {
-      const CarriageControl& carriage = carriage_control(record);
-      control = state_.pending_line ? carriage.line_pending : carriage.no_line_pending;
-      if (!text.empty()) text.remove_prefix(1);
-    }
+    auto [control, text] = record_bytes(record);
     state_.pending_line = true;
     state_.continuation = stay;
     if (!control.empty() || !text.empty()) sink_.put(control, text);
@@ -66,15 +61,18 @@ void Console::write(std::string_view record, bool stay) {
   flush();
 }
 
+std::pair<std::string_view, std::string_view> Console::record_bytes(std::string_view record) const {
+  if (state_.continuation) return {{}, record};
+  const CarriageControl& control = carriage_control(record);
+  return {state_.pending_line ? control.line_pending : control.no_line_pending,
+          record.empty() ? record : record.substr(1)};
+}
+
 void Console::append_record(std::string_view record) {
-  if (state_.continuation) {
-    append(record);
-    state_.continuation = false;
-  } else {
-    const CarriageControl& control = carriage_control(record);
-    append(state_.pending_line ? control.line_pending : control.no_line_pending);
-    if (!record.empty()) append(record.substr(1));
-  }
+  auto [control, text] = record_bytes(record);
+  append(control);
+  append(text);
+  state_.continuation = false;
   state_.pending_line = true;
 }
 

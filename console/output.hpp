@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <span>
 #include <string_view>
+#include <utility>
 
 namespace talvenik {
 
@@ -56,6 +57,8 @@ class Console {
   bool shared_state() const { return shared_; }
 
  private:
+  // The bytes a record puts out: its carriage control's, then its text.
+  std::pair<std::string_view, std::string_view> record_bytes(std::string_view record) const;
   void append_record(std::string_view record);
   void append(std::string_view bytes);
   void flush();

@@ -185,8 +185,9 @@ void step_by(EngineState& engine) {
   // Drawing into the last cell would scroll the screen.
   bool last_cell = engine.row * engine.col >= screen_rows * screen_cols;
   if (last_cell && rule(last_cell_ends_step, params.last_cell_mode)) return;
-  // Stored before the draws, which can then end the step: a write handed
-  // down last returns straight to the step's caller.
+  // Stored before the draws, so that a draw can end the step: a write handed
+  // down last returns straight to the step's caller. Hence the draw twice,
+  // as the last act when there is no trail.
   engine.grid[engine.row][engine.col] = static_cast<std::uint8_t>(value);
   char glyph = params.glyphs[value - 1];
   if (params.trail_length == 0) {
