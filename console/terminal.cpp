@@ -22,7 +22,7 @@ bool output_tty = false;
 
 void on_broken_pipe(int) {}
 
-[[noreturn]] void write_failed() {
+[[noreturn, gnu::cold, gnu::noinline]] void write_failed() {
   fatal(std::string("cannot write to standard output: ") + std::strerror(errno));
 }
 
@@ -33,10 +33,32 @@ void put(std::string_view bytes) {
 }
 
 // Puts the terminal's form of `cp437` at `out`; returns its size.
-std::size_t translate(char* out, std::string_view cp437) {
+[[gnu::hot]] std::size_t translate(char* out, std::string_view cp437) {
   if (cp437.empty()) return 0;
   if (encoding == Encoding::cp437) return cp437.copy(out, cp437.size());
   return put_utf8(out, cp437);
+}
+
+// A console write is at most 4096 bytes, and a byte at most 3 in UTF-8, so
+// it goes out in one piece; longer texts go in pieces of this size.
+constexpr std::size_t piece_size = 4096;
+
+// `first` then `second`, at most a piece in all, as one write.
+[[gnu::always_inline]] inline void put_translated(std::string_view first, std::string_view second) {
+  std::array<char, 3 * piece_size> buffer;
+  std::size_t size = translate(buffer.data(), first);
+  size += translate(buffer.data() + size, second);
+  put({buffer.data(), size});
+}
+
+[[gnu::noinline]] void put_in_pieces(std::string_view first, std::string_view second) {
+  while (!first.empty() || !second.empty()) {
+    std::size_t from_first = std::min(first.size(), piece_size);
+    std::size_t from_second = std::min(second.size(), piece_size - from_first);
+    put_translated(first.substr(0, from_first), second.substr(0, from_second));
+    first.remove_prefix(from_first);
+    second.remove_prefix(from_second);
+  }
 }
 
 }  // namespace
@@ -67,20 +89,11 @@ bool terminal_input_is_tty() {
   return input_tty;
 }
 
-void terminal_write(std::string_view first, std::string_view second) {
-  // A console write is at most 4096 bytes, and a byte at most 3 in UTF-8,
-  // so it goes out in one piece; longer texts go in pieces of this size.
-  constexpr std::size_t piece_size = 4096;
-  std::array<char, 3 * piece_size> buffer;
-  while (!first.empty() || !second.empty()) {
-    std::size_t from_first = std::min(first.size(), piece_size);
-    std::size_t from_second = std::min(second.size(), piece_size - from_first);
-    std::size_t size = translate(buffer.data(), first.substr(0, from_first));
-    size += translate(buffer.data() + size, second.substr(0, from_second));
-    first.remove_prefix(from_first);
-    second.remove_prefix(from_second);
-    put({buffer.data(), size});
-  }
+[[gnu::hot]] void terminal_write(std::string_view first, std::string_view second) {
+  if (first.size() + second.size() <= piece_size)
+    put_translated(first, second);
+  else
+    put_in_pieces(first, second);
   // Here rather than in the console, so that every layer above can hand
   // its write down as its last act.
   finish_if_signalled();
