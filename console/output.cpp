@@ -38,6 +38,14 @@ const CarriageControl& carriage_control(std::string_view record) {
 
 Console::Console(ByteSink& sink, bool shared_state) : sink_(sink), shared_(shared_state) {}
 
+[[gnu::always_inline]] inline std::pair<std::string_view, std::string_view> Console::record_bytes(
+    std::string_view record) const {
+  if (state_.continuation) return {{}, record};
+  const CarriageControl& control = carriage_control(record);
+  return {state_.pending_line ? control.line_pending : control.no_line_pending,
+          record.empty() ? record : record.substr(1)};
+}
+
 void Console::write(std::span<const std::string_view> records, bool stay) {
   if (records.size() == 1) return write(records[0], stay);
   for (std::string_view record : records) append_record(record);
@@ -45,7 +53,7 @@ void Console::write(std::span<const std::string_view> records, bool stay) {
   flush();
 }
 
-void Console::write(std::string_view record, bool stay) {
+[[gnu::hot]] void Console::write(std::string_view record, bool stay) {
   // The commonest write (each cell a walker draws): the record's carriage
   // control and its text go to the sink as they stand, without a copy, and
   // last, so that the sink returns straight to the caller.
@@ -59,13 +67,6 @@ void Console::write(std::string_view record, bool stay) {
   append_record(record);
   if (stay) state_.continuation = true;
   flush();
-}
-
-std::pair<std::string_view, std::string_view> Console::record_bytes(std::string_view record) const {
-  if (state_.continuation) return {{}, record};
-  const CarriageControl& control = carriage_control(record);
-  return {state_.pending_line ? control.line_pending : control.no_line_pending,
-          record.empty() ? record : record.substr(1)};
 }
 
 void Console::append_record(std::string_view record) {
@@ -118,29 +119,30 @@ void Console::flush() {
 namespace {
 
 struct TerminalSink final : ByteSink {
-  void put(std::string_view first, std::string_view second) override {
+  [[gnu::hot]] void put(std::string_view first, std::string_view second) override {
     terminal_write(first, second);
   }
 };
 
 TerminalSink terminal_sink;
 std::optional<Console> program_console;
-Console* current = nullptr;
 
 }  // namespace
 
+Console* current_console = nullptr;
+
 void console_init() {
   program_console.emplace(terminal_sink, terminal_shared_state());
-  current = &*program_console;
+  current_console = &*program_console;
 }
 
-Console& console() {
-  if (!current) console_init();
-  return *current;
+Console& console_set_up() {
+  console_init();
+  return *current_console;
 }
 
 void console_use(Console& other) {
-  current = &other;
+  current_console = &other;
 }
 
 void console_before_read() {

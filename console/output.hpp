@@ -66,14 +66,19 @@ class Console {
   ByteSink& sink_;
   bool shared_;
   ConsoleState state_;
+  std::size_t used_ = 0;  // before the buffer: each write reads it
   std::array<char, 4096> buffer_{};
-  std::size_t used_ = 0;
 };
 
 // The program's console on standard output (set up by console_init, after
 // terminal_init).
 void console_init();
-Console& console();
+extern Console* current_console;  // null until set up
+Console& console_set_up();
+// Inline, as the savers write through it for every cell they draw.
+inline Console& console() {
+  return current_console ? *current_console : console_set_up();
+}
 // Routes the console_* functions to another console (tests capture bytes so).
 void console_use(Console& other);
 
@@ -107,13 +112,15 @@ struct Field {
 // `width` asterisks. Widths up to 12 are supported.
 Field<12> format_int(int value, int width, int min_digits = 0);
 
-// "00" to "99", so that a cursor position needs no division.
-inline constexpr std::array<char, 200> digit_pairs = [] {
-  std::array<char, 200> pairs{};
+// "00" to "99", then "**" for any number outside them, so that a cursor
+// position needs no division and no branch.
+inline constexpr std::array<char, 202> digit_pairs = [] {
+  std::array<char, 202> pairs{};
   for (int n = 0; n < 100; ++n) {
     pairs[2 * n] = static_cast<char>('0' + n / 10);
     pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
   }
+  pairs[200] = pairs[201] = '*';
   return pairs;
 }();
 
@@ -122,7 +129,7 @@ inline constexpr std::array<char, 200> digit_pairs = [] {
 // for every cell.
 inline Field<8> cursor_to(int row, int col) {
   auto two_digits = [](int n) {
-    return n >= 0 && n < 100 ? &digit_pairs[2 * static_cast<std::size_t>(n)] : "**";
+    return &digit_pairs[2 * (static_cast<unsigned>(n) < 100 ? static_cast<std::size_t>(n) : 100)];
   };
   const char* r = two_digits(row);
   const char* c = two_digits(col);

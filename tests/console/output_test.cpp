@@ -251,8 +251,10 @@ TEST(CursorTo, TwoDigitFields) {
     int row, col;
     std::string_view bytes;
   } cases[] = {
-      {1, 1, "\x1b[01;01H"},  {25, 80, "\x1b[25;80H"}, {0, 0, "\x1b[00;00H"},
-      {9, 10, "\x1b[09;10H"}, {100, 5, "\x1b[**;05H"},
+      {1, 1, "\x1b[01;01H"},   {25, 80, "\x1b[25;80H"},
+      {0, 0, "\x1b[00;00H"},   {9, 10, "\x1b[09;10H"},
+      {100, 5, "\x1b[**;05H"}, {99, 99, "\x1b[99;99H"},
+      {-1, 3, "\x1b[**;03H"},  {4, -2147483647 - 1, "\x1b[04;**H"},
   };
   for (const auto& c : cases) EXPECT_EQ(cursor_to(c.row, c.col).view(), c.bytes);
 }
