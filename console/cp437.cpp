@@ -112,7 +112,7 @@ void append_utf8(std::string& out, std::string_view cp437) {
   for (char c : cp437) out += cp437_to_utf8(static_cast<unsigned char>(c));
 }
 
-std::size_t put_utf8(char* out, std::string_view cp437) {
+[[gnu::hot]] std::size_t put_utf8(char* out, std::string_view cp437) {
   char* at = out;
   for (char c : cp437) {
     auto byte = static_cast<unsigned char>(c);

@@ -51,7 +51,7 @@ void bounce_start(BounceState& bounce, Random& random) {
   }
 }
 
-void bounce_step(BounceState& bounce) {
+[[gnu::hot]] void bounce_step(BounceState& bounce) {
   Random& random = *bounce.random;
   int col_step = step_thresholds.of(random.draw_k());
   int row_step = step_thresholds.of(random.draw_k());

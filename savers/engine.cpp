@@ -95,8 +95,8 @@ constexpr const auto& rule(const Table& table, Enum which) {
   return table[static_cast<int>(which)];
 }
 
-void cycle_colour(EngineState& engine) {
-  if (++engine.step_counter < engine.params->colour_period) return;
+// The colour's write, out of line: it comes once in hundreds of steps.
+[[gnu::noinline]] void next_colour(EngineState& engine) {
   engine.step_counter = 0;
   if (++engine.colour > 37) engine.colour = 31;
   Field<5> record;
@@ -105,6 +105,10 @@ void cycle_colour(EngineState& engine) {
   record.bytes[4] = 'm';
   record.size = 5;
   console_write({record.view()}, true);
+}
+
+[[gnu::always_inline]] inline void cycle_colour(EngineState& engine) {
+  if (++engine.step_counter >= engine.params->colour_period) next_colour(engine);
 }
 
 // ESC "[rr;ccH", then the glyph.
@@ -126,7 +130,7 @@ void cycle_colour(EngineState& engine) {
 
 // Enters the position into the ring and blanks the one after it, which was
 // drawn trail_length - 1 entries ago.
-void advance_trail(EngineState& engine) {
+[[gnu::hot]] void advance_trail(EngineState& engine) {
   int length = engine.params->trail_length;
   // The ring's next slot, 1 after length; a comparison, not a division.
   engine.trail_index = engine.trail_index >= length ? 1 : engine.trail_index + 1;
@@ -172,7 +176,7 @@ namespace {
 // The step under one pair of rules, which the compiler then inlines: no
 // call through the rule tables on the way to the write.
 template <StepRule step_rule, UpdateRule update_rule>
-void step_by(EngineState& engine) {
+[[gnu::hot]] void step_by(EngineState& engine) {
   const SaverParams& params = *engine.params;
   int row_step = rule(step_thresholds, step_rule).of(engine.random->draw_k());
   int col_step = rule(step_thresholds, step_rule).of(engine.random->draw_k());
@@ -209,7 +213,7 @@ constexpr StepDef steps[2][2] = {
 
 }  // namespace
 
-void engine_step(EngineState& engine) {
+[[gnu::hot]] void engine_step(EngineState& engine) {
   const SaverParams& params = *engine.params;
   rule(rule(steps, params.step_rule), params.update_rule)(engine);
 }
