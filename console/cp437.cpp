@@ -114,10 +114,22 @@ void append_utf8(std::string& out, std::string_view cp437) {
 
 [[gnu::hot]] std::size_t put_utf8(char* out, std::string_view cp437) {
   char* at = out;
-  for (char c : cp437) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {  // escape sequences and plain text: most of every write
-      *at++ = c;
+  const char* from = cp437.data();
+  const char* end = from + cp437.size();
+  // Eight bytes at a time while they are all ASCII: escape sequences and
+  // plain text, most of every write.
+  while (end - from >= 8) {
+    std::uint64_t eight;
+    std::memcpy(&eight, from, 8);
+    if (eight & 0x8080808080808080u) break;
+    std::memcpy(at, from, 8);
+    at += 8;
+    from += 8;
+  }
+  for (; from != end; ++from) {
+    auto byte = static_cast<unsigned char>(*from);
+    if (byte < 0x80) {
+      *at++ = *from;
       continue;
     }
     // Always three bytes, which the room allows; the next byte goes over

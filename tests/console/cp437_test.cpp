@@ -34,6 +34,24 @@ TEST(Cp437, GlyphsTheProgramsDraw) {
   for (const auto& c : cases) EXPECT_EQ(cp437_to_utf8(c.byte), c.utf8) << int{c.byte};
 }
 
+// put_utf8 takes ASCII eight bytes at a time: a glyph at every place in and
+// around those runs must come out as append_utf8 gives it, within the room.
+TEST(Cp437, PutUtf8AgreesWithAppendWhereverTheGlyphsFall) {
+  for (std::size_t size = 0; size <= 24; ++size) {
+    for (std::size_t glyph_at = 0; glyph_at <= size; ++glyph_at) {
+      std::string text(size, 'a');
+      if (glyph_at < size) text[glyph_at] = '\xDB';
+      if (size > 17) text[17] = '\xBA';
+      std::string expected;
+      append_utf8(expected, text);
+      std::string room(3 * size + 1, '#');  // one byte past the room, to see it untouched
+      std::size_t put = put_utf8(room.data(), text);
+      ASSERT_EQ(room.substr(0, put), expected) << size << " " << glyph_at;
+      EXPECT_EQ(room.back(), '#') << size << " " << glyph_at;
+    }
+  }
+}
+
 TEST(Cp437, WholeTableIsDistinctAndRoundTrips) {
   std::set<std::string> seen;
   std::string all_bytes;
