@@ -113,23 +113,27 @@ void append_utf8(std::string& out, std::string_view cp437) {
 }
 
 [[gnu::hot]] std::size_t put_utf8(char* out, std::string_view cp437) {
-  char* at = out;
-  const char* from = cp437.data();
-  const char* end = from + cp437.size();
-  // Eight bytes at a time while they are all ASCII: escape sequences and
-  // plain text, most of every write.
-  while (end - from >= 8) {
+  // Escape sequences and plain text, most of every write, are ASCII: they
+  // go eight bytes at a time, and a short run at the end as the eight bytes
+  // that end the text (over ASCII already put, with the same bytes).
+  auto ascii_eight = [&](std::size_t from) {
     std::uint64_t eight;
-    std::memcpy(&eight, from, 8);
-    if (eight & 0x8080808080808080u) break;
-    std::memcpy(at, from, 8);
-    at += 8;
-    from += 8;
+    std::memcpy(&eight, cp437.data() + from, 8);
+    return (eight & 0x8080808080808080u) == 0;
+  };
+  std::size_t done = 0;
+  for (; done + 8 <= cp437.size() && ascii_eight(done); done += 8)
+    std::memcpy(out + done, cp437.data() + done, 8);
+  if (done < cp437.size() && done + 8 > cp437.size() && cp437.size() >= 8 &&
+      ascii_eight(cp437.size() - 8)) {
+    std::memcpy(out + cp437.size() - 8, cp437.data() + cp437.size() - 8, 8);
+    return cp437.size();
   }
-  for (; from != end; ++from) {
-    auto byte = static_cast<unsigned char>(*from);
+  char* at = out + done;
+  for (char c : cp437.substr(done)) {
+    auto byte = static_cast<unsigned char>(c);
     if (byte < 0x80) {
-      *at++ = *from;
+      *at++ = c;
       continue;
     }
     // Always three bytes, which the room allows; the next byte goes over
