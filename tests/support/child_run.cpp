@@ -72,12 +72,12 @@ void prepare_child(const ChildOptions& options) {
                  std::strerror(errno));
     _exit(127);
   }
-  if (options.via == Via::pty) {
+  if (options.via != Via::pipes) {
     termios mode{};
-    tcgetattr(STDIN_FILENO, &mode);
+    tcgetattr(STDOUT_FILENO, &mode);
     mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     if (!options.echo) mode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    tcsetattr(STDIN_FILENO, TCSANOW, &mode);
+    tcsetattr(STDOUT_FILENO, TCSANOW, &mode);
   }
 }
 
@@ -105,7 +105,7 @@ void write_all(int fd, std::string_view bytes) {
 
 struct Run {
   pid_t pid = -1;
-  int in = -1;   // pipes: the child's standard input
+  int in = -1;   // pipes, piped_input: the child's standard input
   int out = -1;  // pipes: standard output; pty: the master
   int err = -1;  // pipes: standard error
 };
@@ -121,7 +121,7 @@ ChildResult collect(Run run, const ChildOptions& options) {
   ChildResult result;
   const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                            std::chrono::duration<double>(options.timeout_seconds));
-  std::string pending_input = options.via == Via::pipes ? options.input : std::string();
+  std::string pending_input = options.via != Via::pty ? options.input : std::string();
   std::vector<std::string> lines =
       options.via == Via::pty ? typed_lines(options.input) : std::vector<std::string>();
   size_t next_line = 0;
@@ -196,15 +196,27 @@ ChildResult start(const std::function<void()>& in_child, const ChildOptions& opt
   sigaction(SIGPIPE, &ignore, &parent_pipe_action);
 
   Run run;
-  if (options.via == Via::pty) {
+  if (options.via != Via::pipes) {
+    int in[2] = {-1, -1};
+    if (options.via == Via::piped_input && pipe2(in, O_CLOEXEC) != 0)
+      throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
     run.pid = forkpty(&run.out, nullptr, nullptr, &size);
     if (run.pid < 0) throw std::runtime_error(std::string("forkpty: ") + std::strerror(errno));
     if (run.pid == 0) {
+      if (in[0] >= 0) {
+        dup2(in[0], STDIN_FILENO);
+        close(in[0]);
+        close(in[1]);
+      }
       prepare_child(options);
       in_child();
+    }
+    if (in[0] >= 0) {
+      close(in[0]);
+      run.in = in[1];
     }
   } else {
     int in[2], out[2], err[2];

@@ -2,8 +2,10 @@
 // collects every byte it writes to standard output and its exit status.
 // Over pipes, standard input and output are separate pipes (and standard
 // error a third); over a pseudo-terminal (forkpty), the terminal is both
-// standard input and output, and the input is typed into it. The pty's
-// output processing is off, so the bytes collected are exactly those written.
+// standard input and output, and the input is typed into it; with piped
+// input, the terminal is standard output only and the input comes down a pipe
+// (a shell's `echo 5 | program`). The pty's output processing is off, so the
+// bytes collected are exactly those written.
 #pragma once
 
 #include <functional>
@@ -12,7 +14,7 @@
 
 namespace talvenik::test {
 
-enum class Via { pipes, pty };
+enum class Via { pipes, pty, piped_input };
 
 struct ChildResult {
   std::string out;  // standard output (over a pty: everything the terminal showed, echo included)
@@ -24,7 +26,7 @@ struct ChildResult {
 
 struct ChildOptions {
   Via via = Via::pipes;
-  std::string input;  // pipes: written to standard input, which is then closed.
+  std::string input;  // pipes, piped_input: written to standard input, which is then closed.
                       // pty: typed line by line, each line once the child
                       // waits for input; end of input is not sent
   bool echo = false;  // pty: let the terminal echo the typing (off: the

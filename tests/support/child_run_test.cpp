@@ -62,6 +62,23 @@ TEST(RunChild, PipesKeepStreamsApartAndEndTheInput) {
   EXPECT_EQ(r.exit_code, 0);
 }
 
+TEST(RunChild, PipedInputReachesAChildWritingToATerminal) {
+  ChildOptions options;
+  options.via = Via::piped_input;
+  options.input = "first\nsecond";
+  ChildResult r = run_child(
+      [] {
+        std::string all, line;
+        while (std::getline(std::cin, line)) all += "[" + line + "]";
+        std::cout << all << (isatty(STDIN_FILENO) ? " tty" : " pipe")
+                  << (isatty(STDOUT_FILENO) ? " to tty\n" : " to pipe\n");
+        return 0;
+      },
+      options);
+  EXPECT_EQ(r.out, "[first][second] pipe to tty\n");  // unchanged: output processing is off
+  EXPECT_EQ(r.exit_code, 0);
+}
+
 TEST(RunChild, PtyTypesLinesWhenAskedAndShowsExactBytes) {
   for (bool echo : {false, true}) {
     ChildOptions options;
