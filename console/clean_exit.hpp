@@ -1,8 +1,8 @@
 // --clean-exit: on Ctrl-C, SIGTERM or SIGHUP, reset the attributes and leave
 // the cursor on a fresh line at the bottom of the screen before ending.
-// The handler only records the signal; the terminal finishes the write it is
-// making (a console write, or 4096 bytes of a longer one), then writes the
-// clean-up bytes and ends the program.
+// The handler only records the signal; the terminal finishes the console
+// write it is making, every piece of it, then writes the clean-up bytes and
+// ends the program.
 #pragma once
 
 #include <csignal>
