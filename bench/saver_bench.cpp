@@ -50,21 +50,16 @@ EngineState engine;
 BounceState bounce;
 Random random;
 
-template <const auto& saver, auto start>
-void start_engine() {
-  engine = EngineState{};
+// The state and generator as a fresh run of the program has them.
+template <auto& state, const auto& saver, auto start>
+void start_program() {
+  state = {};
   random = Random{};
-  start(saver, engine, random, seed);
+  start(saver, state, random, seed);
 }
 
 void step_engine() {
   engine_step(engine);
-}
-
-void start_bounce() {
-  bounce = BounceState{};
-  random = Random{};
-  bounce_saver_start(saver3, bounce, random, seed);
 }
 
 void step_bounce() {
@@ -72,12 +67,12 @@ void step_bounce() {
 }
 
 constexpr Program programs[] = {
-    {saver1.name, start_engine<saver1, prompted_saver_start>, step_engine},
-    {saver2.name, start_engine<saver2, prompted_saver_start>, step_engine},
-    {saver3.name, start_bounce, step_bounce},
-    {saver4.name, start_engine<saver4, prompted_saver_start>, step_engine},
-    {shadewalk.name, start_engine<shadewalk, clock_saver_start>, step_engine},
-    {fillwalk.name, start_engine<fillwalk, clock_saver_start>, step_engine},
+    {saver1.name, start_program<engine, saver1, prompted_saver_start>, step_engine},
+    {saver2.name, start_program<engine, saver2, prompted_saver_start>, step_engine},
+    {saver3.name, start_program<bounce, saver3, bounce_saver_start>, step_bounce},
+    {saver4.name, start_program<engine, saver4, prompted_saver_start>, step_engine},
+    {shadewalk.name, start_program<engine, shadewalk, clock_saver_start>, step_engine},
+    {fillwalk.name, start_program<engine, fillwalk, clock_saver_start>, step_engine},
 };
 
 // Keeps every write of a run as the terminal would receive it (UTF-8).
