@@ -23,15 +23,28 @@ TEST(Cp437, AsciiAndControlBytesPassUnchanged) {
 
 TEST(Cp437, GlyphsTheProgramsDraw) {
   const struct {
-    unsigned char byte;
+    const char* what;
+    std::string_view cp437;
     std::string_view utf8;
   } cases[] = {
-      {0xB0, "\u2591"}, {0xB1, "\u2592"}, {0xB2, "\u2593"}, {0xDB, "\u2588"}, {0xF9, "\u2219"},
-      {0xFA, "\u00B7"}, {0xC9, "\u2554"}, {0xCD, "\u2550"}, {0xBA, "\u2551"}, {0xBB, "\u2557"},
-      {0xC8, "\u255A"}, {0xB3, "\u2502"}, {0xDA, "\u250C"}, {0x80, "\u00C7"}, {0x9E, "\u20A7"},
-      {0xE1, "\u00DF"}, {0xFF, "\u00A0"},
+      {"box pieces",
+       "\xB3\xB4\xB5\xB6\xB7\xB8\xB9\xBA\xBB\xBC\xBD\xBE\xBF\xC0\xC1\xC2\xC3\xC4\xC5\xC6"
+       "\xC7\xC8\xC9\xCA\xCB\xCC\xCD\xCE\xCF\xD0\xD1\xD2\xD3\xD4\xD5\xD6\xD7\xD8\xD9\xDA",
+       "│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌"},
+      {"double pieces", "\xB9\xBA\xBB\xBC\xC8\xC9\xCA\xCB\xCC\xCD\xCE", "╣║╗╝╚╔╩╦╠═╬"},
+      {"shade ramp", "\xFA\xF9\xB0\xB1\xB2\xDB", "·∙░▒▓█"},
+      {"banner", "\xC9\xCD\xCD\xBB \xCD\xCB\xCD\xCB\xCD \xCC\xCD\xCE\xCD\xB9 \xBA",
+       "╔══╗ ═╦═╦═ ╠═╬═╣ ║"},
+      {"0x80", "\x80", "\u00C7"},
+      {"0x9E", "\x9E", "\u20A7"},
+      {"0xE1", "\xE1", "\u00DF"},
+      {"0xFF", "\xFF", "\u00A0"},
   };
-  for (const auto& c : cases) EXPECT_EQ(cp437_to_utf8(c.byte), c.utf8) << int{c.byte};
+  for (const auto& c : cases) {
+    std::string out;
+    append_utf8(out, c.cp437);
+    EXPECT_EQ(out, c.utf8) << c.what;
+  }
 }
 
 // put_utf8 takes ASCII eight bytes at a time: a glyph at every place in and

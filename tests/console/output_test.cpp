@@ -220,6 +220,7 @@ TEST(FormatInt, RightJustifiedPaddedOrAsterisks) {
   const IntCase cases[] = {
       {0, 2, 2, "00"},
       {7, 2, 2, "07"},
+      {5, 2, 2, "05"},
       {80, 2, 2, "80"},
       {100, 2, 2, "**"},
       {7, 2, 0, " 7"},

@@ -183,6 +183,28 @@ TEST(Cycle, CountsVisitsModuloFour) {
   }
 }
 
+// The byte each value is drawn as, written out: a table shifted by one
+// would still draw only pieces of the set, but the wrong picture.
+TEST(GlyphTables, ByteForEachValue) {
+  const struct {
+    const char* name;
+    const SaverParams* params;
+    std::string_view bytes;
+  } cases[] = {
+      {"saver1", &saver1_params,
+       "\xB3\xB4\xB5\xB6\xB7\xB8\xB9\xBA\xBB\xBC\xBD\xBE\xBF\xC0\xC1\xC2\xC3\xC4\xC5\xC6"
+       "\xC7\xC8\xC9\xCA\xCB\xCC\xCD\xCE\xCF\xD0\xD1\xD2\xD3\xD4\xD5\xD6\xD7\xD8\xD9\xDA"},
+      {"saver2", &saver2_params, "\xB9\xBA\xBB\xBC\xC8\xC9\xCA\xCB\xCC\xCD\xCE"},
+      {"saver4", &saver4_params, "|/-\\"},
+      {"shadewalk", &shadewalk_params, "\xFA\xF9\xB0\xB1\xB2\xDB"},
+      {"fillwalk", &fillwalk_params, "\xFA\xF9\xB0\xB1\xB2\xDB"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.params->glyphs, c.bytes) << c.name;
+    EXPECT_EQ(static_cast<std::size_t>(c.params->max_value), c.bytes.size()) << c.name;
+  }
+}
+
 // A step's two draws: rows and columns both down (R below a third), both
 // up (above two thirds), or still.
 bool low(double r) {
