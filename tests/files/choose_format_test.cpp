@@ -94,6 +94,11 @@ TEST_P(ChooseFormatTest, GivesTheConfirmedOrChosenCode) {
   }
 }
 
+// The record of a closing message and the stop after it.
+std::string closing(const std::string& message) {
+  return std::string(19, ' ') + message + " \a\r\n \r\n";
+}
+
 const std::string confirm_c = "\r\nFormat is Compact or Precision, correct?  <Y>/N => ";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -118,8 +123,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {"\r\nFormat is Indices or chronology, correct?  <Y>/N => "},
                    {}},
         ChooseCase{"twenty_lines.dat", "\n", 'C', {menu_bytes}, {"Format is"}},
-        ChooseCase{"twenty_lines.dat", "s\n", 0, {"Reformat column file with Program MORV \a"}, {}},
-        ChooseCase{"embr5.dat", "", 0, {"File is EMBR5 FORMAT \a"}, {"First", "FORMAT\r\n"}}));
+        // A closing message stands from column 20, and ends the program at once.
+        ChooseCase{"twenty_lines.dat",
+                   "s\n",
+                   0,
+                   {"\r\n" + closing("Reformat column file with Program MORV")},
+                   {}},
+        ChooseCase{
+            "embr5.dat", "", 0, {closing("File is EMBR5 FORMAT")}, {"First", "FORMAT\r\n"}}));
 
 TEST(ChooseFormatMenuTest, EveryMenuCodeComesBackAsItsFormat) {
   const std::vector<std::pair<std::string, int>> answers{
