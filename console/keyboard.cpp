@@ -7,7 +7,7 @@
 
 #include "console/cp437.hpp"
 #include "console/output.hpp"
-#include "console/sys.hpp"
+#include "console/read_some.hpp"
 #include "console/terminal.hpp"
 
 namespace talvenik {

@@ -5,7 +5,7 @@
 #include "console/clock.hpp"
 #include "console/fixed_text.hpp"
 #include "console/output.hpp"
-#include "console/services.hpp"
+#include "console/units.hpp"
 #include "dialogue/file_control.hpp"
 #include "dialogue/text.hpp"
 

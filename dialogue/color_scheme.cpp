@@ -3,7 +3,8 @@
 #include <array>
 #include <string>
 
-#include "console/services.hpp"
+#include "console/stop.hpp"
+#include "console/units.hpp"
 #include "dialogue/heading.hpp"
 #include "dialogue/screen_state.hpp"
 

@@ -7,7 +7,8 @@
 
 #include "console/fixed_text.hpp"
 #include "console/output.hpp"
-#include "console/services.hpp"
+#include "console/pause.hpp"
+#include "console/units.hpp"
 #include "dialogue/choose_format.hpp"
 #include "dialogue/read_answer.hpp"
 #include "dialogue/text.hpp"

@@ -14,7 +14,8 @@ void file_control(int unit, std::span<char> name, int record_length, std::string
 
 // Shared settings of the library, for the programs that link it. They start
 // as zero bytes and live for the whole run.
-extern std::array<char, 76> unit_format_codes;  // entry for unit u: unit_format_codes[u - unit_base - 1]
+extern std::array<char, 76>
+    unit_format_codes;  // entry for unit u: unit_format_codes[u - unit_base - 1]
 extern int unit_base;
 extern int first_out_unit;
 extern char overwrite_mode;

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "console/output.hpp"
-#include "console/services.hpp"
+#include "console/stop.hpp"
+#include "console/units.hpp"
 #include "dialogue/file_control.hpp"
 
 namespace talvenik {

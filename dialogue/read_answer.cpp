@@ -7,8 +7,10 @@
 
 #include "console/fixed_text.hpp"
 #include "console/keyboard.hpp"
+#include "console/keyboard_text.hpp"
 #include "console/output.hpp"
-#include "console/services.hpp"
+#include "console/pause.hpp"
+#include "console/stop.hpp"
 #include "dialogue/color_menu.hpp"
 #include "dialogue/heading.hpp"
 #include "dialogue/help.hpp"

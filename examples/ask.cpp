@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/sys.hpp"
+#include "console/program_name.hpp"
 #include "console/terminal.hpp"
 #include "dialogue/dialogue.hpp"
 

@@ -12,8 +12,8 @@
 
 #include "console/fixed_text.hpp"
 #include "console/output.hpp"
-#include "console/services.hpp"
 #include "console/terminal.hpp"
+#include "console/units.hpp"
 #include "files/data_files.hpp"
 #include "support/child_run.hpp"
 #include "support/screen_model.hpp"

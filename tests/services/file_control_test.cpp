@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/fixed_text.hpp"
-#include "console/services.hpp"
+#include "console/units.hpp"
 #include "services/services_fixture.hpp"
 #include "support/captured_console.hpp"
 #include "support/temp_files.hpp"

@@ -6,11 +6,16 @@
 #include <functional>
 #include <string>
 
+#include "console/arguments.hpp"
 #include "console/fixed_text.hpp"
+#include "console/keyboard_text.hpp"
 #include "console/output.hpp"
-#include "console/services.hpp"
+#include "console/pause.hpp"
+#include "console/program_name.hpp"
+#include "console/stop.hpp"
 #include "console/sys.hpp"
 #include "console/terminal.hpp"
+#include "console/units.hpp"
 #include "dialogue/file_control.hpp"
 #include "services/services_fixture.hpp"
 #include "support/child_options.hpp"
