@@ -60,10 +60,10 @@ TEST_P(PreviewTest, ShowsTheFirstLinesUnderARulerAndRewinds) {
   unit_read_line(unit, first);  // the preview must start from the top anyway
   test::CapturedConsole screen(test::Opening::fresh, false);
 
-  preview_file(unit, c.count);
+  const int shown = show_first_lines(unit, c.count);
 
   EXPECT_EQ(screen.bytes(), expected_bytes(c.header, c.shown));
-  EXPECT_EQ(preview_count, static_cast<int>(c.shown.size()));
+  EXPECT_EQ(shown, static_cast<int>(c.shown.size()));
   if (!c.shown.empty()) {
     EXPECT_EQ(next_line(),
               std::string_view(first).substr(0, first.view().find_last_not_of(' ') + 1));
