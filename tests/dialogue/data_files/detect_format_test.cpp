@@ -9,7 +9,7 @@
 #include "console/output.hpp"
 #include "console/terminal.hpp"
 #include "console/units.hpp"
-#include "files/data_files.hpp"
+#include "dialogue/data_files/data_files.hpp"
 #include "support/captured_console.hpp"
 #include "support/child_run.hpp"
 #include "support/temp_files.hpp"
