@@ -9,15 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "console/units.hpp"
-
 namespace talvenik {
 
 struct UnitFile {
   int fd = -1;
-  std::string path;   // host path; empty for a scratch file
-  std::string shown;  // how messages name it
-  Access access = Access::sequential;
+  std::string path;     // host path; empty for a scratch file
+  std::string shown;    // how messages name it
+  bool direct = false;  // records by number, else lines
   int record_length = 0;
   off_t position = 0;       // where the next read or write starts
   bool line_open = false;   // the bytes before `position` end without a line end

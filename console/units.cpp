@@ -244,7 +244,7 @@ Outcome open_unit(int unit, std::string_view name, OpenKind kind, Access access,
   if (record_length < 1 || record_length > max_record_length)
     return fail("cannot open " + u.shown + ": the record length " + std::to_string(record_length) +
                 " is outside 1 to 65530");
-  u.access = access;
+  u.direct = access == Access::direct;
   u.record_length = record_length;
   if (kind == OpenKind::scratch) {
     u.fd = open_scratch();
@@ -269,14 +269,14 @@ Outcome read_next(int unit, std::span<char> text) {
   const Found found = connected(unit, "read");
   if (!found.unit) return found.failure;
   Unit& u = *found.unit;
-  return u.access == Access::direct ? read_record(u, u.position, text) : read_line(u, text);
+  return u.direct ? read_record(u, u.position, text) : read_line(u, text);
 }
 
 Outcome write_next(int unit, std::string_view text) {
   const Found found = connected(unit, "write");
   if (!found.unit) return found.failure;
   Unit& u = *found.unit;
-  if (u.access != Access::direct) return write_line(u, text);
+  if (!u.direct) return write_line(u, text);
   const off_t size = lseek(u.fd, 0, SEEK_END);
   if (size < 0) return fail_errno("cannot write " + u.shown);
   const off_t records = (size + u.record_length - 1) / u.record_length;
@@ -290,7 +290,7 @@ void or_stop(const Outcome& outcome) {
 Found direct_unit(int unit, int record_number, std::string_view doing) {
   const Found found = connected(unit, doing);
   if (!found.unit) return found;
-  if (found.unit->access != Access::direct)
+  if (!found.unit->direct)
     return {nullptr, fail("cannot " + std::string(doing) + " a numbered record of " +
                           found.unit->shown + ": it is not a direct unit")};
   if (record_number < 1)
