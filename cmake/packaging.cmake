@@ -53,6 +53,8 @@ endforeach()
 
 include(CPack)
 
+# The pictures tool draws through the tests' screen model.
 if(TARGET talvenik_test_support)
+  add_subdirectory(tools/pictures)
   add_subdirectory(tests/ship)
 endif()
