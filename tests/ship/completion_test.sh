@@ -5,6 +5,7 @@
 set -euo pipefail
 script=$1
 shift
+# shellcheck source=tests/ship/help_options.sh
 source "$(dirname "$0")/help_options.sh"
 
 # The words offered for the command line "WORD... <TAB>", one a line.

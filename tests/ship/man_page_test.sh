@@ -12,6 +12,7 @@ if [ -n "$warnings" ]; then
   exit 1
 fi
 [ -n "$program" ] || exit 0
+# shellcheck source=tests/ship/help_options.sh
 source "$(dirname "$0")/help_options.sh"
 text=$(groff -man -Tascii -P-cbou "$page" 2>/dev/null)
 missing=0

@@ -7,10 +7,12 @@ set -euo pipefail
 screen_svg=$1 screen_cast=$2 savers=$3 out=$4
 mkdir -p "$out"
 while read -r program seed steps; do
-  arguments="--seed $seed --steps $steps"
-  "$savers/$program" $arguments </dev/null | "$screen_svg" "$program $arguments" >"$out/$program.svg"
-  arguments="--seed $seed --steps 1000"
-  "$savers/$program" $arguments </dev/null | "$screen_cast" "$program $arguments" 150 >"$out/$program.cast"
+  arguments=(--seed "$seed" --steps "$steps")
+  "$savers/$program" "${arguments[@]}" </dev/null |
+    "$screen_svg" "$program ${arguments[*]}" >"$out/$program.svg"
+  arguments=(--seed "$seed" --steps 1000)
+  "$savers/$program" "${arguments[@]}" </dev/null |
+    "$screen_cast" "$program ${arguments[*]}" 150 >"$out/$program.cast"
 done <<'LIST'
 saver1 1234 30000
 saver2 1234 30000
