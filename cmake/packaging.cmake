@@ -1,6 +1,14 @@
 # What is shipped beside the programs and the library, and the Debian
 # packages: `talvenik` (the programs, their manual pages and completions) and
 # `talvenik-dev` (headers, library, CMake and pkg-config files).
+
+# The date of this release: the manual pages and the changelog carry it, so
+# that a build does not depend on the day it ran (SOURCE_DATE_EPOCH wins).
+set(TALVENIK_RELEASE_EPOCH 1798113600)
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(TALVENIK_RELEASE_EPOCH $ENV{SOURCE_DATE_EPOCH})
+endif()
+
 add_subdirectory(man)
 add_subdirectory(completions)
 
@@ -40,6 +48,8 @@ the manual page talvenik-dialogue(3).")
 # share/doc.
 set(debian_docs ${PROJECT_BINARY_DIR}/packaging)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/debian/copyright ${debian_docs}/copyright @ONLY)
+set(ENV{SOURCE_DATE_EPOCH} ${TALVENIK_RELEASE_EPOCH})  # string(TIMESTAMP) reads it
+string(TIMESTAMP CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/debian/changelog ${debian_docs}/changelog @ONLY)
 find_program(GZIP gzip REQUIRED)
 execute_process(COMMAND ${GZIP} -9nf ${debian_docs}/changelog COMMAND_ERROR_IS_FATAL ANY)
