@@ -23,65 +23,22 @@
 namespace talvenik {
 namespace {
 
-constexpr std::string_view banner[] = {
-    "\xC9\xCD\xCD\xBB \xCD\xCB\xCD\xCB\xCD \xCC\xCD\xCE\xCD\xB9 \xBA",
-    "\xC8\xCD\xCD\xBC \xCD\xCA\xCD\xCA\xCD \xCC\xCD\xCE\xCD\xB9 \xBA",
-};
-
-// The programs as their main functions set them up (the summaries aside).
-const PromptedSaver saver1 = {"saver1", "", saver1_params, '1', {}, false};
-const PromptedSaver saver2 = {"saver2", "", saver2_params, '2', banner, false};
-const PromptedSaver saver4 = {"saver4", "", saver4_params, '4', {}, true};
-const BounceSaver saver3 = {"saver3", "", '3'};
-const ClockSaver shadewalk = {"shadewalk", "", shadewalk_params, clock_seed};
-const ClockSaver fillwalk = {"fillwalk", "", fillwalk_params, clock_seed};
-
 constexpr std::int32_t seed = 94114;
 
-// A fresh run of one program: its start, then one step at a time. Plain
-// function pointers, called as the programs' own loops call their step.
-struct Program {
-  std::string_view name;
-  void (*start)();
-  void (*step)();
-};
+SaverRun run;
 
-EngineState engine;
-BounceState bounce;
-Random random;
-
-// The state and generator as a fresh run of the program has them.
-template <auto& state, const auto& saver, auto start>
-void start_program() {
-  state = {};
-  random = Random{};
-  start(saver, state, random, seed);
+// A fresh run of the program, from the start of its state and generator.
+void start(const SaverProgram& program) {
+  run = {};
+  saver_start(program, run, seed, clock_seed);
 }
-
-void step_engine() {
-  engine_step(engine);
-}
-
-void step_bounce() {
-  bounce_step(bounce);
-}
-
-constexpr Program programs[] = {
-    {saver1.name, start_program<engine, saver1, prompted_saver_start>, step_engine},
-    {saver2.name, start_program<engine, saver2, prompted_saver_start>, step_engine},
-    {saver3.name, start_program<bounce, saver3, bounce_saver_start>, step_bounce},
-    {saver4.name, start_program<engine, saver4, prompted_saver_start>, step_engine},
-    {shadewalk.name, start_program<engine, shadewalk, clock_saver_start>, step_engine},
-    {fillwalk.name, start_program<engine, fillwalk, clock_saver_start>, step_engine},
-};
 
 // Keeps every write of a run as the terminal would receive it (UTF-8).
 struct Recording final : ByteSink {
   std::string bytes;
   std::vector<std::size_t> ends;  // where each write ends in `bytes`
-  void put(std::string_view first, std::string_view second) override {
-    append_utf8(bytes, first);
-    append_utf8(bytes, second);
+  void put(std::string_view written) override {
+    append_utf8(bytes, written);
     ends.push_back(bytes.size());
   }
 };
@@ -93,12 +50,12 @@ double seconds_since(Clock::time_point start) {
 }
 
 // The program's own run: the real console and terminal, to standard output.
-double time_program(const Program& program, long steps) {
+double time_program(const SaverProgram& program, long steps) {
   console_init();
-  program.start();
-  auto start = Clock::now();
-  for (long i = 0; i < steps; ++i) program.step();
-  return seconds_since(start);
+  start(program);
+  auto begin = Clock::now();
+  for (long i = 0; i < steps; ++i) saver_step(program, run);
+  return seconds_since(begin);
 }
 
 // The same bytes as one write call each, from a buffer made beforehand.
@@ -123,7 +80,7 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-int run(long steps) {
+int bench(long steps) {
   terminal_init(Encoding::utf8);
   int null = open("/dev/null", O_WRONLY);
   int table = dup(STDOUT_FILENO);
@@ -134,13 +91,13 @@ int run(long steps) {
   FILE* out = fdopen(table, "w");
   std::fprintf(out, "%-10s %10s %16s %16s %7s\n", "program", "steps", "saver steps/s",
                "writes steps/s", "ratio");
-  for (const Program& program : programs) {
+  for (const SaverProgram& program : saver_programs) {
     Recording recording;
     Console recorder(recording, terminal_shared_state());
     console_use(recorder);
-    program.start();
+    start(program);
     std::size_t first_step_write = recording.ends.size();
-    for (long i = 0; i < steps; ++i) program.step();
+    for (long i = 0; i < steps; ++i) saver_step(program, run);
 
     std::vector<double> saver_rates, loop_rates, ratios;
     for (int round = 0; round < rounds; ++round) {
@@ -177,5 +134,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Usage: saver_bench [STEPS]\n  STEPS: steps per program, 1 or more\n");
     return 2;
   }
-  return talvenik::run(steps);
+  return talvenik::bench(steps);
 }

@@ -39,8 +39,8 @@ int file_name_for_blank(int unit, std::string& name) {
   const std::string question = " UNIT " + std::to_string(unit) + "? ";
   FixedText<asked_name_length> answer;
   do {
-    console_write({" File name missing or blank - please enter file name"}, false);
-    console_write({question}, true);
+    console_write({" File name missing or blank - please enter file name"}, Stay::no);
+    console_write({question}, Stay::open);
     if (const int status = keyboard_read_text(answer); status != 0) return status;
   } while (is_blank(answer.view()));
   name = answer.view();

@@ -4,6 +4,7 @@
 
 #include "console/clock.hpp"
 #include "console/fixed_text.hpp"
+#include "console/number_format.hpp"
 #include "console/output.hpp"
 #include "console/services.hpp"
 #include "dialogue/file_control.hpp"

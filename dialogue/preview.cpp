@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "console/number_format.hpp"
 #include "console/output.hpp"
 #include "console/services.hpp"
 #include "dialogue/file_control.hpp"
@@ -46,16 +47,16 @@ void preview_file(int unit, int count) {
     if (i == 1) {
       // "+" keeps the line: the header overwrites the start of the line above.
       const std::string header = "+___First" + std::string(format_int(count, 3)) + " lines___";
-      console_write({header}, false);
+      console_write({header}, Stay::no);
     }
     for (char& c : line) {
       if (!showable(static_cast<unsigned char>(c))) c = '_';
     }
-    console_write({std::string_view(record.data(), record.size())}, false);
+    console_write({std::string_view(record.data(), record.size())}, Stay::no);
     preview_count = i;
   }
   rewind_unit(unit);
-  if (preview_count != 0) console_write({ruler}, false);
+  if (preview_count != 0) console_write({ruler}, Stay::no);
 }
 
 }  // namespace talvenik

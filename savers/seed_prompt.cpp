@@ -34,7 +34,7 @@ void show_start_up_screen(char title_number, std::span<const std::string_view> b
   records.push_back(" Enter a large number => ");
 
   std::vector<std::string_view> views(records.begin(), records.end());
-  console_write(views, true);
+  console_write(views, Stay::open);
 }
 
 // Ends the run with a message, the prompt's line closed first.
