@@ -114,9 +114,13 @@ void append_utf8(std::string& out, std::string_view cp437) {
 std::size_t put_utf8(char* out, std::string_view cp437) {
   char* at = out;
   for (char c : cp437) {
-    std::string_view utf8 = cp437_to_utf8(static_cast<unsigned char>(c));
-    std::memcpy(at, utf8.data(), utf8.size());
-    at += utf8.size();
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      *at++ = c;
+      continue;
+    }
+    const Utf8& utf8 = upper_utf8[byte - 0x80];
+    for (std::size_t i = 0; i < utf8.size; ++i) *at++ = utf8.bytes[i];
   }
   return static_cast<std::size_t>(at - out);
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 
 namespace talvenik {
 
@@ -37,18 +36,22 @@ Field<12> format_int(int value, int width, int min_digits) {
 
 namespace {
 
-void append_position(Field<24>& field, int n) {
-  char* at = field.bytes.data() + field.size;
-  if (n >= 100) {
-    field.size = static_cast<std::size_t>(std::to_chars(at, at + 10, n).ptr - field.bytes.data());
-    return;
-  }
-  std::memcpy(at, format_int(n, 2, 2).bytes.data(), 2);
-  field.size += 2;
-}
-
 void append(Field<24>& field, char c) {
   field.bytes[field.size++] = c;
+}
+
+// format_int(n, 2, 2) for the screen's numbers, all the digits from 100 on.
+void append_position(Field<24>& field, int n) {
+  if (n < 0) {
+    append(field, '*');
+    append(field, '*');
+  } else if (n < 100) {
+    append(field, static_cast<char>('0' + n / 10));
+    append(field, static_cast<char>('0' + n % 10));
+  } else {
+    char* at = field.bytes.data() + field.size;
+    field.size = static_cast<std::size_t>(std::to_chars(at, at + 10, n).ptr - field.bytes.data());
+  }
 }
 
 }  // namespace

@@ -32,13 +32,8 @@ void on_broken_pipe(int) {}
 // it goes out in one piece; longer texts go in pieces of this size.
 constexpr std::size_t piece_size = 4096;
 
-// At most a piece, as one write.
-void put_translated(std::string_view cp437) {
-  std::array<char, 3 * piece_size> buffer;
-  std::size_t size = terminal.encoding == Encoding::cp437 ? cp437.copy(buffer.data(), cp437.size())
-                                                          : put_utf8(buffer.data(), cp437);
-  if (!write_all(STDOUT_FILENO, {buffer.data(), size}))
-    fatal(std::string("cannot write to standard output: ") + std::strerror(errno));
+[[noreturn]] void write_failed() {
+  fatal(std::string("cannot write to standard output: ") + std::strerror(errno));
 }
 
 }  // namespace
@@ -70,9 +65,13 @@ bool terminal_input_is_tty() {
 }
 
 void terminal_write(std::string_view bytes) {
+  std::array<char, 3 * piece_size> translated;
   do {
     std::string_view piece = bytes.substr(0, piece_size);
-    put_translated(piece);
+    std::size_t size = terminal.encoding == Encoding::cp437
+                           ? piece.copy(translated.data(), piece.size())
+                           : put_utf8(translated.data(), piece);
+    if (!write_all(STDOUT_FILENO, {translated.data(), size})) write_failed();
     bytes.remove_prefix(piece.size());
   } while (!bytes.empty());
   finish_if_signalled();
