@@ -165,12 +165,14 @@ void recover_new_file(const Call& call) {
   const OpenForm* form = &new_form;
   do {
     const int shown = trimmed_length(call.work_name);
-    const std::string record = " Cannot open new file " +
+    const std::string record = make_record(carriage::new_line, "Cannot open new file ") +
                                std::string(call.work().substr(0, shown)) +
                                std::string(format_int(call.unit, 6));
     console_write({record}, Stay::no);
     if (overwrite_mode == 'P') {
-      console_write({" Overwrite existing file or give new file name"}, Stay::no);
+      console_write(
+          {make_record(carriage::new_line, "Overwrite existing file or give new file name")},
+          Stay::no);
       if (ask_one_character("Overwrite existing file?  <Y>/N") == 'N')
         read_answer(new_name_prompt, call.work_name);
       form = &either_form;
@@ -182,7 +184,8 @@ void recover_new_file(const Call& call) {
 }
 
 Next cannot_open(const Call& call) {
-  console_write({" Cannot open file " + std::string(call.work())}, Stay::no);
+  console_write({make_record(carriage::new_line, "Cannot open file ") + std::string(call.work())},
+                Stay::no);
   if (!call.asked()) {
     ask_one_character("/Exit");  // a closing message: ends the program
     return Next::done;

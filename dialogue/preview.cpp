@@ -46,7 +46,8 @@ void preview_file(int unit, int count) {
     if (!read_data_line(unit, line)) break;
     if (i == 1) {
       // "+" keeps the line: the header overwrites the start of the line above.
-      const std::string header = "+___First" + std::string(format_int(count, 3)) + " lines___";
+      const std::string header = make_record(
+          carriage::overprint, "___First" + std::string(format_int(count, 3)) + " lines___");
       console_write({header}, Stay::no);
     }
     for (char& c : line) {

@@ -49,7 +49,7 @@ constexpr std::string_view message_indent = "                    ";
 constexpr std::string_view conceal = "\x1b[8m ";
 // SGR 8 lasts until a reset, and the bright schemes' text colours hold none:
 // without this everything after a concealed answer stays invisible.
-constexpr std::string_view reveal = "+\x1b[0m";
+constexpr std::string_view reveal = "\x1b[0m";
 
 void write_prompt(const Marker& marker, std::string_view text) {
   const ScreenState& colors = screen_state;
@@ -127,7 +127,7 @@ void read_answer(std::string_view prompt, std::span<char> answer) {
       keyboard_read_text_or_stop(answer);
     }
     if (marker.form == Form::concealed && color_enabled(screen_state.exit_color))
-      console_write({reveal}, Stay::no);
+      console_write({make_record(carriage::overprint, reveal)}, Stay::no);
     if (color_enabled(screen_state.text_color))
       console_write({view_of(screen_state.text_color)}, Stay::no);
 
