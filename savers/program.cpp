@@ -65,11 +65,11 @@ void saver_start(const SaverProgram& saver, SaverRun& run, std::optional<std::in
     }
     case Seeding::bounce:
       seed_prompt(run.random, saver.title_number, {}, seed);
-      bounce_start(run.bounce, run.random);
+      bounce_start(run.bounce, run.random, run.geometry);
       return;
   }
-  draw_frame(saver.params->frame);
-  engine_start(run.engine, *saver.params, run.random);
+  draw_frame(saver.params->frame, run.geometry);
+  engine_start(run.engine, *saver.params, run.random, run.geometry);
   if (saver.start_mark) draw_at(run.engine.row, run.engine.col, '\xCE');
 }
 

@@ -15,8 +15,10 @@ namespace talvenik {
 // The clock seed of the dialogue library, which only the clock savers link.
 using ClockSeed = void (*)(std::int32_t& seed);
 
-// What one run keeps: the engine or saver3's walker, and the generator.
+// What one run keeps: the grid's size, the engine or saver3's walker, and
+// the generator.
 struct SaverRun {
+  Geometry geometry;  // set before saver_start
   EngineState engine;
   BounceState bounce;
   Random random;

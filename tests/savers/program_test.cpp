@@ -65,6 +65,21 @@ TEST(ProgramStart, Saver4FramesThenMarksTheStart) {
   EXPECT_EQ(writes.back(), at(engine.row, engine.col, '|'));
 }
 
+// The run's geometry reaches the frame and the start rule.
+TEST(ProgramStart, Saver4OnAnotherGrid) {
+  CapturedConsole captured(Opening::fresh);
+  SaverRun run;
+  run.geometry = {10, 20};
+  saver_start(saver4, run, 5);
+  const std::vector<std::string>& writes = captured.writes();
+  ASSERT_EQ(writes.size(), 2 + 18 * 2 + 8 * 2 + 3 + 1u);
+  EXPECT_EQ(writes[2], at(1, 20, '\xBB'));
+  EXPECT_EQ(writes[4], at(10, 1, '\xC8'));
+  EXPECT_TRUE(run.engine.row >= 5 && run.engine.row <= 6 && run.engine.col >= 9 &&
+              run.engine.col <= 12);
+  EXPECT_EQ(writes.back(), at(run.engine.row, run.engine.col, '\xCE'));
+}
+
 TEST(ProgramStart, ClockSaverSeedsFromTheClockOrTheGivenNumber) {
   struct Case {
     std::optional<std::int32_t> given;
