@@ -121,7 +121,9 @@ void engine_start(EngineState& engine, const SaverParams& params, Random& random
                   Geometry geometry) {
   engine.params = &params;
   engine.random = &random;
-  engine.geometry = geometry;
+  // A larger window gets the grid's largest size, from its top left.
+  engine.geometry = {std::clamp(geometry.rows, 2, max_rows),
+                     std::clamp(geometry.cols, 2, max_cols)};
   engine.grid = {};
   engine.direction = 1;
   engine.colour = 32;
@@ -131,7 +133,8 @@ void engine_start(EngineState& engine, const SaverParams& params, Random& random
   engine.trail_index = 0;
   double r_row = random.draw();
   double r_col = random.draw();
-  std::tie(engine.row, engine.col) = start_position(params.start_rule, r_row, r_col, geometry);
+  std::tie(engine.row, engine.col) =
+      start_position(params.start_rule, r_row, r_col, engine.geometry);
 }
 
 void engine_step(EngineState& engine) {

@@ -366,6 +366,21 @@ TEST(EngineStep, LastCellOfOtherGrids) {
   }
 }
 
+// A window larger than the grid's storage gets the largest grid.
+TEST(EngineStart, LargerThanTheGridHolds) {
+  CapturedConsole captured(Opening::after_stay);
+  Random random;
+  EngineState engine;
+  engine_start(engine, saver1_params, random, {300, 1000});
+  EXPECT_EQ(engine.geometry.rows, max_rows);
+  EXPECT_EQ(engine.geometry.cols, max_cols);
+  for (int step = 0; step < 20000; ++step) {
+    engine_step(engine);
+    ASSERT_LE(engine.row, max_rows);
+    ASSERT_LE(engine.col, max_cols);
+  }
+}
+
 TEST(EngineStep, FiveVisitsShowTheFirstSpinnerGlyphAgain) {
   CapturedConsole captured(Opening::after_stay);
   Random start;
