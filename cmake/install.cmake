@@ -5,9 +5,41 @@ include(CMakePackageConfigHelpers)
 install(TARGETS talvenik_console talvenik_services talvenik_dialogue
   EXPORT talvenikTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-install(DIRECTORY console dialogue
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/talvenik
-  FILES_MATCHING PATTERN "*.hpp")
+# The public headers only: what dialogue/dialogue.hpp reaches. The internals
+# (the write wrapper, the services' state, the exit sequence, ...) stay in
+# the source tree.
+set(talvenik_public_headers
+  console/arguments.hpp
+  console/fixed_text.hpp
+  console/keyboard_text.hpp
+  console/number_format.hpp
+  console/output.hpp
+  console/pause.hpp
+  console/program_name.hpp
+  console/stop.hpp
+  console/terminal.hpp
+  console/units.hpp
+  dialogue/choose_format.hpp
+  dialogue/clock_seed.hpp
+  dialogue/color_menu.hpp
+  dialogue/color_scheme.hpp
+  dialogue/detect_format.hpp
+  dialogue/dialogue.hpp
+  dialogue/dialogue_state.hpp
+  dialogue/file_control.hpp
+  dialogue/heading.hpp
+  dialogue/help.hpp
+  dialogue/preview.hpp
+  dialogue/read_answer.hpp
+  dialogue/screen_state.hpp
+  dialogue/text.hpp
+)
+foreach(header IN LISTS talvenik_public_headers)
+  get_filename_component(folder ${header} DIRECTORY)
+  install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/talvenik/${folder})
+endforeach()
+install(FILES ${PROJECT_BINARY_DIR}/generated/talvenik/version.hpp
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/talvenik/talvenik)
 install(EXPORT talvenikTargets
   NAMESPACE talvenik::
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/talvenik)
@@ -19,7 +51,9 @@ set_target_properties(talvenik_dialogue PROPERTIES EXPORT_NAME dialogue)
 configure_package_config_file(cmake/talvenikConfig.cmake.in
   ${PROJECT_BINARY_DIR}/talvenikConfig.cmake
   INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/talvenik)
+# The same project() version that --version shows.
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/talvenikConfigVersion.cmake
+  VERSION ${PROJECT_VERSION}
   COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/talvenikConfig.cmake ${PROJECT_BINARY_DIR}/talvenikConfigVersion.cmake
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/talvenik)

@@ -7,7 +7,7 @@
 
 #include "console/cp437.hpp"
 #include "console/output.hpp"
-#include "console/sys.hpp"
+#include "console/read_some.hpp"
 #include "console/terminal.hpp"
 
 namespace talvenik {
@@ -40,13 +40,18 @@ namespace {
 
 constexpr int concealing_signals[] = {SIGINT, SIGTERM, SIGHUP};
 
-// What a ConcealedTyping changed, for its destructor, exit() and the signals.
-volatile std::sig_atomic_t concealing = 0;
-termios echoing{};
-struct sigaction before[std::size(concealing_signals)];
+// What a ConcealedTyping changed, for its destructor, exit() and the signal
+// handler: one for the program, from the first concealed question to exit.
+struct Concealment {
+  volatile std::sig_atomic_t active = 0;
+  termios echoing{};
+  struct sigaction before[std::size(concealing_signals)];
+  bool restored_at_exit = false;  // the atexit hook is in place
+};
+Concealment concealment;
 
 void restore_echo() {
-  if (concealing) tcsetattr(STDIN_FILENO, TCSANOW, &echoing);
+  if (concealment.active) tcsetattr(STDIN_FILENO, TCSANOW, &concealment.echoing);
 }
 
 // Brings the echo back, then lets the signal do what it did before: the
@@ -55,7 +60,7 @@ void on_signal(int signal_number) {
   restore_echo();
   for (std::size_t i = 0; i < std::size(concealing_signals); ++i) {
     if (concealing_signals[i] != signal_number) continue;
-    void (*handler)(int) = before[i].sa_handler;
+    void (*handler)(int) = concealment.before[i].sa_handler;
     if (handler != SIG_DFL && handler != SIG_IGN) {
       handler(signal_number);
       return;
@@ -68,25 +73,25 @@ void on_signal(int signal_number) {
 }  // namespace
 
 ConcealedTyping::ConcealedTyping() {
-  if (concealing || !terminal_input_is_tty()) return;
-  if (tcgetattr(STDIN_FILENO, &echoing) != 0) return;
-  static bool at_exit_registered = false;
-  if (!at_exit_registered) at_exit_registered = std::atexit(restore_echo) == 0;
+  if (concealment.active || !terminal_input_is_tty()) return;
+  if (tcgetattr(STDIN_FILENO, &concealment.echoing) != 0) return;
+  if (!concealment.restored_at_exit) concealment.restored_at_exit = std::atexit(restore_echo) == 0;
 
   struct sigaction action {};
   action.sa_handler = on_signal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // the read must see EINTR for the clean-exit handler
   for (std::size_t i = 0; i < std::size(concealing_signals); ++i) {
-    sigaction(concealing_signals[i], nullptr, &before[i]);
-    if (before[i].sa_handler != SIG_IGN) sigaction(concealing_signals[i], &action, nullptr);
+    sigaction(concealing_signals[i], nullptr, &concealment.before[i]);
+    if (concealment.before[i].sa_handler != SIG_IGN)
+      sigaction(concealing_signals[i], &action, nullptr);
   }
 
   // The line end still echoes, so the screen moves on as after a typed line.
-  termios quiet = echoing;
+  termios quiet = concealment.echoing;
   quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
   quiet.c_lflag |= ECHONL;
-  concealing = 1;
+  concealment.active = 1;
   active_ = true;
   tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
 }
@@ -94,9 +99,9 @@ ConcealedTyping::ConcealedTyping() {
 ConcealedTyping::~ConcealedTyping() {
   if (!active_) return;
   restore_echo();
-  concealing = 0;
+  concealment.active = 0;
   for (std::size_t i = 0; i < std::size(concealing_signals); ++i)
-    sigaction(concealing_signals[i], &before[i], nullptr);
+    sigaction(concealing_signals[i], &concealment.before[i], nullptr);
 }
 
 }  // namespace talvenik

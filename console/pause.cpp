@@ -1,6 +1,8 @@
 // The pause: the user may type a command for the command interpreter, which
 // runs with the program's own standard input and output, then the program
 // goes on.
+#include "console/pause.hpp"
+
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,7 +15,8 @@
 #include "console/host_names.hpp"
 #include "console/keyboard.hpp"
 #include "console/output.hpp"
-#include "console/services.hpp"
+#include "console/program_name.hpp"
+#include "console/stop.hpp"
 #include "console/sys.hpp"
 
 extern char** environ;

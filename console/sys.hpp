@@ -1,11 +1,13 @@
-// The one wrapper around the system calls that can be interrupted or fail on
-// their own: EINTR and short writes are retried here and nowhere else, and a
-// test can replace the write call to fake a failing terminal.
+// The one wrapper around write: EINTR and short writes are retried here and
+// nowhere else, and a test can replace the write call to fake a failing
+// terminal. Not installed: programs reach it through the console.
 #pragma once
 
 #include <sys/types.h>
 #include <cstddef>
 #include <string_view>
+
+#include "console/program_name.hpp"
 
 namespace talvenik {
 
@@ -25,15 +27,8 @@ inline bool write_all(int fd, std::string_view bytes) {
   return written == static_cast<ssize_t>(bytes.size()) || write_rest(fd, bytes, written);
 }
 
-// Reads once, retrying EINTR; 0 at end of input, -1 on error.
-ssize_t read_some(int fd, char* data, std::size_t size);
-
 // For tests: the call write_all uses (nullptr restores ::write).
 void set_write_call(WriteCall call);
-
-// Name used in messages on stderr; set once from argv[0].
-void set_program_name(std::string_view argv0);
-std::string_view program_name();
 
 // One line "<program>: <what>" on stderr, then exit status 1.
 [[noreturn]] void fatal(std::string_view what);

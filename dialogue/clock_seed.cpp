@@ -6,7 +6,8 @@
 #include "console/fixed_text.hpp"
 #include "console/number_format.hpp"
 #include "console/output.hpp"
-#include "console/services.hpp"
+#include "console/units.hpp"
+#include "dialogue/dialogue_state.hpp"
 #include "dialogue/file_control.hpp"
 #include "dialogue/text.hpp"
 
@@ -16,9 +17,8 @@ namespace {
 
 constexpr std::int32_t default_seed = 94114;
 
-// Both live for the whole run: unit 95 is connected by the first call only.
-int scratch_unit = 95;
-char once_flag = ' ';
+// Connected by the first call only, and kept for the whole run.
+constexpr int scratch_unit = 95;
 
 void unit_command(int unit, std::string_view code) {
   FixedText<1> unused;
@@ -41,10 +41,10 @@ void clock_string(std::span<char> text) {
 }
 
 void string_to_unit(std::span<char> text, int& unit) {
-  if (once_flag == ' ') {
+  if (!dialogue_state.clock_unit_connected) {
     FixedText<1> unused_name("X");
     file_control(scratch_unit, unused_name, 0, "*S");
-    once_flag = '*';
+    dialogue_state.clock_unit_connected = true;
   }
   unit = scratch_unit;
   unit_command(unit, ">R");

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "console/output.hpp"
-#include "console/services.hpp"
+#include "console/units.hpp"
+#include "dialogue/exit_response.hpp"
 #include "dialogue/heading.hpp"
 #include "dialogue/screen_state.hpp"
 
@@ -156,9 +157,7 @@ void apply_scheme(char code) {
       screen_state.typing_color = make_color(carriage::new_line, scheme->typing_sgr);
     }
   } else if (code == '/') {
-    screen_state.text_color = screen_state.exit_color;
-    write_heading(" ", "B_");
-    stop_with(" ");
+    exit_response();
   }
   for (const StringField& f : string_fields) (screen_state.*f.field)[1] = '\x1b';
   write_heading(" ", "B_");

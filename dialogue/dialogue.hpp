@@ -1,10 +1,16 @@
 // Everything a program that links the dialogue library can call.
 #pragma once
 
+#include "console/arguments.hpp"
 #include "console/fixed_text.hpp"
+#include "console/keyboard_text.hpp"
+#include "console/number_format.hpp"
 #include "console/output.hpp"
-#include "console/services.hpp"
+#include "console/pause.hpp"
+#include "console/program_name.hpp"
+#include "console/stop.hpp"
 #include "console/terminal.hpp"
+#include "console/units.hpp"
 #include "dialogue/choose_format.hpp"
 #include "dialogue/clock_seed.hpp"
 #include "dialogue/color_menu.hpp"

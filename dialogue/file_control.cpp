@@ -8,17 +8,13 @@
 #include "console/fixed_text.hpp"
 #include "console/number_format.hpp"
 #include "console/output.hpp"
-#include "console/services.hpp"
+#include "console/pause.hpp"
+#include "console/units.hpp"
 #include "dialogue/choose_format.hpp"
 #include "dialogue/read_answer.hpp"
 #include "dialogue/text.hpp"
 
 namespace talvenik {
-
-std::array<char, 76> unit_format_codes{};
-int unit_base = 0;
-int first_out_unit = 0;
-char overwrite_mode = '\0';
 
 namespace {
 
@@ -145,7 +141,8 @@ const NamedOpen* named_open(char letter) {
 constexpr std::string_view new_name_prompt = "$  ... Name of NEW file to create";
 constexpr std::string_view input_name_prompt = "$ ... Name of EXISTING INPUT file";
 constexpr std::string_view output_name_prompt = "$ ... Name  of  NEW  OUTPUT  file";
-constexpr std::size_t unit_format_entries = std::tuple_size_v<decltype(unit_format_codes)>;
+constexpr std::size_t unit_format_entries =
+    std::tuple_size_v<decltype(FileSettings::unit_format_codes)>;
 
 char ask_one_character(std::string_view prompt) {
   char answer = ' ';
@@ -273,6 +270,11 @@ void open_path_prefix(const Call& call) {
 }
 
 }  // namespace
+
+char unit_format_code(int unit) {
+  const char* entry = format_entry(unit);
+  return entry ? *entry : '\0';
+}
 
 void file_control(int unit, std::span<char> name, int record_length, std::string_view code) {
   const char family = code_at(code, 0);

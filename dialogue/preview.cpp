@@ -5,12 +5,11 @@
 
 #include "console/number_format.hpp"
 #include "console/output.hpp"
-#include "console/services.hpp"
+#include "console/stop.hpp"
+#include "console/units.hpp"
 #include "dialogue/file_control.hpp"
 
 namespace talvenik {
-
-int preview_count = 0;
 
 namespace {
 
@@ -37,8 +36,12 @@ bool read_data_line(int unit, std::span<char> line) {
 }
 
 void preview_file(int unit, int count) {
+  show_first_lines(unit, count);
+}
+
+int show_first_lines(int unit, int count) {
   rewind_unit(unit);
-  preview_count = 0;
+  int shown = 0;
   std::array<char, 1 + line_width> record;
   record[0] = ' ';
   const std::span<char> line(record.data() + 1, line_width);
@@ -54,10 +57,11 @@ void preview_file(int unit, int count) {
       if (!showable(static_cast<unsigned char>(c))) c = '_';
     }
     console_write({std::string_view(record.data(), record.size())}, Stay::no);
-    preview_count = i;
+    shown = i;
   }
   rewind_unit(unit);
-  if (preview_count != 0) console_write({ruler}, Stay::no);
+  if (shown != 0) console_write({ruler}, Stay::no);
+  return shown;
 }
 
 }  // namespace talvenik

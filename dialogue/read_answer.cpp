@@ -7,10 +7,12 @@
 
 #include "console/fixed_text.hpp"
 #include "console/keyboard.hpp"
+#include "console/keyboard_text.hpp"
 #include "console/output.hpp"
-#include "console/services.hpp"
+#include "console/pause.hpp"
+#include "console/stop.hpp"
 #include "dialogue/color_menu.hpp"
-#include "dialogue/heading.hpp"
+#include "dialogue/exit_response.hpp"
 #include "dialogue/help.hpp"
 #include "dialogue/screen_state.hpp"
 #include "dialogue/text.hpp"
@@ -100,12 +102,6 @@ const AskAgain* ask_again_for(char first) {
   for (const AskAgain& entry : ask_again)
     if (entry.first == first) return &entry;
   return nullptr;
-}
-
-[[noreturn]] void exit_response() {
-  screen_state.text_color = screen_state.exit_color;
-  write_heading(" ", "B_");
-  stop_with(" ");
 }
 
 }  // namespace

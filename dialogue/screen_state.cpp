@@ -6,8 +6,6 @@
 
 namespace talvenik {
 
-ScreenState screen_state{};
-
 ColorString make_color(char lead, std::string_view sgr) {
   ColorString color{};
   color[0] = lead;

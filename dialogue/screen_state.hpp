@@ -6,22 +6,14 @@
 // sequence "[" a ";3" f ";4" b "m". A NUL lead disables the string.
 #pragma once
 
-#include <array>
 #include <string_view>
+
+#include "dialogue/dialogue_state.hpp"
 
 namespace talvenik {
 
-using ColorString = std::array<char, 11>;
-
-struct ScreenState {
-  ColorString text_color{};
-  ColorString typing_color{};
-  ColorString exit_color{};
-  std::array<char, 2> rule_pattern{};
-};
-
 // Every byte NUL at program start: colours disabled.
-extern ScreenState screen_state;
+inline ScreenState& screen_state = dialogue_state.screen;
 
 inline bool color_enabled(const ColorString& color) {
   return color[0] != '\0';

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/sys.hpp"
+#include "console/program_name.hpp"
 #include "console/terminal.hpp"
 #include "dialogue/dialogue.hpp"
 
@@ -44,11 +44,11 @@ int main(int argc, char** argv) {
   FixedText<20> color;
   read_answer("|Favourite colour  <BLUE>", color);
 
-  // The unit's entry in unit_format_codes receives the format chosen.
+  // The format chosen is kept for the unit.
   constexpr int data_unit = 10;
   FixedText<40> data_name;
   file_control(data_unit, data_name, 0, "?OA data file to look at (an empty answer skips it)");
-  const char format = unit_format_codes[data_unit - unit_base - 1];
+  const char format = unit_format_code(data_unit);
   file_control(data_unit, data_name, 0, ">C");
 
   console_write({" "}, Stay::no);

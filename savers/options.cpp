@@ -1,8 +1,10 @@
 #include "savers/options.hpp"
 
 #include <getopt.h>
-#include <charconv>
 #include <limits>
+
+#include "console/parse_int.hpp"
+#include "talvenik/version.hpp"
 
 namespace talvenik {
 
@@ -25,16 +27,6 @@ std::string option_name(int code) {
   for (const option& o : long_options)
     if (o.val == code) return std::string("--") + o.name;
   return std::string("-") + static_cast<char>(code);
-}
-
-// A whole number in [low, high], the whole text and nothing else.
-std::optional<std::int64_t> whole_number(std::string_view text, std::int64_t low,
-                                         std::int64_t high) {
-  std::int64_t value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  if (value < low || value > high) return std::nullopt;
-  return value;
 }
 
 // The options that take a number: its range and where it goes.
@@ -105,7 +97,8 @@ ParsedOptions parse_options(int argc, char** argv) {
       case rate:
       case seed: {
         const NumberOption& rule = *number_option(code);
-        std::optional<std::int64_t> value = whole_number(optarg, rule.low, rule.high);
+        // The whole text and nothing else: no blanks, no "+".
+        std::optional<std::int64_t> value = parse_int(optarg, {.min = rule.low, .max = rule.high});
         if (!value)
           return fail("bad value '" + std::string(optarg) + "' for " + option_name(code) + " (" +
                       std::string(rule.wanted) + ")");
@@ -147,7 +140,7 @@ std::string usage_text(std::string_view program, std::string_view summary) {
 }
 
 std::string version_text(std::string_view program) {
-  return std::string(program) + " (talvenik) 1.0.0\n";
+  return std::string(program) + " (talvenik) " + std::string(talvenik_version) + "\n";
 }
 
 }  // namespace talvenik

@@ -7,6 +7,7 @@
 
 #include "console/keyboard.hpp"
 #include "console/output.hpp"
+#include "console/parse_int.hpp"
 #include "console/sys.hpp"
 #include "console/terminal.hpp"
 
@@ -48,23 +49,16 @@ void show_start_up_screen(char title_number, std::span<const std::string_view> b
 }  // namespace
 
 std::optional<std::int32_t> parse_seed_field(std::string_view line) {
-  std::string_view field = line.substr(0, std::min(line.size(), seed_field_length));
-  std::size_t first = field.find_first_not_of(' ');
-  if (first == std::string_view::npos) return 0;
-  field = field.substr(first, field.find_last_not_of(' ') - first + 1);
-
-  bool negative = field.front() == '-';
-  if (field.front() == '-' || field.front() == '+') field.remove_prefix(1);
-  if (field.empty()) return std::nullopt;
-  std::int64_t magnitude = 0;
-  for (char c : field) {
-    if (c < '0' || c > '9') return std::nullopt;
-    magnitude = magnitude * 10 + (c - '0');
-    if (magnitude > std::int64_t{1} << 31) return std::nullopt;
-  }
-  std::int64_t value = negative ? -magnitude : magnitude;
-  if (value > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
-  return static_cast<std::int32_t>(value);
+  // Blanks around the number, and all blanks reads as 0.
+  constexpr IntRules seed_field{.min = std::numeric_limits<std::int32_t>::min(),
+                                .max = std::numeric_limits<std::int32_t>::max(),
+                                .blanks = " ",
+                                .blank_as = 0,
+                                .plus_sign = true};
+  const std::optional<std::int64_t> number =
+      parse_int(line.substr(0, std::min(line.size(), seed_field_length)), seed_field);
+  if (!number) return std::nullopt;
+  return static_cast<std::int32_t>(*number);
 }
 
 std::int32_t seed_prompt(Random& random, char title_number,

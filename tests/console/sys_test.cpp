@@ -1,4 +1,5 @@
 #include "console/sys.hpp"
+#include "console/program_name.hpp"
 
 #include <gtest/gtest.h>
 

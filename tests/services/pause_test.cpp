@@ -6,7 +6,8 @@
 #include <string>
 
 #include "console/output.hpp"
-#include "console/services.hpp"
+#include "console/pause.hpp"
+#include "console/program_name.hpp"
 #include "console/sys.hpp"
 #include "console/terminal.hpp"
 #include "services/services_fixture.hpp"

@@ -6,12 +6,16 @@
 #include <functional>
 #include <string>
 
+#include "console/arguments.hpp"
 #include "console/fixed_text.hpp"
+#include "console/keyboard_text.hpp"
 #include "console/output.hpp"
-#include "console/services.hpp"
+#include "console/pause.hpp"
+#include "console/program_name.hpp"
+#include "console/stop.hpp"
 #include "console/sys.hpp"
 #include "console/terminal.hpp"
-#include "dialogue/file_control.hpp"
+#include "console/units.hpp"
 #include "services/services_fixture.hpp"
 #include "support/child_options.hpp"
 #include "support/child_run.hpp"
@@ -80,12 +84,6 @@ TEST(RuntimeErrors, EndTheProgramWithOneLineAndStatus1) {
          unit_write_record_or_stop(7, "x");
        },
        "svc: cannot write unit 7 (" + empty + "): No space left on device\n"},
-      {"a scratch record length out of range",
-       [] {
-         FixedText<1> name;
-         file_control(95, name, 70000, "*S");
-       },
-       "svc: cannot open scratch unit 95: the record length 70000 is outside 1 to 65530\n"},
       {"the end of keyboard input",
        [] {
          FixedText<10> answer;

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "console/arguments.hpp"
 #include "console/fixed_text.hpp"
-#include "console/services.hpp"
 #include "console/sys.hpp"
+#include "console/units.hpp"
 #include "services/services_fixture.hpp"
 #include "support/temp_files.hpp"
 

@@ -2,6 +2,9 @@
 #include <string>
 
 #include "dialogue/dialogue.hpp"
+#include "talvenik/version.hpp"
+
+static_assert(!talvenik::talvenik_version.empty());
 
 int main() {
   talvenik::terminal_init(talvenik::Encoding::utf8);

@@ -7,9 +7,9 @@
 
 #include "console/fixed_text.hpp"
 #include "console/output.hpp"
-#include "console/services.hpp"
 #include "console/terminal.hpp"
-#include "files/data_files.hpp"
+#include "console/units.hpp"
+#include "dialogue/data_files/data_files.hpp"
 #include "support/captured_console.hpp"
 #include "support/child_run.hpp"
 #include "support/temp_files.hpp"

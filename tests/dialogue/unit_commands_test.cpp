@@ -6,9 +6,13 @@
 #include <string>
 
 #include "console/fixed_text.hpp"
-#include "console/services.hpp"
+#include "console/output.hpp"
+#include "console/program_name.hpp"
+#include "console/terminal.hpp"
+#include "console/units.hpp"
 #include "services/services_fixture.hpp"
 #include "support/captured_console.hpp"
+#include "support/child_run.hpp"
 #include "support/temp_files.hpp"
 
 namespace talvenik {
@@ -102,6 +106,20 @@ TEST_F(UnitCommands, ScratchIgnoresTheNameAndLeavesNothingBehind) {
   run(">D");
   EXPECT_TRUE(folder.scratch_folder_empty());
   std::filesystem::current_path(before);
+}
+
+TEST(ScratchOpen, ARecordLengthOutOfRangeEndsTheProgram) {
+  const test::ChildResult result = test::run_child([] {
+    set_program_name("svc");
+    terminal_init(Encoding::utf8);
+    console_init();
+    FixedText<1> name;
+    file_control(95, name, 70000, "*S");
+    return 0;
+  });
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err,
+            "svc: cannot open scratch unit 95: the record length 70000 is outside 1 to 65530\n");
 }
 
 TEST_F(UnitCommands, UnitsAreTakenAs16BitValues) {

@@ -1,4 +1,4 @@
-#include "files/data_files.hpp"
+#include "dialogue/data_files/data_files.hpp"
 
 namespace talvenik::test {
 

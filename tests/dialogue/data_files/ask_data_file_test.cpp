@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "files/data_files.hpp"
+#include "dialogue/data_files/data_files.hpp"
 #include "support/child_run.hpp"
 #include "support/screen_model.hpp"
 #include "support/temp_files.hpp"

@@ -8,9 +8,9 @@
 
 #include "console/fixed_text.hpp"
 #include "console/output.hpp"
-#include "console/services.hpp"
 #include "console/terminal.hpp"
-#include "files/data_files.hpp"
+#include "console/units.hpp"
+#include "dialogue/data_files/data_files.hpp"
 #include "support/captured_console.hpp"
 #include "support/child_run.hpp"
 #include "support/screen_model.hpp"
@@ -60,10 +60,10 @@ TEST_P(PreviewTest, ShowsTheFirstLinesUnderARulerAndRewinds) {
   unit_read_line(unit, first);  // the preview must start from the top anyway
   test::CapturedConsole screen(test::Opening::fresh, false);
 
-  preview_file(unit, c.count);
+  const int shown = show_first_lines(unit, c.count);
 
   EXPECT_EQ(screen.bytes(), expected_bytes(c.header, c.shown));
-  EXPECT_EQ(preview_count, static_cast<int>(c.shown.size()));
+  EXPECT_EQ(shown, static_cast<int>(c.shown.size()));
   if (!c.shown.empty()) {
     EXPECT_EQ(next_line(),
               std::string_view(first).substr(0, first.view().find_last_not_of(' ') + 1));

@@ -1,16 +1,13 @@
-// Run-time services beneath the dialogue library: files reached through unit
-// numbers, keyboard lines into fixed-length text, stopping, and the pause for
-// a command. Status convention: 0 success, negative at end of file (or end of
-// keyboard input), positive for any other failure.
+// Files reached through unit numbers. Status convention: 0 success, negative
+// at end of file (or end of keyboard input), positive for any other failure.
 //
-// Every operation without a status ends the program on failure through
+// Every "_or_stop" operation ends the program on failure through
 // runtime_error: one line on stderr naming the program and what failed, exit
 // status 1.
 #pragma once
 
 #include <cstdint>
 #include <span>
-#include <string>
 #include <string_view>
 
 namespace talvenik {
@@ -20,14 +17,6 @@ enum class Access { sequential, append, direct };
 
 // The record length for an open that gives none of its own.
 inline constexpr int default_record_length = 8192;
-
-// Keeps the command-line arguments that a blank file name takes, in order.
-void services_init(int argc, char** argv, int first_argument);
-
-// The name a blank file name of `unit` stands for: the next unused argument,
-// else asked on the console until the answer is not blank. Returns the
-// status of the keyboard read (0 when an argument was taken).
-int file_name_for_blank(int unit, std::string& name);
 
 // Record lengths from 1 to 65530 are accepted; outside that the open fails.
 // A sequential write longer than the record length fails; reads take lines
@@ -65,21 +54,5 @@ int rename_file(std::string_view from, std::string_view to);
 int unit_rewind(int unit);
 int unit_close(int unit, bool keep);
 bool unit_is_connected(int unit);
-
-// Reads one keyboard line into `text` (console_before_read first).
-int keyboard_read_text(std::span<char> text);
-// The same, asking no status: end of input ends the program.
-void keyboard_read_text_or_stop(std::span<char> text);
-
-// console_close, then `text` and CR LF on standard output, then exit status 0.
-[[noreturn]] void stop_with(std::string_view text);
-
-// "Pause - Please enter a blank line (to continue) or a DOS command.", then
-// runs a typed line of two or more characters through COMSPEC "/c", or
-// /bin/sh -c when COMSPEC is not set.
-void pause_for_command();
-
-// Ends the program: "<program>: <what>" on stderr, exit status 1.
-[[noreturn]] void runtime_error(std::string_view what);
 
 }  // namespace talvenik

@@ -12,9 +12,9 @@
 
 #include "console/fixed_text.hpp"
 #include "console/output.hpp"
-#include "console/services.hpp"
 #include "console/terminal.hpp"
-#include "files/data_files.hpp"
+#include "console/units.hpp"
+#include "dialogue/data_files/data_files.hpp"
 #include "support/child_run.hpp"
 #include "support/screen_model.hpp"
 #include "support/temp_files.hpp"
@@ -106,7 +106,9 @@ Outcome run_call(const test::TempFolder& folder, const Call& call, const std::st
         std::ofstream report(report_path);
         report << std::string_view(name.data(), name.size()) << '\n';
         report << unit_is_connected(call.unit) << '\n';
-        report << (has_entry ? static_cast<int>(unit_format_codes[own]) : -1) << '\n';
+        // Read through the accessor, which gives NUL for a unit without an entry.
+        const char kept = unit_format_code(call.unit);
+        report << (has_entry ? static_cast<int>(kept) : kept == '\0' ? -1 : -2) << '\n';
         int others = 0;
         for (std::size_t i = 0; i < unit_format_codes.size(); ++i) {
           if (unit_format_codes[i] != '\0' && !(has_entry && i == own)) ++others;

@@ -1,0 +1,7 @@
+#include "dialogue/dialogue_state.hpp"
+
+namespace talvenik {
+
+DialogueState dialogue_state{};
+
+}  // namespace talvenik

@@ -1,0 +1,160 @@
+// Golden recordings: the first 8 KB each program writes for a fixed seed,
+// over pipes and over a terminal shared by input and output, compared byte
+// for byte with the files in tests/e2e/golden/.
+//
+// The recordings are the behaviour to keep. Remake them only when the bytes
+// are meant to change: run the test with TALVENIK_REMAKE_GOLDEN=1 in the
+// environment, e.g.
+//   TALVENIK_REMAKE_GOLDEN=1 ctest --preset test -R Golden
+// and it writes the files into the source tree instead of comparing; review
+// the difference before committing it.
+//
+// The terminal recordings are made with the terminal's echo and output
+// processing off (as child_run sets them), so they hold exactly the
+// program's bytes; the answer is typed only once the program waits at the
+// prompt, so nothing depends on timing.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "saver_run.hpp"
+#include "support/temp_files.hpp"
+
+namespace talvenik::test {
+namespace {
+
+constexpr size_t recorded_bytes = 8192;
+
+struct Recording {
+  const char* file;  // under tests/e2e/golden/
+  const char* program;
+  std::vector<std::string> args;
+  const char* typed;       // the answer at the prompt, or nullptr
+  const char* faked_time;  // faketime's time of day, or nullptr
+  Via via;
+};
+
+void PrintTo(const Recording& r, std::ostream* os) {
+  *os << r.file;
+}
+
+std::string test_name(const testing::TestParamInfo<Recording>& info) {
+  std::string name = info.param.file;
+  name.resize(name.size() - std::string(".bin").size());
+  for (char& c : name)
+    if (c == '.') c = '_';
+  return name;
+}
+
+// "…\x1b[2J…" for a short run of bytes.
+std::string escaped(const std::string& bytes) {
+  std::string text;
+  for (unsigned char c : bytes) {
+    if (c >= 0x20 && c < 0x7F && c != '\\') {
+      text += static_cast<char>(c);
+    } else {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      text += hex;
+    }
+  }
+  return text;
+}
+
+// Empty when equal, else where they part and the bytes around it.
+std::string first_difference(const std::string& want, const std::string& got) {
+  if (want == got) return "";
+  size_t at = 0;
+  while (at < want.size() && at < got.size() && want[at] == got[at]) ++at;
+  size_t from = at < 16 ? 0 : at - 16;
+  std::ostringstream report;
+  report << "first difference at offset " << at << " (recorded " << want.size() << " bytes, got "
+         << got.size() << ")\n  recorded: " << escaped(want.substr(from, 48))
+         << "\n  got:      " << escaped(got.substr(from, 48)) << "\n  (both from offset " << from
+         << ")";
+  return report.str();
+}
+
+class Golden : public testing::TestWithParam<Recording> {};
+
+TEST_P(Golden, First8KMatchTheRecording) {
+  const Recording& rec = GetParam();
+  ChildOptions options;
+  options.via = rec.via;
+  if (rec.typed) options.input = rec.typed;
+
+  ChildResult run;
+  if (rec.faked_time) {
+    std::string faketime = find_tool("faketime");
+    if (faketime.empty()) GTEST_SKIP() << "needs the package faketime";
+    TempFolder scratch;  // the clock's TMPDIR
+    options.env = {"TMPDIR=" + scratch.path().string(), "TZ=UTC"};
+    // libfaketime cannot come first when the program carries the sanitizer runtime.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    options.env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") +
+                          ":verify_asan_link_order=0");
+    std::vector<std::string> argv = {faketime, "-f", std::string("2024-03-01 ") + rec.faked_time,
+                                     built_program(std::string("savers/") + rec.program)};
+    argv.insert(argv.end(), rec.args.begin(), rec.args.end());
+    run = run_program(argv, options);
+  } else {
+    run = run_saver(rec.program, rec.args, options);
+  }
+  ASSERT_EQ(run.exit_code, 0) << rec.program << ": " << run.err;
+  ASSERT_GE(run.out.size(), recorded_bytes) << "the run is too short to record";
+  std::string got = run.out.substr(0, recorded_bytes);
+
+  const std::filesystem::path path = std::filesystem::path(TALVENIK_GOLDEN_DIR) / rec.file;
+  const char* remake = std::getenv("TALVENIK_REMAKE_GOLDEN");
+  if (remake && std::string(remake) == "1") {
+    std::filesystem::path part = path;
+    part += ".part";
+    write_file(part, got);
+    std::filesystem::rename(part, path);  // never a half-written recording
+    GTEST_SKIP() << "remade " << path.string();
+  }
+  ASSERT_TRUE(file_exists(path)) << path.string()
+                                 << " is missing; TALVENIK_REMAKE_GOLDEN=1 makes it";
+  std::string difference = first_difference(read_file(path), got);
+  EXPECT_TRUE(difference.empty()) << rec.file << ": " << difference;
+}
+
+const std::vector<std::string> long_run = {"--steps", "2000"};
+const std::vector<std::string> seeded_long_run = {"--seed", "12345", "--steps", "2000"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Recordings, Golden,
+    testing::Values(
+        Recording{"saver1.pipes.bin", "saver1", long_run, "12345\n", nullptr, Via::pipes},
+        Recording{"saver1.terminal.bin", "saver1", long_run, "12345\n", nullptr, Via::pty},
+        Recording{"saver2.pipes.bin", "saver2", long_run, "12345\n", nullptr, Via::pipes},
+        Recording{"saver2.terminal.bin", "saver2", long_run, "12345\n", nullptr, Via::pty},
+        Recording{"saver3.pipes.bin", "saver3", long_run, "12345\n", nullptr, Via::pipes},
+        Recording{"saver3.terminal.bin", "saver3", long_run, "12345\n", nullptr, Via::pty},
+        Recording{"saver4.pipes.bin", "saver4", long_run, "12345\n", nullptr, Via::pipes},
+        Recording{"saver4.terminal.bin", "saver4", long_run, "12345\n", nullptr, Via::pty},
+        Recording{"shadewalk.seed.pipes.bin", "shadewalk", seeded_long_run, nullptr, nullptr,
+                  Via::pipes},
+        Recording{"shadewalk.seed.terminal.bin", "shadewalk", seeded_long_run, nullptr, nullptr,
+                  Via::pty},
+        Recording{"shadewalk.clock.pipes.bin", "shadewalk", long_run, nullptr, "13:45:07",
+                  Via::pipes},
+        Recording{"shadewalk.clock.terminal.bin", "shadewalk", long_run, nullptr, "13:45:07",
+                  Via::pty},
+        Recording{"fillwalk.seed.pipes.bin", "fillwalk", seeded_long_run, nullptr, nullptr,
+                  Via::pipes},
+        Recording{"fillwalk.seed.terminal.bin", "fillwalk", seeded_long_run, nullptr, nullptr,
+                  Via::pty},
+        Recording{"fillwalk.clock.pipes.bin", "fillwalk", long_run, nullptr, "13:45:07",
+                  Via::pipes},
+        Recording{"fillwalk.clock.terminal.bin", "fillwalk", long_run, nullptr, "13:45:07",
+                  Via::pty}),
+    test_name);
+
+}  // namespace
+}  // namespace talvenik::test
