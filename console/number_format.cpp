@@ -36,12 +36,12 @@ Field<12> format_int(int value, int width, int min_digits) {
 
 namespace {
 
-void append(Field<24>& field, char c) {
+void append(Field<32>& field, char c) {
   field.bytes[field.size++] = c;
 }
 
 // format_int(n, 2, 2) for the screen's numbers, all the digits from 100 on.
-void append_position(Field<24>& field, int n) {
+void append_position(Field<32>& field, int n) {
   if (n < 0) {
     append(field, '*');
     append(field, '*');
@@ -56,8 +56,8 @@ void append_position(Field<24>& field, int n) {
 
 }  // namespace
 
-Field<24> cursor_to(int row, int col) {
-  Field<24> field;
+Field<32> cursor_to(int row, int col) {
+  Field<32> field;
   append(field, '\x1b');
   append(field, '[');
   append_position(field, row);

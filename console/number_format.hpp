@@ -23,7 +23,8 @@ Field<12> format_int(int value, int width, int min_digits = 0);
 
 // ESC "[" rr ";" cc "H", each number of width 2 with at least 2 digits. A
 // number of 100 or more is written with all its digits, for grids larger
-// than the screen; a negative one as "**".
-Field<24> cursor_to(int row, int col);
+// than the screen; a negative one as "**". At most 24 bytes: the rest of the
+// field is room for what the caller puts after it.
+Field<32> cursor_to(int row, int col);
 
 }  // namespace talvenik

@@ -16,7 +16,7 @@ constexpr std::string_view spinner = "|/-\\";
 // A record of saver3: "+", the cursor, then `rest` (a dot, or the
 // background and the spinner glyph).
 void write_at(int row, int col, std::string_view rest) {
-  Field<24> cursor = cursor_to(row, col);
+  Field<32> cursor = cursor_to(row, col);
   std::array<char, 1 + cursor.bytes.size() + 6> record;
   record[0] = carriage::overprint;
   std::memcpy(record.data() + 1, cursor.bytes.data(), cursor.size);

@@ -1,7 +1,6 @@
 #include "savers/engine.hpp"
 
 #include <algorithm>
-#include <cstring>
 #include <tuple>
 
 #include "console/number_format.hpp"
@@ -161,11 +160,9 @@ void engine_step(EngineState& engine) {
 }
 
 void draw_at(int row, int col, char glyph) {
-  Field<24> cursor = cursor_to(row, col);
-  std::array<char, cursor.bytes.size() + 1> record;
-  std::memcpy(record.data(), cursor.bytes.data(), cursor.size);
-  record[cursor.size] = glyph;
-  console_write({std::string_view(record.data(), cursor.size + 1)}, Stay::open);
+  Field<32> record = cursor_to(row, col);
+  record.bytes[record.size++] = glyph;
+  console_write({record.view()}, Stay::open);
 }
 
 void draw_frame(Frame frame, Geometry geometry) {
