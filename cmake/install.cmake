@@ -16,6 +16,7 @@ set(talvenik_public_headers
   console/arguments.hpp
   console/fixed_text.hpp
   console/keyboard_text.hpp
+  console/number_format.hpp
   console/output.hpp
   console/pause.hpp
   console/program_name.hpp

@@ -40,10 +40,10 @@ ChildResult ask(const std::string& prompt, std::size_t length, bool colors,
         unsetenv("COMSPEC");
         screen_state = {};
         if (colors) set_default_colors();
-        console_write({" >"}, false);
+        console_write({" >"}, Stay::no);
         std::string answer(length, '#');
         read_answer(prompt, answer);
-        console_write({test::answer_record(answer)}, false);
+        console_write({test::answer_record(answer)}, Stay::no);
         return 0;
       },
       options);
@@ -118,7 +118,7 @@ TEST(ReadAnswer, EchoComesBackAfterAConcealedQuestion) {
         FixedText<8> secret, name;
         read_answer("!Secret", secret);
         read_answer("$Name", name);
-        console_write({test::answer_record(secret.view())}, false);
+        console_write({test::answer_record(secret.view())}, Stay::no);
         return 0;
       },
       on_terminal({"Hunter2", "Ada"}, true));
@@ -331,7 +331,7 @@ TEST(ScreenColors, MenuChoices) {
           // Whatever was in force, the menu asks in the default colours.
           screen_state.text_color = make_color('+', "[0;30;47m");
           screen_state.typing_color = make_color(' ', "[0;34;47m");
-          console_write({" >"}, false);
+          console_write({" >"}, Stay::no);
           screen_colors(' ');
           return 0;
         },
