@@ -52,14 +52,22 @@ int report(const ParsedOptions& parsed, std::string_view name, const std::string
 }
 
 // The terminal and the console, with "auto" settled from the environment.
-void open_console(const Options& options) {
+// A prompt that reads a line takes its keys as the terminal edits them: the
+// keys are read raw only after it (enter_keys_after_start).
+void open_console(const Options& options, bool prompt_reads_keys) {
   terminal_init(options.encoding.value_or(locale_is_utf8() ? Encoding::utf8 : Encoding::ascii));
   terminal_strip_colours(!options.colour.value_or(environment_wants_colour()));
   console_init();
   if (options.clean_exit) install_clean_exit();
   if (options.fit) watch_window_size();
   // Before the first byte, so that the start-up screen is on it too.
-  if (options.alt_screen) enter_terminal_modes({.alternate_screen = true});
+  if (options.alt_screen || (options.any_key && !prompt_reads_keys))
+    enter_terminal_modes(
+        {.alternate_screen = options.alt_screen, .keys = options.any_key && !prompt_reads_keys});
+}
+
+void enter_keys_after_start(const Options& options) {
+  enter_terminal_modes({.alternate_screen = options.alt_screen, .keys = true});
 }
 
 void close_console(const Options& options) {
@@ -143,9 +151,9 @@ RunEnd animate(const SaverProgram& saver, SaverRun& run, const Options& options,
 // seed of the first.
 RunEnd play(const SaverProgram& saver, SaverRun& run, const Options& options,
             std::optional<std::int32_t> seed, ClockSeed clock, std::int64_t& steps_done,
-            std::optional<std::int64_t> until_ns = std::nullopt) {
+            std::optional<std::int64_t> until_ns = std::nullopt, bool keys_after_start = false) {
   const bool keys = reads_keys(options);
-  for (bool first = true;; first = false) {
+  for (;;) {
     if (options.fit) {
       run.geometry = window_geometry();
       if (too_small(run.geometry)) {
@@ -155,9 +163,8 @@ RunEnd play(const SaverProgram& saver, SaverRun& run, const Options& options,
     }
     seed = saver_start(saver, run, seed, clock);
     run.title_screen = false;
-    // After the start: the prompt reads a line as the terminal edits it.
-    if (first && options.any_key)
-      enter_terminal_modes({.alternate_screen = options.alt_screen, .keys = true});
+    if (keys_after_start) enter_keys_after_start(options);
+    keys_after_start = false;
     RunEnd end = animate(saver, run, options, steps_done, until_ns);
     if (end != RunEnd::restart) return end;
   }
@@ -236,10 +243,12 @@ int run_saver(int argc, char** argv, const SaverProgram& saver, ClockSeed clock)
     return report(parsed, saver.name, usage_text(program_name(), saver));
   const Options& options = parsed.options;
 
-  open_console(options);
+  bool prompt_reads_keys = saver.seeding != Seeding::clock && !options.seed;
+  open_console(options, prompt_reads_keys);
   static SaverRun run;
   std::int64_t steps_done = 0;
-  play(saver, run, options, options.seed, clock, steps_done);
+  play(saver, run, options, options.seed, clock, steps_done, std::nullopt,
+       options.any_key && prompt_reads_keys);
   close_console(options);
   return 0;
 }
@@ -274,7 +283,7 @@ int run_front(int argc, char** argv) {
                                     " --seed " + std::to_string(seed) + "\n");
   };
   say();
-  open_console(options);
+  open_console(options, false);
   console_batch(true);
   static SaverRun run;
   run.title_screen = false;
