@@ -1,4 +1,5 @@
 #include "support/child_run.hpp"
+#include "support/child_setup.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -33,14 +34,6 @@ void close_fd(int& fd) {
   fd = -1;
 }
 
-// The child's scheduler state from /proc: 'S' while it waits in a read.
-char process_state(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  size_t paren = text.rfind(')');  // the command name may hold blanks and parentheses
-  return paren == std::string::npos || paren + 2 >= text.size() ? '?' : text[paren + 2];
-}
-
 // Reads what is there; false at end of file (EIO on a pty master whose child
 // has gone is the same end).
 bool drain(int fd, std::string& into) {
@@ -59,26 +52,6 @@ bool drain(int fd, std::string& into) {
 
 void set_nonblocking(int fd) {
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-}
-
-// Runs in the child, between fork and the body: the environment asked for,
-// and the broken-pipe action a program started from a shell would have,
-// whatever the test runner chose for itself.
-void prepare_child(const ChildOptions& options) {
-  signal(SIGPIPE, SIG_DFL);
-  for (const std::string& entry : options.env) putenv(strdup(entry.c_str()));
-  if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) {
-    std::fprintf(stderr, "child_run: cannot enter %s: %s\n", options.cwd.c_str(),
-                 std::strerror(errno));
-    _exit(127);
-  }
-  if (options.via != Via::pipes) {
-    termios mode{};
-    tcgetattr(STDOUT_FILENO, &mode);
-    mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    if (!options.echo) mode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    tcsetattr(STDOUT_FILENO, TCSANOW, &mode);
-  }
 }
 
 // Splits typed input into lines, each keeping its line feed.
@@ -201,8 +174,8 @@ ChildResult start(const std::function<void()>& in_child, const ChildOptions& opt
     if (options.via == Via::piped_input && pipe2(in, O_CLOEXEC) != 0)
       throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
     winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
+    size.ws_row = static_cast<unsigned short>(options.rows);
+    size.ws_col = static_cast<unsigned short>(options.cols);
     run.pid = forkpty(&run.out, nullptr, nullptr, &size);
     if (run.pid < 0) throw std::runtime_error(std::string("forkpty: ") + std::strerror(errno));
     if (run.pid == 0) {

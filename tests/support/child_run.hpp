@@ -34,6 +34,8 @@ struct ChildOptions {
   double timeout_seconds = 20;
   std::vector<std::string> env;  // extra "NAME=value" entries
   std::string cwd;               // working folder, empty: unchanged
+  int rows = 25;                 // pty: the window's size
+  int cols = 80;
 };
 
 // Runs `body` in a forked child; its return value is the exit status.

@@ -38,12 +38,30 @@ std::vector<int> parse_params(std::string_view params) {
 
 }  // namespace
 
+ScreenModel::ScreenModel(int height, int width)
+    : height_(height),
+      width_(width),
+      cells_(height, std::vector<Cell>(width)),
+      other_screen_(cells_) {}
+
 void ScreenModel::feed(std::string_view bytes, bool utf8) {
   for (unsigned char byte : bytes) {
     if (!escape_.empty()) {
       escape_ += static_cast<char>(byte);
-      if (escape_.size() == 2 && byte != '[') {
-        escape_.clear();  // a two-byte escape the programs never use
+      if (escape_.size() == 2 && (byte == '7' || byte == '8')) {
+        if (byte == '7') {
+          saved_row_ = row_, saved_col_ = col_;
+        } else {
+          row_ = saved_row_, col_ = saved_col_;
+          wrap_pending_ = false;
+        }
+        escape_.clear();
+      } else if (escape_.size() == 2 && (byte == '(' || byte == ')')) {
+        // a character set choice: one more byte names it
+      } else if (escape_.size() == 3 && (escape_[1] == '(' || escape_[1] == ')')) {
+        escape_.clear();
+      } else if (escape_.size() == 2 && byte != '[') {
+        escape_.clear();  // another two-byte escape: no effect on the cells
       } else if (escape_.size() > 2 && byte >= 0x40 && byte <= 0x7e) {
         csi(static_cast<char>(byte), std::string_view(escape_).substr(2, escape_.size() - 3));
         escape_.clear();
@@ -105,7 +123,7 @@ void ScreenModel::put(unsigned char ch) {
   cell = attr_;
   cell.ch = ch;
   cell.written = true;
-  if (col_ == cols - 1) {
+  if (col_ == width_ - 1) {
     wrap_pending_ = true;
   } else {
     ++col_;
@@ -114,16 +132,49 @@ void ScreenModel::put(unsigned char ch) {
 
 void ScreenModel::line_feed() {
   wrap_pending_ = false;
-  if (row_ < rows - 1) {
+  if (row_ < height_ - 1) {
     ++row_;
     return;
   }
-  std::move(cells_.begin() + 1, cells_.end(), cells_.begin());
-  cells_[rows - 1].fill(Cell{});
+  std::rotate(cells_.begin(), cells_.begin() + 1, cells_.end());
+  cells_.back().assign(width_, Cell{});
   ++scrolls_;
 }
 
+void ScreenModel::clear() {
+  for (auto& line : cells_) line.assign(width_, Cell{});
+}
+
+void ScreenModel::private_mode(int mode, bool set) {
+  switch (mode) {
+    case 25:
+      cursor_visible_ = set;
+      break;
+    case 47:
+    case 1047:
+    case 1049:
+      if (set == on_alternate_) break;
+      if (mode == 1049 && set) saved_row_ = row_, saved_col_ = col_;
+      std::swap(cells_, other_screen_);
+      on_alternate_ = set;
+      if (set) clear();
+      if (mode == 1049 && !set) {
+        row_ = saved_row_, col_ = saved_col_;
+        wrap_pending_ = false;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
 void ScreenModel::csi(char final, std::string_view params) {
+  if (params.starts_with('?')) {
+    if (final == 'h' || final == 'l')
+      for (int mode : parse_params(params.substr(1))) private_mode(mode, final == 'h');
+    return;
+  }
+  if (!params.empty() && (params[0] < '0' || params[0] > ';')) return;  // other private forms
   std::vector<int> values = parse_params(params);
   switch (final) {
     case 'H': {
@@ -131,16 +182,19 @@ void ScreenModel::csi(char final, std::string_view params) {
         int v = i < values.size() ? values[i] : 0;
         return std::clamp(v, 1, limit) - 1;
       };
-      row_ = at(0, rows);
-      col_ = at(1, cols);
+      row_ = at(0, height_);
+      col_ = at(1, width_);
       wrap_pending_ = false;
       break;
     }
     case 'J':
       if (values[0] == 2) {
-        for (auto& line : cells_) line.fill(Cell{});
+        clear();
         ++clears_;
       }
+      break;
+    case 'K':
+      if (values[0] == 0) std::fill(cells_[row_].begin() + col_, cells_[row_].end(), Cell{});
       break;
     case 'm':
       for (int v : values) {
@@ -156,6 +210,10 @@ void ScreenModel::csi(char final, std::string_view params) {
           attr_.foreground = v;
         } else if (v >= 40 && v <= 47) {
           attr_.background = v;
+        } else if (v == 39) {
+          attr_.foreground = Cell{}.foreground;
+        } else if (v == 49) {
+          attr_.background = Cell{}.background;
         }
       }
       break;

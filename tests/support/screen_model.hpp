@@ -1,12 +1,15 @@
-// An 80x25 screen that interprets the bytes the programs write the way a
-// terminal does: CR, LF, FF, BS, printable bytes (code page 437 or UTF-8,
-// stored as code page 437), ESC [ r ; c H, ESC [ H, ESC [ 2J and SGR.
-// Tests use it to say what the screen shows, row by row.
+// A screen, 80x25 unless told otherwise, that interprets the bytes the
+// programs write the way a terminal does: CR, LF, FF, BS, printable bytes
+// (code page 437 or UTF-8, stored as code page 437), ESC [ r ; c H, ESC [ H,
+// ESC [ 2J, ESC [ K, SGR, the alternate screen (ESC [ ? 1049 h and l, and
+// the older 47 and 1047), the cursor's visibility (ESC [ ? 25 h and l) and
+// saving the cursor (ESC 7, ESC 8). Tests use it to say what the screen
+// shows, row by row.
 #pragma once
 
-#include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace talvenik::test {
 
@@ -22,34 +25,50 @@ struct Cell {
 
 class ScreenModel {
  public:
+  // The screen the programs were made for, and the model's default size.
   static constexpr int rows = 25;
   static constexpr int cols = 80;
+
+  explicit ScreenModel(int height = rows, int width = cols);
+  int height() const { return height_; }
+  int width() const { return width_; }
 
   // Feeds raw bytes; `utf8` decodes UTF-8 sequences into code page 437.
   void feed(std::string_view bytes, bool utf8 = false);
 
-  // Row r (1-based) as code page 437 text, trailing blanks kept (80 bytes).
+  // Row r (1-based) as code page 437 text, trailing blanks kept (a full row).
   std::string row(int r) const;
   // Row r with trailing blanks removed.
   std::string row_trimmed(int r) const;
   const Cell& at(int r, int c) const;  // 1-based
   int cursor_row() const { return row_ + 1; }
   int cursor_col() const { return col_ + 1; }
-  // How often the screen scrolled (a line feed on row 25 or a write past (25, 80)).
+  // How often the screen scrolled (a line feed on the last row or a write past
+  // its last cell).
   int scrolls() const { return scrolls_; }
   int clears() const { return clears_; }
   int bells() const { return bells_; }
   int current_foreground() const { return attr_.foreground; }
   int current_background() const { return attr_.background; }
+  bool on_alternate_screen() const { return on_alternate_; }
+  bool cursor_visible() const { return cursor_visible_; }
 
  private:
   void put(unsigned char ch);
   void line_feed();
   void csi(char final, std::string_view params);
+  void private_mode(int mode, bool set);
+  void clear();
 
-  std::array<std::array<Cell, cols>, rows> cells_{};
+  using Cells = std::vector<std::vector<Cell>>;
+  int height_, width_;
+  Cells cells_;
+  Cells other_screen_;  // the main screen while the alternate one shows, and back
+  bool on_alternate_ = false;
+  bool cursor_visible_ = true;
   Cell attr_{};
   int row_ = 0, col_ = 0;
+  int saved_row_ = 0, saved_col_ = 0;
   bool wrap_pending_ = false;
   int scrolls_ = 0, clears_ = 0, bells_ = 0;
   std::string escape_;  // an escape sequence being collected

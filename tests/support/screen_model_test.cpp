@@ -118,7 +118,21 @@ INSTANTIATE_TEST_SUITE_P(
                    5,
                    0},
         ScreenCase{"BrokenUtf8KeptAsBytes", "\xe2\x96z", true, {"\xe2\x96z"}, 1, 4, 0},
-        ScreenCase{"SgrWritesNothing", esc + "[0;1;32;40mA" + esc + "[mB", false, {"AB"}, 1, 3, 0}),
+        ScreenCase{"SgrWritesNothing", esc + "[0;1;32;40mA" + esc + "[mB", false, {"AB"}, 1, 3, 0},
+        ScreenCase{"EraseToLineEnd",
+                   "abcd\r\nef" + esc + "[1;3H" + esc + "[K",
+                   false,
+                   {"ab", "ef"},
+                   1,
+                   3,
+                   0},
+        ScreenCase{"CharacterSetAndSavedCursor",
+                   "ab" + esc + "7" + esc + "(B" + esc + "[3;3Hc" + esc + "8d",
+                   false,
+                   {"abd", "", "  c"},
+                   1,
+                   4,
+                   0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScreenModel, SgrSetsTheAttributesOfWhatFollows) {
@@ -149,6 +163,37 @@ TEST(ScreenModel, CountsBellsClearsAndWrittenCells) {
   EXPECT_FALSE(screen.at(1, 1).written);  // the clear forgot it
   EXPECT_TRUE(screen.at(2, 2).written);   // a drawn blank counts
   EXPECT_FALSE(screen.at(2, 3).written);
+}
+
+TEST(ScreenModel, TheAlternateScreenGivesTheMainOneBack) {
+  ScreenModel screen;
+  screen.feed("before\r\n$ ");
+  screen.feed(esc + "[?1049h" + esc + "[?25l");
+  EXPECT_TRUE(screen.on_alternate_screen());
+  EXPECT_FALSE(screen.cursor_visible());
+  EXPECT_EQ(screen.row_trimmed(1), "");  // a fresh screen
+  screen.feed(esc + "[1;1Hpicture" + esc + "[20;20Hx");
+  screen.feed(esc + "[?1049l" + esc + "[?25h");
+  EXPECT_FALSE(screen.on_alternate_screen());
+  EXPECT_TRUE(screen.cursor_visible());
+  EXPECT_EQ(screen.row_trimmed(1), "before");
+  EXPECT_EQ(screen.row_trimmed(2), "$");
+  EXPECT_EQ(screen.row_trimmed(20), "");
+  EXPECT_EQ(screen.cursor_row(), 2);
+  EXPECT_EQ(screen.cursor_col(), 3);
+}
+
+TEST(ScreenModel, AnySizeClampsAndScrollsAtItsOwnEdges) {
+  ScreenModel wide(40, 120);
+  wide.feed(esc + "[40;120Hz" + esc + "[99;199Hy");
+  EXPECT_EQ(wide.at(40, 120).ch, 'y');
+  EXPECT_EQ(wide.scrolls(), 0);
+  ScreenModel small(20, 60);
+  small.feed(esc + "[20;60Hzy");
+  EXPECT_EQ(small.scrolls(), 1);
+  EXPECT_EQ(small.row_trimmed(19), std::string(59, ' ') + "z");
+  EXPECT_EQ(small.row_trimmed(20), "y");
+  EXPECT_EQ(small.row(1).size(), 60u);
 }
 
 TEST(ScreenModel, SequencesSplitAcrossFeedsAreJoined) {

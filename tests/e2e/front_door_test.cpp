@@ -1,0 +1,296 @@
+// The front door and the options it turns on, on a pseudo-terminal as a
+// user has one: any key ends, the user's screen comes back, the picture
+// fits the window and follows its resizes, and the output suits the
+// terminal's colours and character set.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "front_door.hpp"
+#include "support/pty_session.hpp"
+#include "support/screen_model.hpp"
+
+namespace talvenik::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+size_t draw_count(const std::string& out, size_t from) {
+  return from >= out.size() ? 0 : draws_in(std::string_view(out).substr(from)).size();
+}
+
+// Reads until `count` draws have come since byte `from`.
+bool read_draws(PtySession& session, size_t from, size_t count, double seconds) {
+  return session.read_until([&](const std::string& out) { return draw_count(out, from) >= count; },
+                            seconds);
+}
+
+struct KeyedRun {
+  ChildResult result;
+  size_t key_at = 0;  // the output's size when the key was typed
+  double seconds_to_end = 0;
+};
+
+// Runs the saver inside the shell's part, on a terminal that echoes, and
+// types `key` once the picture is being drawn.
+KeyedRun run_until_key(const Invocation& run, const std::string& key) {
+  std::vector<std::string> argv = {"/bin/sh", "-c", around_the_saver(), "sh"};
+  argv.insert(argv.end(), run.argv.begin(), run.argv.end());
+  ChildOptions options = user_terminal();
+  options.echo = true;
+  PtySession session(argv, options);
+  KeyedRun keyed;
+  EXPECT_TRUE(session.read_until_text(user_text, 10)) << run.name;
+  EXPECT_TRUE(read_draws(session, user_text.size(), 20, 10)) << run.name << ": no picture";
+  keyed.key_at = session.output().size();
+  session.type(key);
+  auto typed = Clock::now();
+  keyed.result = session.finish(10);
+  keyed.seconds_to_end = std::chrono::duration<double>(Clock::now() - typed).count();
+  return keyed;
+}
+
+TEST_F(FrontDoor, AnyKeyEndsWithinASecondAndKeepsTheTerminalsModes) {
+  struct Case {
+    Invocation run;
+    std::string key;
+  };
+  std::vector<Case> cases;
+  for (const Invocation& run : interactive_runs()) cases.push_back({run, "q"});
+  for (const char* key : {"\x1b", " ", "\r", "\x04"})
+    cases.push_back({talvenik_running("shadewalk"), key});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.run.name + ", key " + std::to_string(static_cast<unsigned char>(c.key[0])));
+    KeyedRun keyed = run_until_key(c.run, c.key);
+    EXPECT_FALSE(keyed.result.timed_out);
+    EXPECT_EQ(keyed.result.exit_code, 0);
+    EXPECT_LT(keyed.seconds_to_end, 1.0);
+    std::string after_key = keyed.result.out.substr(keyed.key_at);
+    EXPECT_NE(after_key.find("modes kept"), std::string::npos) << after_key;
+    // The terminal echoes: a key that reached it would show.
+    if (c.key == "q") {
+      EXPECT_EQ(after_key.find('q'), std::string::npos);
+    }
+  }
+}
+
+TEST_F(FrontDoor, TheAlternateScreenGivesTheUsersScreenBack) {
+  for (const Invocation& run : interactive_runs()) {
+    SCOPED_TRACE(run.name);
+    KeyedRun keyed = run_until_key(run, "q");
+    ScreenModel screen;
+    screen.feed(keyed.result.out, true);
+    EXPECT_FALSE(screen.on_alternate_screen());
+    EXPECT_TRUE(screen.cursor_visible());
+    EXPECT_EQ(screen.row_trimmed(1), user_text);
+    EXPECT_EQ(screen.row_trimmed(2), "modes kept");
+    EXPECT_EQ(screen.row_trimmed(3), "status 0");
+    for (int row = 4; row <= ScreenModel::rows; ++row)
+      EXPECT_EQ(screen.row_trimmed(row), "") << "row " << row;
+    EXPECT_EQ(screen.cursor_row(), 4);
+    EXPECT_EQ(screen.cursor_col(), 1);
+    EXPECT_EQ(screen.current_foreground(), Cell{}.foreground);
+    EXPECT_EQ(screen.current_background(), Cell{}.background);
+  }
+}
+
+// Seeded runs that end by themselves, fast.
+std::vector<Invocation> fitted_runs() {
+  const std::vector<std::string> options = {"--seed", "5", "--steps", "20000", "--rate", "1000000"};
+  std::vector<std::string> fitted = options;
+  fitted.push_back("--fit");
+  return {talvenik_running("saver1", options),  talvenik_running("shadewalk", options),
+          talvenik_running("saver3", options),  program_running("saver4", fitted),
+          program_running("shadewalk", fitted), program_running("saver3", fitted)};
+}
+
+TEST_F(FrontDoor, FitDrawsTheWholeWindowAndNothingBeyondIt) {
+  for (const Invocation& run : fitted_runs()) {
+    SCOPED_TRACE(run.name);
+    ChildResult wide = run_program(run.argv, user_terminal(40, 120));
+    EXPECT_EQ(wide.exit_code, 0);
+    Reach reach = reach_of(wide.out);
+    EXPECT_GT(reach.cols, 80);
+    EXPECT_GT(reach.rows, 25);
+    ChildResult small = run_program(run.argv, user_terminal(20, 60));
+    EXPECT_EQ(small.exit_code, 0);
+    reach = reach_of(small.out);
+    EXPECT_LE(reach.cols, 60);
+    EXPECT_LE(reach.rows, 20);
+    ScreenModel screen(20, 60);
+    screen.feed(small.out, true);
+    EXPECT_EQ(screen.scrolls(), 0);
+    EXPECT_GT(draws_in(small.out).size(), 1000u);
+  }
+}
+
+// The output from the first clear of the screen at or after byte `from`.
+std::string from_first_clear(const std::string& out, size_t from) {
+  size_t clear = out.find("\x1b[2J", from);
+  return clear == std::string::npos ? std::string() : out.substr(clear);
+}
+
+bool lower_case_contains(std::string text, const std::string& word) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
+  return text.find(word) != std::string::npos;
+}
+
+TEST_F(FrontDoor, FitStartsAgainAtEachNewSize) {
+  const std::vector<std::string> paced = {"--seed", "5", "--rate", "20000"};
+  for (const Invocation& run :
+       {talvenik_running("saver1", paced), talvenik_running("shadewalk", paced),
+        talvenik_running("saver3", paced)}) {
+    SCOPED_TRACE(run.name);
+    PtySession session(run.argv, user_terminal(25, 80));
+    ASSERT_TRUE(read_draws(session, 0, 20, 10)) << "no picture";
+
+    size_t mark = session.output().size();
+    session.resize(40, 120);
+    EXPECT_TRUE(session.read_until(
+        [&](const std::string& out) { return reach_of(from_first_clear(out, mark)).cols > 80; },
+        10))
+        << "nothing drawn beyond column 80 after the window grew to 120 x 40";
+
+    mark = session.output().size();
+    session.resize(20, 60);
+    EXPECT_TRUE(session.read_until(
+        [&](const std::string& out) { return draw_count(from_first_clear(out, mark), 0) >= 200; },
+        10))
+        << "no new picture after the window shrank to 60 x 20";
+    Reach reach = reach_of(from_first_clear(session.output(), mark));
+    EXPECT_LE(reach.cols, 60);
+    EXPECT_LE(reach.rows, 20);
+
+    // Too small: a message, no picture, and a key still ends it.
+    session.resize(8, 15);
+    session.read_for(0.5);
+    mark = session.output().size();
+    session.read_for(0.5);
+    EXPECT_EQ(draw_count(session.output(), mark), 0u) << "drawing in a 15 x 8 window";
+    EXPECT_TRUE(lower_case_contains(session.output(), "small"));
+    session.type("q");
+    ChildResult result = session.finish(5);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.exit_code, 0);
+  }
+}
+
+// Seeded short runs, fast, with `extra` options.
+std::vector<Invocation> short_runs(const std::vector<std::string>& extra) {
+  std::vector<std::string> options = {"--seed", "5", "--steps", "3000", "--rate", "1000000"};
+  options.insert(options.end(), extra.begin(), extra.end());
+  return {talvenik_running("saver1", options), talvenik_running("shadewalk", options),
+          talvenik_running("saver3", options)};
+}
+
+TEST_F(FrontDoor, ColoursOnlyWhereTheTerminalAndTheUserWantThem) {
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+    std::vector<std::string> env;
+    bool coloured;
+  } cases[] = {
+      {"as the user has it", {}, {}, true},
+      {"NO_COLOR=1", {}, {"NO_COLOR=1"}, false},
+      {"TERM=dumb", {}, {"TERM=dumb"}, false},
+      {"--color=never", {"--color=never"}, {}, false},
+      {"--color=always under NO_COLOR=1", {"--color=always"}, {"NO_COLOR=1"}, true},
+  };
+  for (const auto& c : cases) {
+    std::vector<Invocation> runs = short_runs(c.options);
+    std::vector<std::string> auto_colour = {"--seed", "5", "--steps", "3000", "--color=auto"};
+    auto_colour.insert(auto_colour.end(), c.options.begin(), c.options.end());
+    runs.push_back(program_running("saver3", auto_colour));
+    for (const Invocation& run : runs) {
+      SCOPED_TRACE(run.name + ", " + c.name);
+      ChildResult r = run_program(run.argv, user_terminal(25, 80, c.env));
+      EXPECT_EQ(r.exit_code, 0);
+      std::vector<std::string> colours = colour_sequences(r.out);
+      if (c.coloured) {
+        EXPECT_FALSE(colours.empty());
+      } else {
+        EXPECT_TRUE(colours.empty()) << colours.front();
+      }
+      EXPECT_GT(draws_in(r.out).size(), 1000u) << "the glyphs alone are drawn";
+    }
+  }
+}
+
+TEST_F(FrontDoor, PlainLocaleGivesAsciiOnly) {
+  const std::string ascii_glyphs = " .:%#+-|/\\";
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+    std::vector<std::string> env;
+  } cases[] = {
+      {"LANG=C", {}, {"LANG=C", "LC_ALL="}},
+      {"LC_ALL=C", {}, {"LC_ALL=C"}},
+      {"--charset=ascii in a UTF-8 locale", {"--charset=ascii"}, {}},
+  };
+  for (const auto& c : cases) {
+    for (const Invocation& run : short_runs(c.options)) {
+      SCOPED_TRACE(run.name + ", " + c.name);
+      ChildResult r = run_program(run.argv, user_terminal(25, 80, c.env));
+      EXPECT_EQ(r.exit_code, 0);
+      EXPECT_EQ(non_ascii_bytes(r.out), "");
+      std::vector<Item> draws = draws_of(read_items(r.out));
+      EXPECT_GT(draws.size(), 1000u);
+      for (const Item& draw : draws) {
+        ASSERT_NE(ascii_glyphs.find(static_cast<char>(draw.glyph)), std::string::npos)
+            << "glyph '" << draw.glyph << "' at " << draw.row << ", " << draw.col;
+      }
+    }
+  }
+  for (const Invocation& run : short_runs({})) {
+    SCOPED_TRACE(run.name + " in a UTF-8 locale");
+    ChildResult r = run_program(run.argv, user_terminal());
+    EXPECT_NE(non_ascii_bytes(r.out), "") << "no UTF-8 glyphs";
+  }
+}
+
+// The charset option names what --cp437 and the default give the six.
+TEST(SixPrograms, CharsetOptionMatchesTheirEncodings) {
+  for (std::string saver : {"saver1", "shadewalk", "saver3"}) {
+    const std::vector<std::string> seeded = {"--seed", "5", "--steps", "500"};
+    auto run = [&](std::vector<std::string> extra) {
+      extra.insert(extra.begin(), seeded.begin(), seeded.end());
+      return run_program(program_running(saver, extra).argv, user_terminal()).out;
+    };
+    EXPECT_EQ(run({"--charset=cp437"}), run({"--cp437"})) << saver;
+    EXPECT_EQ(run({"--charset=utf8"}), run({})) << saver;
+  }
+}
+
+// At the size the programs were made for, --fit changes no byte.
+TEST(Fit, AtTwentyFiveByEightyTheBytesAreTheSame) {
+  for (std::string saver : {"saver1", "saver2", "saver3", "saver4", "shadewalk", "fillwalk"}) {
+    for (Via via : {Via::pty, Via::pipes}) {
+      SCOPED_TRACE(saver + (via == Via::pty ? " on a 80 x 25 terminal" : " over pipes"));
+      ChildOptions options = user_terminal();
+      options.via = via;
+      const std::vector<std::string> seeded = {"--seed", "5", "--steps", "500"};
+      std::vector<std::string> fitted = seeded;
+      fitted.push_back("--fit");
+      ChildResult plain = run_saver(saver, seeded, options);
+      ChildResult fit = run_saver(saver, fitted, options);
+      EXPECT_EQ(fit.exit_code, 0) << fit.err;
+      EXPECT_EQ(fit.out, plain.out);
+    }
+  }
+}
+
+TEST_F(FrontDoor, ListsTheSixOneLineEach) {
+  ChildResult r = run_program({front_door(), "--list"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 6) << r.out;
+  for (const char* saver : {"saver1", "saver2", "saver3", "saver4", "shadewalk", "fillwalk"})
+    EXPECT_NE(r.out.find(saver), std::string::npos) << saver;
+}
+
+}  // namespace
+}  // namespace talvenik::test

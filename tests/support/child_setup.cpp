@@ -1,0 +1,41 @@
+#include "support/child_setup.hpp"
+
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace talvenik::test {
+
+void prepare_child(const ChildOptions& options) {
+  signal(SIGPIPE, SIG_DFL);
+  for (const std::string& entry : options.env) putenv(strdup(entry.c_str()));
+  if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) {
+    std::fprintf(stderr, "child_run: cannot enter %s: %s\n", options.cwd.c_str(),
+                 std::strerror(errno));
+    _exit(127);
+  }
+  if (options.via != Via::pipes) {
+    termios mode{};
+    tcgetattr(STDOUT_FILENO, &mode);
+    mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    if (!options.echo) mode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    tcsetattr(STDOUT_FILENO, TCSANOW, &mode);
+  }
+}
+
+char process_state(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  size_t paren = text.rfind(')');  // the command name may hold blanks and parentheses
+  return paren == std::string::npos || paren + 2 >= text.size() ? '?' : text[paren + 2];
+}
+
+}  // namespace talvenik::test

@@ -1,0 +1,171 @@
+#include "support/pty_session.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <stdexcept>
+
+#include "support/child_setup.hpp"
+
+namespace talvenik::test {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+Clock::time_point after(double seconds) {
+  return Clock::now() +
+         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+}  // namespace
+
+PtySession::PtySession(const std::vector<std::string>& argv, const ChildOptions& options) {
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  start(
+      [&] {
+        execv(args[0], args.data());
+        std::fprintf(stderr, "pty_session: cannot run %s: %s\n", args[0], std::strerror(errno));
+        _exit(127);
+      },
+      options);
+}
+
+PtySession::PtySession(const std::function<int()>& body, const ChildOptions& options) {
+  start(
+      [&] {
+        int status = body();
+        std::fflush(nullptr);
+        std::cout.flush();
+        _exit(status);
+      },
+      options);
+}
+
+void PtySession::start(const std::function<void()>& in_child, const ChildOptions& options) {
+  std::fflush(nullptr);
+  std::cout.flush();
+  std::cerr.flush();
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(options.rows);
+  size.ws_col = static_cast<unsigned short>(options.cols);
+  pid_ = forkpty(&master_, nullptr, nullptr, &size);
+  if (pid_ < 0) throw std::runtime_error(std::string("forkpty: ") + std::strerror(errno));
+  if (pid_ == 0) {
+    ChildOptions on_pty = options;
+    on_pty.via = Via::pty;
+    prepare_child(on_pty);
+    in_child();
+  }
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+}
+
+PtySession::~PtySession() {
+  if (!reaped_ && pid_ > 0) {
+    kill(-pid_, SIGKILL);
+    kill(pid_, SIGKILL);
+    while (waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
+    }
+  }
+  if (master_ >= 0) close(master_);
+}
+
+bool PtySession::drain() {
+  char buffer[4096];
+  while (master_ >= 0) {
+    ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n > 0) {
+      out_.append(buffer, static_cast<size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) return true;
+    return false;  // EIO: the last holder of the terminal has gone
+  }
+  return false;
+}
+
+bool PtySession::read_until(const std::function<bool(const std::string&)>& done, double seconds) {
+  const auto deadline = after(seconds);
+  bool open = true;
+  while (true) {
+    if (open) open = drain();
+    if (done(out_)) return true;
+    if (Clock::now() >= deadline) return false;
+    if (!open) {
+      usleep(10000);
+      continue;
+    }
+    pollfd fd{master_, POLLIN, 0};
+    poll(&fd, 1, 10);
+  }
+}
+
+bool PtySession::read_until_text(std::string_view text, double seconds, size_t from) {
+  return read_until(
+      [&](const std::string& out) {
+        return out.size() >= from && out.find(text, from) != std::string::npos;
+      },
+      seconds);
+}
+
+void PtySession::read_for(double seconds) {
+  read_until([](const std::string&) { return false; }, seconds);
+}
+
+bool PtySession::read_until_blocked(double seconds) {
+  return read_until([&](const std::string&) { return process_state(pid_) == 'S'; }, seconds);
+}
+
+void PtySession::type(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = write(master_, bytes.data(), bytes.size());
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+void PtySession::resize(int rows, int cols) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(cols);
+  ioctl(master_, TIOCSWINSZ, &size);
+}
+
+ChildResult PtySession::finish(double seconds) {
+  ChildResult result;
+  bool ended = read_until(
+      [&](const std::string&) {
+        if (!reaped_ && waitpid(pid_, &status_, WNOHANG) == pid_) reaped_ = true;
+        return reaped_;
+      },
+      seconds);
+  if (!ended) {
+    result.timed_out = true;
+    kill(-pid_, SIGKILL);
+    kill(pid_, SIGKILL);
+    while (waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
+    }
+    reaped_ = true;
+  }
+  drain();  // what it wrote just before it went
+  result.out = out_;
+  if (WIFEXITED(status_)) result.exit_code = WEXITSTATUS(status_);
+  if (WIFSIGNALED(status_)) result.signal = WTERMSIG(status_);
+  return result;
+}
+
+}  // namespace talvenik::test
