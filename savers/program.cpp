@@ -102,7 +102,7 @@ bool too_small(Geometry geometry) {
 
 // One line on a clean screen until the window grows; true when a key came.
 bool wait_for_larger_window(Geometry geometry, bool keys) {
-  std::string message = "Window too small: 20 x 10 at least";
+  std::string message = "Too small: 20 x 10 at least";
   message.resize(std::min<std::size_t>(message.size(), static_cast<std::size_t>(geometry.cols)));
   console_write({make_record(carriage::overprint, "\x1b[0m\x1b[2J\x1b[H" + message)}, Stay::no);
   console_flush();
