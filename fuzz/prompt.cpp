@@ -36,22 +36,24 @@ using talvenik::fuzz::require;
 constexpr std::size_t max_answer = 80;
 constexpr std::size_t max_typed = 1000;
 
-// The colours in force: none yet (program start), the defaults, a scheme
-// of the menu, or the no-colour setting after the defaults.
-constexpr int colour_choices = 10;
+// The colours in force, by `choice`: none yet (program start), the
+// defaults, or a scheme of the colour menu after the defaults (the last of
+// them the no-colour setting).
+std::size_t colour_choices() {
+  return 2 + talvenik::color_schemes().size();
+}
 
-void set_colours(int choice) {
+void set_colours(std::size_t choice) {
   screen_state = {};
   if (choice == 0) return;
   talvenik::set_default_colors();
-  const auto schemes = talvenik::color_schemes();
-  if (choice >= 2 && choice < 2 + 7) {
-    const talvenik::ColorScheme& scheme = schemes[static_cast<std::size_t>(choice - 2)];
+  if (choice == 1) return;
+  const talvenik::ColorScheme& scheme = talvenik::color_schemes()[choice - 2];
+  if (scheme.text_sgr.empty()) {
+    screen_state.text_color[0] = screen_state.typing_color[0] = screen_state.exit_color[0] = '\0';
+  } else {
     screen_state.text_color = talvenik::make_color('+', scheme.text_sgr);
     screen_state.typing_color = talvenik::make_color(' ', scheme.typing_sgr);
-  }
-  if (choice == 9) {
-    screen_state.text_color[0] = screen_state.typing_color[0] = screen_state.exit_color[0] = '\0';
   }
 }
 
@@ -141,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   talvenik::terminal_init((settings & 1) ? talvenik::Encoding::cp437 : talvenik::Encoding::utf8);
   const bool shared_state = (settings & 2) != 0;
-  set_colours((settings >> 2) % colour_choices);
+  set_colours((settings >> 2) % colour_choices());
   const Expected expected = expected_prompt(prompt);
   const std::string answer = expected_answer(std::string(typed), answer_size, expected.keeps_case);
   if (answered_specially(expected_answer(std::string(typed), answer_size, true))) return 0;
