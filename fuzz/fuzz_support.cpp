@@ -1,5 +1,6 @@
 #include "fuzz/fuzz_support.hpp"
 
+#include <poll.h>
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
@@ -59,6 +60,18 @@ void type_line(std::string_view line) {
   require(typed.size() < 4096, "a typed line fits the pipe");
   require(write(keyboard_writer, typed.data(), typed.size()) == static_cast<ssize_t>(typed.size()),
           "the typed line reaches the keyboard");
+}
+
+std::string untyped_rest() {
+  std::string rest;
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  while (poll(&input, 1, 0) == 1 && (input.revents & POLLIN)) {
+    char bytes[256];
+    const ssize_t got = read(STDIN_FILENO, bytes, sizeof bytes);
+    require(got > 0, "the rest of the typing reads");
+    rest.append(bytes, static_cast<std::size_t>(got));
+  }
+  return rest;
 }
 
 const std::string& run_folder() {

@@ -38,6 +38,9 @@ class CapturedOutput {
 // keyboard reads what a target types. A line holds no line end.
 void keyboard_from_pipe();
 void type_line(std::string_view line);
+// What the keyboard has not read of the typing (the keyboard reads a byte at
+// a time, so nothing is held back in a buffer).
+std::string untyped_rest();
 
 // A folder of the run's own under TMPDIR, removed when the run ends.
 const std::string& run_folder();
