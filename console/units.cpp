@@ -125,6 +125,15 @@ Outcome open_named(int unit, std::string_view name, OpenKind kind, Unit& u) {
   u.shown = unit_text(unit) + " (" + (u.path.empty() ? host_text(given) : u.path) + ")";
   if (u.path.empty()) return fail("cannot open " + u.shown + ": no such drive");
 
+  if (kind == OpenKind::replacement) {
+    if (names_drive_c(given)) make_drive_c_folder();
+    u.replaces = std::move(u.path);
+    u.path = u.replaces + ".XXXXXX";
+    // mkstemp's O_EXCL: a name planted beside the file is never written through.
+    u.fd = mkostemp(u.path.data(), O_CLOEXEC);
+    if (u.fd < 0) return fail_errno("cannot open " + u.shown);
+    return {};
+  }
   const OpenRule* rule = open_rules;
   while (rule->kind != kind) ++rule;
   if (rule->creates && names_drive_c(given)) make_drive_c_folder();
@@ -300,6 +309,16 @@ Found direct_unit(int unit, int record_number, std::string_view doing) {
   return found;
 }
 
+// A replacement takes its file's place only when all of it is on the disk;
+// else it goes and the file stays as it was.
+int finish_replacement(const Unit& u, bool keep) {
+  const bool synced = keep && fsync(u.fd) == 0;
+  const bool closed = close(u.fd) == 0;
+  if (synced && closed && rename(u.path.c_str(), u.replaces.c_str()) == 0) return 0;
+  const bool removed = unlink(u.path.c_str()) == 0;
+  return !keep && closed && removed ? 0 : 1;
+}
+
 off_t record_offset(const Unit& u, int record_number) {
   return static_cast<off_t>(record_number - 1) * u.record_length;
 }
@@ -368,13 +387,6 @@ int unit_write_direct(int unit, int record_number, std::string_view text) {
   return write_record_at(*found.unit, record_offset(*found.unit, record_number), text).status;
 }
 
-int rename_file(std::string_view from, std::string_view to) {
-  const std::string old_path = host_path(trimmed(from));
-  const std::string new_path = host_path(trimmed(to));
-  if (old_path.empty() || new_path.empty()) return 1;  // no such drive
-  return rename(old_path.c_str(), new_path.c_str()) == 0 ? 0 : 1;
-}
-
 int unit_rewind(int unit) {
   const Found found = connected(unit, "rewind");
   if (!found.unit) return found.failure.status;
@@ -390,6 +402,7 @@ int unit_close(int unit, bool keep) {
   if (found == units.end()) return 0;
   const Unit u = std::move(found->second);
   units.erase(found);
+  if (!u.replaces.empty()) return finish_replacement(u, keep);
   int status = 0;
   if (close(u.fd) != 0) status = 1;
   if (!keep && !u.path.empty() && unlink(u.path.c_str()) != 0) status = 1;

@@ -12,7 +12,11 @@
 
 namespace talvenik {
 
-enum class OpenKind { existing, new_file, either, scratch };
+// replacement: a fresh file made for this open alone beside `name` (never a
+// file or link found there under any name); closing the unit with `keep`
+// renames it over `name` once all of it is on the disk, closing it without
+// removes it. `name` is so replaced whole or not at all.
+enum class OpenKind { existing, new_file, either, scratch, replacement };
 enum class Access { sequential, append, direct };
 
 // The record length for an open that gives none of its own.
@@ -46,10 +50,6 @@ void unit_write_record_or_stop(int unit, std::string_view text);
 // Direct access, records numbered from 1, each of the unit's record length.
 int unit_read_direct(int unit, int record_number, std::span<char> text);
 int unit_write_direct(int unit, int record_number, std::string_view text);
-
-// Renames a file over another (both code page 437 names), replacing it in
-// one step; used to save a file whole or not at all.
-int rename_file(std::string_view from, std::string_view to);
 
 int unit_rewind(int unit);
 int unit_close(int unit, bool keep);

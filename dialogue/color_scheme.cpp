@@ -25,8 +25,6 @@ constexpr std::array<ColorScheme, 8> schemes{{
 
 // Tried in this order for reading and for writing.
 constexpr std::array<std::string_view, 2> config_names{"C:\\QRB.INI", "QRB.INI"};
-// A save is written here first and renamed over the file when complete.
-constexpr std::string_view unfinished_suffix = ".new";
 
 // A record is a key and 11 characters.
 constexpr int record_length = 12;
@@ -122,20 +120,12 @@ std::string p_record(bool no_color) {
   return record;
 }
 
-void discard(const std::string& name) {
-  if (open_config(OpenKind::existing, name)) unit_close(config_unit, false);
-}
-
 // The first location that opens takes the save, whole or not at all: the old
 // file stays as it was when anything fails, and no message is written.
 void save(std::string_view record) {
   for (std::string_view name : config_names) {
-    const std::string unfinished = std::string(name) + std::string(unfinished_suffix);
-    if (!open_config(OpenKind::either, unfinished)) continue;
-    const bool written = unit_write_record(config_unit, record) == 0;
-    const bool closed = unit_close(config_unit, written) == 0;
-    if (!written) return;
-    if (!closed || rename_file(unfinished, name) != 0) discard(unfinished);
+    if (!open_config(OpenKind::replacement, name)) continue;
+    unit_close(config_unit, unit_write_record(config_unit, record) == 0);
     return;
   }
 }

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -365,17 +366,32 @@ TEST_F(Units, BlankNamesTakeTheUnusedArgumentsInTurn) {
       << "a scratch file takes no name";
 }
 
-TEST_F(Units, RenameReplacesTheTargetInOneStep) {
-  const std::string from = folder.file("new.ini");
-  const std::string to = folder.file("old.ini");
-  write_file(from, "new\r\n");
-  write_file(to, "old\r\n");
-  EXPECT_EQ(rename_file(from + "  ", to), 0);
-  EXPECT_FALSE(file_exists(from));
-  EXPECT_EQ(read_file(to), "new\r\n");
-  EXPECT_GT(rename_file(from, to), 0) << "the source is gone";
-  EXPECT_GT(rename_file(to, "A:\\OLD.INI"), 0);
-  EXPECT_EQ(read_file(to), "new\r\n");
+// A replacement stands beside the file until it is closed: kept, it takes
+// the file's place; else it goes and the file stays.
+TEST_F(Units, AReplacementReplacesTheFileWholeAtClose) {
+  const std::string name = folder.file("colours.ini");
+  for (bool keep : {true, false}) {
+    SCOPED_TRACE(keep ? "kept" : "not kept");
+    write_file(name, "old\r\n");
+    ASSERT_EQ(unit_open(unit, name + "  ", OpenKind::replacement, Access::sequential, 80), 0);
+    ASSERT_EQ(unit_write_record(unit, "new"), 0);
+    EXPECT_EQ(read_file(name), "old\r\n");
+    EXPECT_EQ(unit_close(unit, keep), 0);
+    EXPECT_EQ(read_file(name), keep ? "new\r\n" : "old\r\n");
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+      names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"colours.ini", "tmp"})) << "nothing left beside it";
+    struct stat info {};
+    ASSERT_EQ(stat(name.c_str(), &info), 0);
+    if (keep) {
+      EXPECT_EQ(info.st_mode & 0777, 0600u);
+    }
+  }
+  EXPECT_GT(unit_open(unit, "A:\\OLD.INI", OpenKind::replacement, Access::sequential, 80), 0);
+  EXPECT_GT(unit_open(unit, folder.file("no-folder/x.ini"), OpenKind::replacement,
+                      Access::sequential, 80),
+            0);
 }
 
 // Writes the first half of each piece, then finds the disk full.
