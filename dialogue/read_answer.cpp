@@ -104,9 +104,10 @@ const AskAgain* ask_again_for(char first) {
   return nullptr;
 }
 
-}  // namespace
+enum class Tilde { opens_menu, comes_back };
 
-void read_answer(std::string_view prompt, std::span<char> answer) {
+// True when a "~" answer came back instead of opening the menu.
+bool ask(std::string_view prompt, std::span<char> answer, Tilde tilde) {
   for (;;) {
     std::string shown(prompt);
     const auto length = static_cast<std::size_t>(trimmed_length(shown));
@@ -129,13 +130,24 @@ void read_answer(std::string_view prompt, std::span<char> answer) {
 
     const char first = answer.empty() ? ' ' : answer[0];
     if (first == '/' && (answer.size() == 1 || answer[1] == ' ')) exit_response();
+    if (first == '~' && tilde == Tilde::comes_back) return true;
     if (const AskAgain* entry = ask_again_for(first)) {
       entry->run();
       continue;
     }
     if (!marker.keeps_case) upper_case(answer);
-    return;
+    return false;
   }
+}
+
+}  // namespace
+
+void read_answer(std::string_view prompt, std::span<char> answer) {
+  ask(prompt, answer, Tilde::opens_menu);
+}
+
+bool read_answer_or_tilde(std::string_view prompt, std::span<char> answer) {
+  return ask(prompt, answer, Tilde::comes_back);
 }
 
 void upper_case(std::span<char> text) {
