@@ -137,10 +137,12 @@ Outcome open_named(int unit, std::string_view name, OpenKind kind, Unit& u) {
   const OpenRule* rule = open_rules;
   while (rule->kind != kind) ++rule;
   if (rule->creates && names_drive_c(given)) make_drive_c_folder();
-  u.fd = open(u.path.c_str(), rule->flags | O_CLOEXEC, 0666);
+  // Never waits: a FIFO or device opened without its peer would hang here.
+  // Only regular files stay open (see open_unit), and to them it means nothing.
+  u.fd = open(u.path.c_str(), rule->flags | O_CLOEXEC | O_NONBLOCK, 0666);
   // A file that may only be read still opens as existing; writes then fail.
   if (u.fd < 0 && kind == OpenKind::existing && (errno == EACCES || errno == EROFS))
-    u.fd = open(u.path.c_str(), O_RDONLY | O_CLOEXEC);
+    u.fd = open(u.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (u.fd < 0) return fail_errno("cannot open " + u.shown);
   return {};
 }
@@ -266,6 +268,7 @@ Outcome open_unit(int unit, std::string_view name, OpenKind kind, Access access,
     close(u.fd);
     return fail("cannot open " + u.shown + ": not a regular file");
   }
+  fcntl(u.fd, F_SETFL, fcntl(u.fd, F_GETFL) & ~O_NONBLOCK);
   if (access == Access::append) {
     u.line_open = ends_open(u, info.st_size);
     u.position = info.st_size;

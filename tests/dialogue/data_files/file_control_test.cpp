@@ -1,6 +1,8 @@
 #include "dialogue/file_control.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -687,6 +689,44 @@ TEST(FileControlPathPrefixTest, ADriveLetterAndColonOpenOnThatDrive) {
                                    {"XDG_CONFIG_HOME=" + folder.file("config")});
   EXPECT_TRUE(outcome.connected) << outcome.run.out;
   EXPECT_TRUE(std::filesystem::exists(folder.file("config/talvenik/T.DAT")));
+}
+
+// A FIFO has no lines to read and may lack its other end: whether the user
+// may write it or only read it, the open neither waits for a peer nor
+// succeeds.
+TEST(FileControlFifoTest, AFifoCannotBeOpenedAndNeverHangs) {
+  test::TempFolder folder;
+  std::filesystem::permissions(folder.path(), std::filesystem::perms::all);
+  struct Case {
+    const char* name;
+    mode_t mode;
+  } cases[] = {{"read_only.fifo", 0444}, {"writable.fifo", 0666}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(mkfifo(folder.file(c.name).c_str(), c.mode), 0);
+    ASSERT_EQ(chmod(folder.file(c.name).c_str(), c.mode), 0);  // whatever the umask
+    test::ChildOptions options;
+    options.via = test::Via::pty;
+    options.cwd = folder.path().string();
+    options.timeout_seconds = 5;
+    const test::ChildResult result = test::run_child(
+        [&] {
+          // Permissions bind only a user without the right to override them.
+          if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 90;
+          terminal_init(Encoding::cp437);
+          console_init();
+          FixedText<40> name(c.name);
+          file_control(7, name, 0, "*O");
+          return 3;
+        },
+        options);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_NE(result.out.find("Cannot open file " + padded(c.name) + "\r\n" + std::string(19, ' ') +
+                              "Exit \a"),
+              std::string::npos)
+        << result.out;
+  }
 }
 
 }  // namespace
