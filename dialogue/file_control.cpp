@@ -161,8 +161,7 @@ void recover_new_file(const Call& call) {
   const OpenForm* form = &new_form;
   do {
     const int shown = trimmed_length(call.work_name);
-    const std::string record = " Cannot open new file " +
-                               std::string(call.work().substr(0, shown)) +
+    const std::string record = " Cannot open new file " + showable(call.work().substr(0, shown)) +
                                std::string(format_int(call.unit, 6));
     console_write({record}, false);
     if (overwrite_mode == 'P') {
@@ -178,7 +177,7 @@ void recover_new_file(const Call& call) {
 }
 
 Next cannot_open(const Call& call) {
-  console_write({" Cannot open file " + std::string(call.work())}, false);
+  console_write({" Cannot open file " + showable(call.work())}, false);
   if (!call.asked()) {
     ask_one_character("/Exit");  // a closing message: ends the program
     return Next::done;
@@ -201,7 +200,7 @@ Next format_step(const Call& call) {
   if (entry == nullptr) return Next::done;
   if (!call.asked() && *entry != '?') return Next::done;
 
-  const std::string name_line = "                file " + std::string(call.work());
+  const std::string name_line = "                file " + showable(call.work());
   console_write({"", name_line}, false);
   if (call.work_name[0] != ' ') {
     *entry = ' ';

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "console/fixed_text.hpp"
 #include "console/output.hpp"
 #include "console/stop.hpp"
 #include "console/units.hpp"
@@ -20,10 +21,6 @@ constexpr std::string_view ruler =
 
 void rewind_unit(int unit) {
   file_control(unit, {}, 0, ">R");
-}
-
-bool showable(unsigned char c) {
-  return c >= 32 && c <= 126;
 }
 
 }  // namespace
@@ -51,9 +48,7 @@ int show_first_lines(int unit, int count) {
       const std::string header = "+___First" + std::string(format_int(count, 3)) + " lines___";
       console_write({header}, false);
     }
-    for (char& c : line) {
-      if (!showable(static_cast<unsigned char>(c))) c = '_';
-    }
+    make_showable(line, Shown::plain_text);
     console_write({std::string_view(record.data(), record.size())}, false);
     shown = i;
   }

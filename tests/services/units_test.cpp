@@ -13,6 +13,7 @@
 #include "console/sys.hpp"
 #include "console/units.hpp"
 #include "services/services_fixture.hpp"
+#include "support/child_run.hpp"
 #include "support/temp_files.hpp"
 
 namespace talvenik {
@@ -392,6 +393,18 @@ TEST_F(Units, AReplacementReplacesTheFileWholeAtClose) {
   EXPECT_GT(unit_open(unit, folder.file("no-folder/x.ini"), OpenKind::replacement,
                       Access::sequential, 80),
             0);
+}
+
+// The name a message gives is the file's, but no control byte of it reaches
+// the terminal that shows the message.
+TEST_F(Units, AMessageShowsControlBytesOfANameAsUnderscores) {
+  const test::ChildResult result = test::run_child([] {
+    unit_open_or_stop(unit, "no\x1b[2Jsuch/x\a.txt", OpenKind::existing, Access::sequential, 80);
+    return 0;
+  });
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(result.err.find("(no_[2Jsuch/x_.txt)"), std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find('\x1b'), std::string::npos) << result.err;
 }
 
 // Writes the first half of each piece, then finds the disk full.

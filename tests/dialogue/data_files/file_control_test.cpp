@@ -632,6 +632,39 @@ TEST(FileControlScreenTest, ThePreviewHeaderStandsInFrontOfTheName) {
       << outcome.run.out;
 }
 
+// A name is written back as the user or the program gave it, but no control
+// byte of it reaches the terminal: each shows as "_".
+TEST(FileControlScreenTest, ControlBytesOfANameShowAsUnderscores) {
+  struct NameCase {
+    const char* what;
+    Call call;
+    std::string typed;
+    std::string shown;
+  } cases[] = {
+      {"cannot open",
+       {.code = "*O", .name = "a\x1b[2Jb\a.dat"},
+       "",
+       "Cannot open file " + padded("a_[2Jb_.dat") + "\r\n"},
+      {"cannot open new",
+       {.code = "*L", .name = "nodir\x1b[2J/x.dat"},
+       "new.dat\n",
+       "Cannot open new file nodir_[2J/x.dat     7\r\n"},
+      {"the format step's name line",
+       {.code = "*O", .name = "mark\x1b[7m.dat", .entry = '?'},
+       "\n",
+       "file " + padded("mark_[7m.dat")},
+  };
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempFolder folder;
+    test::write_file(folder.file("mark\x1b[7m.dat"),
+                     test::read_file(test::fixture("tilde_end.dat")));
+    const Outcome outcome = run_call(folder, c.call, c.typed);
+    EXPECT_NE(outcome.run.out.find(c.shown), std::string::npos) << outcome.run.out;
+    EXPECT_EQ(outcome.run.out.find('\x1b'), std::string::npos) << outcome.run.out;
+  }
+}
+
 TEST(FileControlOverwriteTest, TheOverwrittenFileHoldsOnlyWhatIsWrittenNow) {
   test::TempFolder folder;
   fill_folder(folder);
