@@ -3,6 +3,7 @@
 #include "console/units.hpp"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
@@ -91,9 +92,7 @@ bool seek(const Unit& u, off_t at) {
   return lseek(u.fd, at, SEEK_SET) == at;
 }
 
-int open_scratch() {
-  const char* tmpdir = std::getenv("TMPDIR");
-  const std::string folder = tmpdir && *tmpdir ? tmpdir : "/tmp";
+int scratch_in(const std::string& folder) {
   int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
   if (fd >= 0) return fd;
   // Not every file system has nameless files: a named one, unlinked at once.
@@ -101,6 +100,16 @@ int open_scratch() {
   fd = mkostemp(pattern.data(), O_CLOEXEC);
   if (fd >= 0) unlink(pattern.c_str());
   return fd;
+}
+
+// $TMPDIR, else /tmp, else memory: a nameless file can be had while memory
+// lasts, whatever the folders allow.
+int open_scratch() {
+  const char* tmpdir = std::getenv("TMPDIR");
+  if (tmpdir && *tmpdir)
+    if (const int fd = scratch_in(tmpdir); fd >= 0) return fd;
+  if (const int fd = scratch_in("/tmp"); fd >= 0) return fd;
+  return memfd_create("talvenik-scratch", MFD_CLOEXEC);
 }
 
 // Appending after a last line without a line end must not join the two.

@@ -319,10 +319,31 @@ TEST_F(Units, ScratchFilesLeaveNothingBehind) {
   EXPECT_TRUE(folder.scratch_folder_empty());
 }
 
-TEST_F(Units, AScratchFileNeedsAFolderToLiveIn) {
-  setenv("TMPDIR", folder.file("no-such-folder").c_str(), 1);
-  EXPECT_GT(unit_open(unit, "", OpenKind::scratch, Access::sequential, 80), 0);
-  EXPECT_FALSE(unit_is_connected(unit));
+// A scratch file is one of the unit's own, written and read back.
+bool scratch_works(int u) {
+  std::string line(7, ' ');
+  return unit_open(u, "", OpenKind::scratch, Access::sequential, 80) == 0 &&
+         unit_write_record(u, "scratch") == 0 && unit_rewind(u) == 0 &&
+         unit_read_line(u, line) == 0 && line == "scratch" && unit_close(u, false) == 0;
+}
+
+TEST_F(Units, AScratchFileFallsBackToTmpWhenTmpdirIsUnusable) {
+  write_file(folder.file("a-file"), "");
+  for (const std::string& tmpdir : {folder.file("no-such-folder"), folder.file("a-file")}) {
+    setenv("TMPDIR", tmpdir.c_str(), 1);
+    EXPECT_TRUE(scratch_works(unit)) << tmpdir;
+  }
+}
+
+// With neither $TMPDIR nor /tmp taking a file, the scratch file lives in memory.
+TEST_F(Units, AScratchFileLivesInMemoryWhenNoFolderTakesIt) {
+  const test::ChildResult result = test::run_child([&] {
+    if (!test::mount_private_tmpfs("/tmp", "ro,size=4k")) return 77;
+    setenv("TMPDIR", folder.file("no-such-folder").c_str(), 1);
+    return scratch_works(unit) ? 0 : 1;
+  });
+  if (result.exit_code == 77) GTEST_SKIP() << "needs a mount namespace of its own (run as root)";
+  EXPECT_EQ(result.exit_code, 0) << result.err;
 }
 
 TEST_F(Units, OnlyRegularFilesOpen) {
