@@ -199,18 +199,26 @@ Outcome read_line(Unit& u, std::span<char> text) {
   return {};
 }
 
+// Reads from byte `at` until `into` is full or the file ends: the number of
+// bytes read, or -1.
+ssize_t read_at(const Unit& u, off_t at, std::span<char> into) {
+  if (!seek(u, at)) return -1;
+  std::size_t got = 0;
+  while (got < into.size()) {
+    const ssize_t part = read_some(u.fd, into.data() + got, into.size() - got);
+    if (part < 0) return -1;
+    if (part == 0) break;
+    got += static_cast<std::size_t>(part);
+  }
+  return static_cast<ssize_t>(got);
+}
+
 // One record of a direct unit, from byte `at`; a short last record is
 // padded with blanks.
 Outcome read_record(Unit& u, off_t at, std::span<char> text) {
   std::string record(static_cast<std::size_t>(u.record_length), ' ');
-  std::size_t got = 0;
-  if (!seek(u, at)) return fail_errno("cannot read " + u.shown);
-  while (got < record.size()) {
-    const ssize_t part = read_some(u.fd, record.data() + got, record.size() - got);
-    if (part < 0) return fail_errno("cannot read " + u.shown);
-    if (part == 0) break;
-    got += static_cast<std::size_t>(part);
-  }
+  const ssize_t got = read_at(u, at, record);
+  if (got < 0) return fail_errno("cannot read " + u.shown);
   if (got == 0) return at_end(u);
   assign_text(text, record);
   u.position = at + u.record_length;
@@ -223,12 +231,31 @@ Outcome check_length(const Unit& u, std::string_view text) {
               " characters is longer than the record length " + std::to_string(u.record_length));
 }
 
+// What a failed write added after the old end goes first; the old bytes then
+// go back over space the file already had.
+void put_back(const Unit& u, off_t at, std::string_view old, off_t old_size) {
+  struct stat info {};
+  if (fstat(u.fd, &info) == 0 && info.st_size > old_size && ftruncate(u.fd, old_size) != 0) return;
+  if (!old.empty() && seek(u, at)) write_all(u.fd, old);
+}
+
 Outcome write_record_at(Unit& u, off_t at, std::string_view text) {
   if (Outcome too_long = check_length(u, text); too_long.status != 0) return too_long;
   std::string record(text);
   record.resize(static_cast<std::size_t>(u.record_length), ' ');
   u.ahead.clear();
-  if (!seek(u, at) || !write_all(u.fd, record)) return fail_errno("cannot write " + u.shown);
+  // What the record's place holds now, put back when the write fails part
+  // way (a full disk): a record is written whole or not at all.
+  struct stat info {};
+  std::string old(record.size(), ' ');
+  const ssize_t kept = fstat(u.fd, &info) == 0 ? read_at(u, at, old) : -1;
+  if (kept < 0) return fail_errno("cannot write " + u.shown);
+  if (!seek(u, at) || !write_all(u.fd, record)) {
+    const int error = errno;
+    put_back(u, at, std::string_view(old).substr(0, static_cast<std::size_t>(kept)), info.st_size);
+    errno = error;
+    return fail_errno("cannot write " + u.shown);
+  }
   u.position = at + u.record_length;
   return {};
 }

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <set>
@@ -450,6 +451,82 @@ TEST_F(Units, AFailedWriteLeavesNoHalfRecord) {
   EXPECT_EQ(read_file(name), "whole record\r\n");
   ASSERT_EQ(unit_write_record(unit, "next"), 0);
   EXPECT_EQ(read_file(name), "whole record\r\nnext\r\n");
+}
+
+// A disk with room for `disk_room` more bytes: what a write adds after the
+// end of its file takes room; overwriting what the file holds takes none.
+off_t disk_room = 0;
+
+ssize_t nearly_full_disk(int fd, const void* data, std::size_t size) {
+  struct stat info {};
+  const off_t at = lseek(fd, 0, SEEK_CUR);
+  if (fstat(fd, &info) != 0 || at < 0) return -1;
+  const off_t inside = std::clamp<off_t>(info.st_size - at, 0, static_cast<off_t>(size));
+  const off_t fits = std::min<off_t>(static_cast<off_t>(size), inside + disk_room);
+  if (fits == 0) {
+    errno = ENOSPC;
+    return -1;
+  }
+  disk_room -= fits - inside;
+  return ::write(fd, data, static_cast<std::size_t>(fits));
+}
+
+// A direct record that does not fit is not written in part: the record's
+// place reads as before, and the failure is reported.
+TEST_F(Units, AFailedDirectWriteLeavesTheRecordAsItWas) {
+  struct Case {
+    const char* what;
+    int record;
+    off_t room;
+  } cases[] = {
+      {"a new record after the end", 3, 3},
+      {"a new record after a gap", 5, 2},
+      {"the short last record, overwritten", 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = folder.file("direct.dat");
+    std::filesystem::remove(name);
+    write_file(name, "wxyzab");
+    ASSERT_EQ(unit_open(unit, name, OpenKind::existing, Access::direct, 4), 0);
+    disk_room = c.room;
+    set_write_call(nearly_full_disk);
+    EXPECT_GT(unit_write_direct(unit, c.record, "cdef"), 0);
+    set_write_call(nullptr);
+    EXPECT_EQ(read_file(name), "wxyzab");
+    std::string text(4, '?');
+    EXPECT_LT(unit_read_direct(unit, 3, text), 0);
+    EXPECT_EQ(unit_read_direct(unit, 2, text), 0);
+    EXPECT_EQ(text, "ab  ");
+    unit_close(unit, true);
+  }
+}
+
+// The same on a real file system that fills up, where one can be mounted.
+TEST_F(Units, ADirectWriteOnAFullFileSystemIsWholeOrNothing) {
+  const std::string small = folder.file("small");
+  std::filesystem::create_directory(small);
+  const test::ChildResult result = test::run_child([&] {
+    if (!test::mount_private_tmpfs(small, "size=64k")) return 77;
+    constexpr int length = 5000;  // records end inside pages: the last one fits in part
+    const std::string name = small + "/direct.dat";
+    if (unit_open(unit, name, OpenKind::new_file, Access::direct, length) != 0) return 1;
+    int record = 1;
+    while (record < 100 &&
+           unit_write_direct(unit, record, std::string(length, 'a' + record % 26)) == 0)
+      ++record;
+    if (record == 100 ||
+        std::filesystem::file_size(name) != static_cast<std::uintmax_t>(record - 1) * length)
+      return 2;
+    std::string text(length, ' ');
+    if (unit_read_direct(unit, record, text) >= 0) return 3;
+    if (unit_read_direct(unit, record - 1, text) != 0 ||
+        text != std::string(length, 'a' + (record - 1) % 26))
+      return 4;
+    return unit_write_direct(unit, 1, "overwriting takes no room") == 0 ? 0 : 5;
+  });
+  if (result.exit_code == 77) GTEST_SKIP() << "needs a mount namespace of its own (run as root)";
+  EXPECT_EQ(result.exit_code, 0) << result.err;
 }
 
 }  // namespace
