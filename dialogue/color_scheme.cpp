@@ -1,5 +1,6 @@
 #include "dialogue/color_scheme.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -60,21 +61,19 @@ bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// Only digits reach the escape sequences: a planted file must not be able to
-// send the terminal other control sequences. Nine NULs mean no colour.
+// The three strings are rebuilt from the record, then disabled when it is
+// the no-colour setting, nine NULs. Any other record takes digits only: a
+// planted file must not be able to send the terminal other sequences.
 bool take_p_record(std::string_view digits) {
-  if (digits.find_first_not_of('\0') == std::string_view::npos) {
-    disable_colors();
-    return true;
-  }
-  for (char c : digits)
-    if (!is_digit(c)) return false;
+  const bool no_color = digits.find_first_not_of('\0') == std::string_view::npos;
+  if (!no_color && !std::all_of(digits.begin(), digits.end(), is_digit)) return false;
   for (std::size_t i = 0; i < string_fields.size(); ++i) {
     const char* c = digits.data() + 3 * i;
     const char sgr[] = {'[', c[0], ';', '3', c[1], ';', '4', c[2], 'm'};
     screen_state.*string_fields[i].field =
         make_color(string_fields[i].lead, std::string_view(sgr, sizeof sgr));
   }
+  if (no_color) disable_colors();
   return true;
 }
 

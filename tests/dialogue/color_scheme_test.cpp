@@ -344,6 +344,23 @@ TEST(LoadSavedScheme, RefusesRecordsThatAreNoColour) {
   screen_state = {};
 }
 
+// Nine NULs: the strings are built from the record like any other, then
+// disabled by their first character.
+TEST(LoadSavedScheme, NineNulsRebuildTheStringsThenDisableThem) {
+  ConfigFolders folders;
+  write_file(folders.drive_c_file(), std::string("P") + std::string(9, '\0') + "\r\n");
+  screen_state = {};
+  set_default_colors();
+  CapturedConsole captured(test::Opening::line_pending);
+  load_saved_scheme('C');
+  const std::string built = std::string("\0\x1b[\0;3\0;4\0m", 11);
+  EXPECT_EQ(text_of(screen_state.text_color), built);
+  EXPECT_EQ(text_of(screen_state.typing_color), built);
+  EXPECT_EQ(text_of(screen_state.exit_color), built);
+  EXPECT_EQ(captured.bytes(), "\r\n");  // no colour: not cleared
+  screen_state = {};
+}
+
 TEST(LoadSavedScheme, AnUnreadableLaterRecordEndsTheReading) {
   ConfigFolders folders;
   write_file(folders.drive_c_file(), "S+\x1b[1;33;41m\r\nT \x1b]8;;x\a\r\nX+\x1b[0;32;40m\r\n");
