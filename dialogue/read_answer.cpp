@@ -53,6 +53,12 @@ constexpr std::string_view conceal = "\x1b[8m ";
 // without this everything after a concealed answer stays invisible.
 constexpr std::string_view reveal = "+\x1b[0m";
 
+// The reset is written only where the text colour that follows holds none.
+bool needs_reveal(const ScreenState& colors) {
+  return color_enabled(colors.exit_color) &&
+         !(color_enabled(colors.text_color) && view_of(colors.text_color).substr(2, 3) == "[0;");
+}
+
 void write_prompt(const Marker& marker, std::string_view text) {
   const ScreenState& colors = screen_state;
   std::string record;
@@ -123,7 +129,7 @@ bool ask(std::string_view prompt, std::span<char> answer, Tilde tilde) {
       if (marker.form == Form::concealed) quiet.emplace();
       keyboard_read_text_or_stop(answer);
     }
-    if (marker.form == Form::concealed && color_enabled(screen_state.exit_color))
+    if (marker.form == Form::concealed && needs_reveal(screen_state))
       console_write({reveal}, false);
     if (color_enabled(screen_state.text_color))
       console_write({view_of(screen_state.text_color)}, false);

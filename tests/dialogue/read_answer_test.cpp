@@ -93,20 +93,37 @@ TEST(ReadAnswer, PromptFormsAndTheAnswersCase) {
 }
 
 // The typing of a concealed question is not echoed, and its case is kept.
-// (The terminal still echoes the line end, "\n".)
+// (The terminal still echoes the line end, "\n".) SGR 8 lasts until a reset:
+// one is written where the text colour that follows holds none.
 TEST(ReadAnswer, ConcealedForm) {
   struct Case {
-    bool colors;
+    const char* what;
+    std::string text_sgr;  // empty: the text colour disabled
+    bool exit_enabled;
     std::string shown;
     std::string after;
   } cases[] = {
-      {false, "\r\nSecret ", ""},
-      // The reset undoes SGR 8, which the bright schemes' text colours keep.
-      {true, "\r\nSecret =>\x1b[8m ", "\r\x1b[0m" + text_colour},
+      {"plain", "", false, "\r\nSecret ", ""},
+      {"the default text colour resets itself", "[0;37;44m", true, "\r\nSecret =>\x1b[8m ",
+       "\r\x1b[0;37;44m"},
+      {"a bright text colour does not", "[1;37;44m", true, "\r\nSecret =>\x1b[8m ",
+       "\r\x1b[0m\r\x1b[1;37;44m"},
+      {"no text colour follows", "", true, "\r\nSecret =>\x1b[8m ", "\r\x1b[0m"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.colors ? "colours" : "plain");
-    const ChildResult result = ask("!Secret", 8, c.colors, on_terminal({"Hunter2"}, true));
+    SCOPED_TRACE(c.what);
+    const ChildResult result = test::run_dialogue(
+        [&] {
+          screen_state = {};
+          if (!c.text_sgr.empty()) screen_state.text_color = make_color('+', c.text_sgr);
+          if (c.exit_enabled) screen_state.exit_color = make_color('+', "[0;37;40m");
+          console_write({" >"}, false);
+          FixedText<8> answer;
+          read_answer("!Secret", answer);
+          console_write({test::answer_record(answer)}, false);
+          return 0;
+        },
+        on_terminal({"Hunter2"}, true));
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.out, ">" + c.shown + "\n" + c.after + "\r\n[Hunter2 ]");
   }
