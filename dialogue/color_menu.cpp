@@ -27,7 +27,7 @@ void write_menu() {
     records[2 + i] = rows[i];
   }
   records.back() = menu_note;
-  console_write(records, false);
+  console_write(records, Stay::no);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "console/output.hpp"
 #include "console/units.hpp"
 #include "dialogue/exit_response.hpp"
 #include "dialogue/heading.hpp"
@@ -39,9 +40,9 @@ struct StringField {
   char lead;
 };
 constexpr std::array<StringField, 3> string_fields{{
-    {'S', &ScreenState::text_color, '+'},
-    {'T', &ScreenState::typing_color, ' '},
-    {'X', &ScreenState::exit_color, '+'},
+    {'S', &ScreenState::text_color, carriage::overprint},
+    {'T', &ScreenState::typing_color, carriage::new_line},
+    {'X', &ScreenState::exit_color, carriage::overprint},
 }};
 
 // Where a P record's digits stand in each colour string.
@@ -141,8 +142,8 @@ void apply_scheme(char code) {
       code = 'X';
       disable_colors();
     } else {
-      screen_state.text_color = make_color('+', scheme->text_sgr);
-      screen_state.typing_color = make_color(' ', scheme->typing_sgr);
+      screen_state.text_color = make_color(carriage::overprint, scheme->text_sgr);
+      screen_state.typing_color = make_color(carriage::new_line, scheme->typing_sgr);
     }
   } else if (code == '/') {
     exit_response();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/fixed_text.hpp"
+#include "console/number_format.hpp"
 #include "console/output.hpp"
 #include "console/stop.hpp"
 #include "console/units.hpp"
@@ -45,15 +46,16 @@ int show_first_lines(int unit, int count) {
     if (!read_data_line(unit, line)) break;
     if (i == 1) {
       // "+" keeps the line: the header overwrites the start of the line above.
-      const std::string header = "+___First" + std::string(format_int(count, 3)) + " lines___";
-      console_write({header}, false);
+      const std::string header = make_record(
+          carriage::overprint, "___First" + std::string(format_int(count, 3)) + " lines___");
+      console_write({header}, Stay::no);
     }
     make_showable(line, Shown::plain_text);
-    console_write({std::string_view(record.data(), record.size())}, false);
+    console_write({std::string_view(record.data(), record.size())}, Stay::no);
     shown = i;
   }
   rewind_unit(unit);
-  if (shown != 0) console_write({ruler}, false);
+  if (shown != 0) console_write({ruler}, Stay::no);
   return shown;
 }
 

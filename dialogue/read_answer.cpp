@@ -51,7 +51,7 @@ constexpr std::string_view message_indent = "                    ";
 constexpr std::string_view conceal = "\x1b[8m ";
 // SGR 8 lasts until a reset, and the bright schemes' text colours hold none:
 // without this everything after a concealed answer stays invisible.
-constexpr std::string_view reveal = "+\x1b[0m";
+constexpr std::string_view reveal = "\x1b[0m";
 
 // The reset is written only where the text colour that follows holds none.
 bool needs_reveal(const ScreenState& colors) {
@@ -69,22 +69,22 @@ void write_prompt(const Marker& marker, std::string_view text) {
                (color_enabled(colors.typing_color) ? std::string(view_of(colors.typing_color))
                                                    : std::string(" "));
       if (marker.empty_line_first)
-        console_write({" ", record}, true);
+        console_write({" ", record}, Stay::open);
       else
-        console_write({record}, true);
+        console_write({record}, Stay::open);
       return;
     case Form::final_message:
       record = std::string(message_indent) + std::string(text) +
                (color_enabled(colors.exit_color) ? std::string(view_of(colors.exit_color).substr(1))
                                                  : std::string(" ")) +
                "\a";
-      console_write({record}, false);
+      console_write({record}, Stay::no);
       return;
     case Form::concealed:
       // Without colours there is no arrow.
       record = " " + std::string(text) +
                (color_enabled(colors.exit_color) ? " =>" + std::string(conceal) : std::string(" "));
-      console_write({record}, true);
+      console_write({record}, Stay::open);
       return;
   }
 }
@@ -130,9 +130,9 @@ bool ask(std::string_view prompt, std::span<char> answer, Tilde tilde) {
       keyboard_read_text_or_stop(answer);
     }
     if (marker.form == Form::concealed && needs_reveal(screen_state))
-      console_write({reveal}, false);
+      console_write({make_record(carriage::overprint, reveal)}, Stay::no);
     if (color_enabled(screen_state.text_color))
-      console_write({view_of(screen_state.text_color)}, false);
+      console_write({view_of(screen_state.text_color)}, Stay::no);
 
     const char first = answer.empty() ? ' ' : answer[0];
     if (first == '/' && (answer.size() == 1 || answer[1] == ' ')) exit_response();

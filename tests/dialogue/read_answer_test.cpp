@@ -41,10 +41,10 @@ ChildResult ask(const std::string& prompt, std::size_t length, bool colors,
         unsetenv("COMSPEC");
         screen_state = {};
         if (colors) set_default_colors();
-        console_write({" >"}, false);
+        console_write({" >"}, Stay::no);
         std::string answer(length, '#');
         read_answer(prompt, answer);
-        console_write({test::answer_record(answer)}, false);
+        console_write({test::answer_record(answer)}, Stay::no);
         return 0;
       },
       options);
@@ -117,10 +117,10 @@ TEST(ReadAnswer, ConcealedForm) {
           screen_state = {};
           if (!c.text_sgr.empty()) screen_state.text_color = make_color('+', c.text_sgr);
           if (c.exit_enabled) screen_state.exit_color = make_color('+', "[0;37;40m");
-          console_write({" >"}, false);
+          console_write({" >"}, Stay::no);
           FixedText<8> answer;
           read_answer("!Secret", answer);
-          console_write({test::answer_record(answer)}, false);
+          console_write({test::answer_record(answer)}, Stay::no);
           return 0;
         },
         on_terminal({"Hunter2"}, true));
@@ -136,7 +136,7 @@ TEST(ReadAnswer, EchoComesBackAfterAConcealedQuestion) {
         FixedText<8> secret, name;
         read_answer("!Secret", secret);
         read_answer("$Name", name);
-        console_write({test::answer_record(secret.view())}, false);
+        console_write({test::answer_record(secret.view())}, Stay::no);
         return 0;
       },
       on_terminal({"Hunter2", "Ada"}, true));
@@ -380,7 +380,7 @@ TEST(ScreenColors, MenuChoices) {
           // Whatever was in force, the menu asks in the default colours.
           screen_state.text_color = make_color('+', "[0;30;47m");
           screen_state.typing_color = make_color(' ', "[0;34;47m");
-          console_write({" >"}, false);
+          console_write({" >"}, Stay::no);
           screen_colors(' ');
           return 0;
         },

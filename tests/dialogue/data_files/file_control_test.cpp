@@ -93,7 +93,7 @@ Outcome run_call(const test::TempFolder& folder, const Call& call, const std::st
       [&] {
         terminal_init(Encoding::cp437);
         console_init();
-        if (call.line_before) console_write({" previous line"}, false);
+        if (call.line_before) console_write({" previous line"}, Stay::no);
         unit_base = call.base;
         overwrite_mode = call.overwrite;
         const long long number = static_cast<long long>(call.unit) - call.base;
