@@ -1,8 +1,13 @@
-// Steps per second of each saver, with its output going to /dev/null, next
-// to a plain loop of write calls of the very same bytes: one buffer per
-// write the saver made. The ratio says what the saver costs beyond the
-// writes themselves.
+// Steps per second of each saver next to a plain loop of write calls of the
+// very same bytes (one buffer per write the saver made), on two outputs:
+// /dev/null, where the write costs least and the saver's own work shows
+// most, and a pseudo-terminal whose master another thread drains at full
+// speed, as a terminal window does. The ratios say what the saver costs
+// beyond its writes.
 #include <fcntl.h>
+#include <pthread.h>
+#include <pty.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +17,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "console/cp437.hpp"
@@ -23,65 +29,22 @@
 namespace talvenik {
 namespace {
 
-constexpr std::string_view banner[] = {
-    "\xC9\xCD\xCD\xBB \xCD\xCB\xCD\xCB\xCD \xCC\xCD\xCE\xCD\xB9 \xBA",
-    "\xC8\xCD\xCD\xBC \xCD\xCA\xCD\xCA\xCD \xCC\xCD\xCE\xCD\xB9 \xBA",
-};
-
-// The programs as their main functions set them up (the summaries aside).
-const PromptedSaver saver1 = {"saver1", "", saver1_params, '1', {}, false};
-const PromptedSaver saver2 = {"saver2", "", saver2_params, '2', banner, false};
-const PromptedSaver saver4 = {"saver4", "", saver4_params, '4', {}, true};
-const BounceSaver saver3 = {"saver3", "", '3'};
-const ClockSaver shadewalk = {"shadewalk", "", shadewalk_params, clock_seed};
-const ClockSaver fillwalk = {"fillwalk", "", fillwalk_params, clock_seed};
-
 constexpr std::int32_t seed = 94114;
 
-// A fresh run of one program: its start, then one step at a time. Plain
-// function pointers, called as the programs' own loops call their step.
-struct Program {
-  std::string_view name;
-  void (*start)();
-  void (*step)();
-};
+SaverRun run;
 
-EngineState engine;
-BounceState bounce;
-Random random;
-
-// The state and generator as a fresh run of the program has them.
-template <auto& state, const auto& saver, auto start>
-void start_program() {
-  state = {};
-  random = Random{};
-  start(saver, state, random, seed);
+// A fresh run of the program, from the start of its state and generator.
+void start(const SaverProgram& program) {
+  run = {};
+  saver_start(program, run, seed, clock_seed);
 }
-
-void step_engine() {
-  engine_step(engine);
-}
-
-void step_bounce() {
-  bounce_step(bounce);
-}
-
-constexpr Program programs[] = {
-    {saver1.name, start_program<engine, saver1, prompted_saver_start>, step_engine},
-    {saver2.name, start_program<engine, saver2, prompted_saver_start>, step_engine},
-    {saver3.name, start_program<bounce, saver3, bounce_saver_start>, step_bounce},
-    {saver4.name, start_program<engine, saver4, prompted_saver_start>, step_engine},
-    {shadewalk.name, start_program<engine, shadewalk, clock_saver_start>, step_engine},
-    {fillwalk.name, start_program<engine, fillwalk, clock_saver_start>, step_engine},
-};
 
 // Keeps every write of a run as the terminal would receive it (UTF-8).
 struct Recording final : ByteSink {
   std::string bytes;
   std::vector<std::size_t> ends;  // where each write ends in `bytes`
-  void put(std::string_view first, std::string_view second) override {
-    append_utf8(bytes, first);
-    append_utf8(bytes, second);
+  void put(std::string_view written) override {
+    append_utf8(bytes, written);
     ends.push_back(bytes.size());
   }
 };
@@ -93,25 +56,82 @@ double seconds_since(Clock::time_point start) {
 }
 
 // The program's own run: the real console and terminal, to standard output.
-double time_program(const Program& program, long steps) {
+double time_program(const SaverProgram& program, long steps) {
   console_init();
-  program.start();
-  auto start = Clock::now();
-  for (long i = 0; i < steps; ++i) program.step();
-  return seconds_since(start);
+  start(program);
+  auto begin = Clock::now();
+  for (long i = 0; i < steps; ++i) saver_step(program, run);
+  return seconds_since(begin);
 }
 
 // The same bytes as one write call each, from a buffer made beforehand.
 double time_write_loop(const Recording& recording, std::size_t first_step_write) {
-  auto start = Clock::now();
-  std::size_t begin = first_step_write == 0 ? 0 : recording.ends[first_step_write - 1];
+  auto begin = Clock::now();
+  std::size_t from = first_step_write == 0 ? 0 : recording.ends[first_step_write - 1];
   for (std::size_t i = first_step_write; i < recording.ends.size(); ++i) {
     std::size_t end = recording.ends[i];
-    if (write(STDOUT_FILENO, recording.bytes.data() + begin, end - begin) < 0) return -1;
-    begin = end;
+    if (write(STDOUT_FILENO, recording.bytes.data() + from, end - from) < 0) return -1;
+    from = end;
   }
-  return seconds_since(start);
+  return seconds_since(begin);
 }
+
+// The CPUs the benchmark may use (taskset): the writer takes the first, the
+// pty's reader the second when there is one, so that neither waits for the
+// other's time slice.
+std::vector<int> allowed_cpus() {
+  cpu_set_t set;
+  std::vector<int> cpus;
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return cpus;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &set)) cpus.push_back(cpu);
+  return cpus;
+}
+
+void pin_this_thread(int cpu) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(cpu, &set);
+  pthread_setaffinity_np(pthread_self(), sizeof set, &set);
+}
+
+// A pseudo-terminal whose master a thread reads as fast as it can.
+class DrainedPty {
+ public:
+  bool open(int reader_cpu) {
+    if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) return false;
+    reader_ = std::thread([this, reader_cpu] {
+      if (reader_cpu >= 0) pin_this_thread(reader_cpu);
+      std::vector<char> buffer(1 << 16);
+      while (read(master_, buffer.data(), buffer.size()) > 0) {
+      }
+    });
+    return true;
+  }
+  int slave() const { return slave_; }
+  // Every descriptor of the slave must be closed by then: the reader stops
+  // at the end of the slave's last one.
+  ~DrainedPty() {
+    if (slave_ >= 0) close(slave_);
+    if (reader_.joinable()) reader_.join();
+    if (master_ >= 0) close(master_);
+  }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+  std::thread reader_;
+};
+
+struct Output {
+  const char* name;
+  int fd;
+  double floor;  // the least ratio the saver must reach here
+};
+
+struct Figures {
+  double saver, writes, ratio;  // steps per second, steps per second, saver / writes
+};
 
 // Each round times the program and the plain loop one right after the
 // other, in turn first, so that both meet the machine in the same state; the
@@ -123,45 +143,68 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-int run(long steps) {
+bool measure(const SaverProgram& program, long steps, const Output& output, Figures& figures) {
+  dup2(output.fd, STDOUT_FILENO);
   terminal_init(Encoding::utf8);
+
+  Recording recording;
+  Console recorder(recording, terminal_shared_state());
+  console_use(recorder);
+  start(program);
+  std::size_t first_step_write = recording.ends.size();
+  for (long i = 0; i < steps; ++i) saver_step(program, run);
+
+  std::vector<double> saver_rates, loop_rates, ratios;
+  for (int round = 0; round < rounds; ++round) {
+    double saver = 0, loop = 0;
+    if (round % 2 == 0) saver = time_program(program, steps);
+    loop = time_write_loop(recording, first_step_write);
+    if (round % 2 == 1) saver = time_program(program, steps);
+    if (loop < 0) return false;
+    saver_rates.push_back(steps / saver);
+    loop_rates.push_back(steps / loop);
+    ratios.push_back(loop / saver);
+  }
+  figures = {median(saver_rates), median(loop_rates), median(ratios)};
+  return true;
+}
+
+int bench(long steps) {
   int null = open("/dev/null", O_WRONLY);
   int table = dup(STDOUT_FILENO);
-  if (null < 0 || table < 0 || dup2(null, STDOUT_FILENO) < 0) {
-    std::perror("saver_bench: /dev/null");
+  std::vector<int> cpus = allowed_cpus();
+  if (cpus.size() >= 2) pin_this_thread(cpus[0]);
+  DrainedPty pty;
+  if (null < 0 || table < 0 || !pty.open(cpus.size() >= 2 ? cpus[1] : -1)) {
+    std::perror("saver_bench: /dev/null or a pseudo-terminal");
     return 1;
   }
-  FILE* out = fdopen(table, "w");
-  std::fprintf(out, "%-10s %10s %16s %16s %7s\n", "program", "steps", "saver steps/s",
-               "writes steps/s", "ratio");
-  for (const Program& program : programs) {
-    Recording recording;
-    Console recorder(recording, terminal_shared_state());
-    console_use(recorder);
-    program.start();
-    std::size_t first_step_write = recording.ends.size();
-    for (long i = 0; i < steps; ++i) program.step();
+  const Output outputs[] = {{"/dev/null", null, 0.8}, {"pty", pty.slave(), 0.95}};
 
-    std::vector<double> saver_rates, loop_rates, ratios;
-    for (int round = 0; round < rounds; ++round) {
-      double saver = 0, loop = 0;
-      if (round % 2 == 0) saver = time_program(program, steps);
-      loop = time_write_loop(recording, first_step_write);
-      if (round % 2 == 1) saver = time_program(program, steps);
-      if (loop < 0) {
+  FILE* out = fdopen(table, "w");
+  std::fprintf(out, "%-10s %-9s %14s %14s %6s %6s\n", "program", "output", "saver steps/s",
+               "writes steps/s", "ratio", "floor");
+  bool all_hold = true;
+  for (const SaverProgram& program : saver_programs) {
+    for (const Output& output : outputs) {
+      Figures figures;
+      if (!measure(program, steps, output, figures)) {
+        dup2(null, STDOUT_FILENO);
         std::perror("saver_bench: write");
         return 1;
       }
-      saver_rates.push_back(steps / saver);
-      loop_rates.push_back(steps / loop);
-      ratios.push_back(loop / saver);
+      bool holds = figures.ratio >= output.floor;
+      all_hold = all_hold && holds;
+      std::fprintf(out, "%-10s %-9s %14.0f %14.0f %6.3f %4.2f %s\n",
+                   std::string(program.name).c_str(), output.name, figures.saver, figures.writes,
+                   figures.ratio, output.floor, holds ? "holds" : "MISSED");
+      std::fflush(out);
     }
-    std::fprintf(out, "%-10s %10ld %16.0f %16.0f %7.3f\n", std::string(program.name).c_str(), steps,
-                 median(saver_rates), median(loop_rates), median(ratios));
   }
-  std::fprintf(out, "goal: ratio 0.9 or more for every program\n");
+  std::fprintf(out, "%s\n", all_hold ? "every floor holds" : "a floor is missed");
   std::fclose(out);
-  return 0;
+  dup2(null, STDOUT_FILENO);  // the pty's reader ends with its last slave
+  return all_hold ? 0 : 3;
 }
 
 }  // namespace
@@ -177,5 +220,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Usage: saver_bench [STEPS]\n  STEPS: steps per program, 1 or more\n");
     return 2;
   }
-  return talvenik::run(steps);
+  return talvenik::bench(steps);
 }

@@ -2,9 +2,13 @@
 # program can find_package(talvenik) and link talvenik::dialogue.
 include(CMakePackageConfigHelpers)
 
-install(TARGETS talvenik_console talvenik_services talvenik_dialogue
+# Everything here belongs to the development package.
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME dev)
+
+install(TARGETS ${TALVENIK_INSTALLED_LIBRARIES}
   EXPORT talvenikTargets
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 # The public headers only: what dialogue/dialogue.hpp reaches. The internals
 # (the write wrapper, the services' state, the exit sequence, ...) stay in
 # the source tree.
@@ -12,6 +16,7 @@ set(talvenik_public_headers
   console/arguments.hpp
   console/fixed_text.hpp
   console/keyboard_text.hpp
+  console/number_format.hpp
   console/output.hpp
   console/pause.hpp
   console/program_name.hpp

@@ -33,11 +33,14 @@ NameAnswer file_name_for_blank(int unit) {
     std::string name = text_from_host(state.arguments[state.arguments_used++]);
     if (!is_blank(name)) return {0, name};
   }
-  const std::string question = " UNIT " + std::to_string(unit) + "? ";
+  const std::string question =
+      make_record(carriage::new_line, "UNIT ") + std::to_string(unit) + "? ";
   FixedText<asked_name_length> answer;
   do {
-    console_write({" File name missing or blank - please enter file name"}, false);
-    console_write({question}, true);
+    console_write(
+        {make_record(carriage::new_line, "File name missing or blank - please enter file name")},
+        Stay::no);
+    console_write({question}, Stay::open);
     if (const int status = keyboard_read_text(answer); status != 0) return {status, ""};
   } while (is_blank(answer.view()));
   return {0, std::string(answer.view())};

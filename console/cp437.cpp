@@ -1,7 +1,6 @@
 #include "console/cp437.hpp"
 
 #include <array>
-#include <cstdint>
 #include <cstring>
 
 namespace talvenik {
@@ -112,35 +111,16 @@ void append_utf8(std::string& out, std::string_view cp437) {
   for (char c : cp437) out += cp437_to_utf8(static_cast<unsigned char>(c));
 }
 
-[[gnu::hot]] std::size_t put_utf8(char* out, std::string_view cp437) {
-  // Escape sequences and plain text, most of every write, are ASCII: they
-  // go eight bytes at a time, and a short run at the end as the eight bytes
-  // that end the text (over ASCII already put, with the same bytes).
-  auto ascii_eight = [&](std::size_t from) {
-    std::uint64_t eight;
-    std::memcpy(&eight, cp437.data() + from, 8);
-    return (eight & 0x8080808080808080u) == 0;
-  };
-  std::size_t done = 0;
-  for (; done + 8 <= cp437.size() && ascii_eight(done); done += 8)
-    std::memcpy(out + done, cp437.data() + done, 8);
-  if (done < cp437.size() && done + 8 > cp437.size() && cp437.size() >= 8 &&
-      ascii_eight(cp437.size() - 8)) {
-    std::memcpy(out + cp437.size() - 8, cp437.data() + cp437.size() - 8, 8);
-    return cp437.size();
-  }
-  char* at = out + done;
-  for (char c : cp437.substr(done)) {
+std::size_t put_utf8(char* out, std::string_view cp437) {
+  char* at = out;
+  for (char c : cp437) {
     auto byte = static_cast<unsigned char>(c);
     if (byte < 0x80) {
       *at++ = c;
       continue;
     }
-    // Always three bytes, which the room allows; the next byte goes over
-    // whatever is more than this one's size.
     const Utf8& utf8 = upper_utf8[byte - 0x80];
-    std::memcpy(at, utf8.bytes.data(), utf8.bytes.size());
-    at += utf8.size;
+    for (std::size_t i = 0; i < utf8.size; ++i) *at++ = utf8.bytes[i];
   }
   return static_cast<std::size_t>(at - out);
 }

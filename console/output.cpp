@@ -19,13 +19,13 @@ struct CarriageControl {
 };
 
 constexpr CarriageControl carriage_controls[] = {
-    {'+', "\r", "\r"},
-    {'1', "\r\n\f\b \r", "\r\n\f\b \r"},
-    {'0', "\r\n", "\r\n\r\n"},
+    {carriage::overprint, "\r", "\r"},
+    {carriage::new_page, "\r\n\f\b \r", "\r\n\f\b \r"},
+    {carriage::skip_line, "\r\n", "\r\n\r\n"},
 };
 
 // A blank, any other character, and an empty record.
-constexpr CarriageControl new_line = {' ', "", "\r\n"};
+constexpr CarriageControl new_line = {carriage::new_line, "", "\r\n"};
 
 const CarriageControl& carriage_control(std::string_view record) {
   if (record.empty()) return new_line;
@@ -36,43 +36,28 @@ const CarriageControl& carriage_control(std::string_view record) {
 
 }  // namespace
 
+std::string make_record(char control, std::string_view text) {
+  std::string record(1, control);
+  record += text;
+  return record;
+}
+
 Console::Console(ByteSink& sink, bool shared_state) : sink_(sink), shared_(shared_state) {}
 
-[[gnu::always_inline]] inline std::pair<std::string_view, std::string_view> Console::record_bytes(
-    std::string_view record) const {
-  if (state_.continuation) return {{}, record};
-  const CarriageControl& control = carriage_control(record);
-  return {state_.pending_line ? control.line_pending : control.no_line_pending,
-          record.empty() ? record : record.substr(1)};
-}
-
-void Console::write(std::span<const std::string_view> records, bool stay) {
-  if (records.size() == 1) return write(records[0], stay);
+void Console::write(std::span<const std::string_view> records, Stay stay) {
   for (std::string_view record : records) append_record(record);
-  if (stay) state_.continuation = true;
-  flush();
-}
-
-[[gnu::hot]] void Console::write(std::string_view record, bool stay) {
-  // The commonest write (each cell a walker draws): the record's carriage
-  // control and its text go to the sink as they stand, without a copy, and
-  // last, so that the sink returns straight to the caller.
-  if (used_ == 0 && record.size() <= buffer_.size()) {
-    auto [control, text] = record_bytes(record);
-    state_.pending_line = true;
-    state_.continuation = stay;
-    if (!control.empty() || !text.empty()) sink_.put(control, text);
-    return;
-  }
-  append_record(record);
-  if (stay) state_.continuation = true;
+  if (stay == Stay::open) state_.continuation = true;
   flush();
 }
 
 void Console::append_record(std::string_view record) {
-  auto [control, text] = record_bytes(record);
-  append(control);
-  append(text);
+  if (state_.continuation) {
+    append(record);
+  } else {
+    const CarriageControl& control = carriage_control(record);
+    append(state_.pending_line ? control.line_pending : control.no_line_pending);
+    if (!record.empty()) append(record.substr(1));
+  }
   state_.continuation = false;
   state_.pending_line = true;
 }
@@ -113,36 +98,44 @@ void Console::flush() {
   if (used_ == 0) return;
   std::size_t size = used_;
   used_ = 0;
-  sink_.put({buffer_.data(), size}, {});
+  sink_.put({buffer_.data(), size});
 }
 
 namespace {
 
 struct TerminalSink final : ByteSink {
-  [[gnu::hot]] void put(std::string_view first, std::string_view second) override {
-    terminal_write(first, second);
-  }
+  void put(std::string_view bytes) override { terminal_write(bytes); }
 };
 
-TerminalSink terminal_sink;
-std::optional<Console> program_console;
+// The program's console and the one the console_* functions write to: set
+// up at program start (or first use) and kept until the program ends. Tests
+// point `current` at a console of their own with console_use.
+struct ProgramConsole {
+  TerminalSink sink;
+  std::optional<Console> own;
+  Console* current = nullptr;
+};
+
+ProgramConsole program;
 
 }  // namespace
 
-Console* current_console = nullptr;
-
 void console_init() {
-  program_console.emplace(terminal_sink, terminal_shared_state());
-  current_console = &*program_console;
+  program.own.emplace(program.sink, terminal_shared_state());
+  program.current = &*program.own;
 }
 
-Console& console_set_up() {
-  console_init();
-  return *current_console;
+Console& console() {
+  if (!program.current) console_init();
+  return *program.current;
 }
 
 void console_use(Console& other) {
-  current_console = &other;
+  program.current = &other;
+}
+
+void console_write(std::span<const std::string_view> records, Stay stay) {
+  console().write(records, stay);
 }
 
 void console_before_read() {
@@ -153,35 +146,6 @@ void console_before_read() {
 void console_close() {
   console().close();
   finish_if_signalled();
-}
-
-Field<12> format_int(int value, int width, int min_digits) {
-  Field<12> field;
-  width = std::clamp(width, 0, static_cast<int>(field.bytes.size()));
-  field.size = static_cast<std::size_t>(width);
-
-  // Digits from the right; more than 12 never fit, so 13 is as good as more.
-  std::array<char, 16> digits;
-  std::size_t count = 0;
-  long long magnitude = value < 0 ? -static_cast<long long>(value) : value;
-  do {
-    digits[count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude > 0);
-  std::size_t wanted = static_cast<std::size_t>(std::clamp(min_digits, 0, 13));
-  while (count < wanted) digits[count++] = '0';
-  std::size_t needed = count + (value < 0 ? 1 : 0);
-
-  if (needed > field.size) {
-    std::fill_n(field.bytes.begin(), field.size, '*');
-    return field;
-  }
-  std::size_t pad = field.size - needed;
-  std::fill_n(field.bytes.begin(), pad, ' ');
-  std::size_t at = pad;
-  if (value < 0) field.bytes[at++] = '-';
-  while (count > 0) field.bytes[at++] = digits[--count];
-  return field;
 }
 
 }  // namespace talvenik

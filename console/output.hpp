@@ -16,21 +16,35 @@
 #include <array>
 #include <initializer_list>
 #include <span>
+#include <string>
 #include <string_view>
-#include <utility>
 
 namespace talvenik {
+
+// The carriage-control characters a record can start with.
+namespace carriage {
+constexpr char overprint = '+';  // back to column 1 of the same line
+constexpr char new_line = ' ';
+constexpr char skip_line = '0';  // an empty line, then a new one
+constexpr char new_page = '1';
+}  // namespace carriage
+
+// A record: its carriage control, then its text.
+std::string make_record(char control, std::string_view text);
+
+// Whether a write ends with the stay marker, which keeps its line open so
+// that the next record's first character is text.
+enum class Stay { no, open };
 
 struct ConsoleState {
   bool pending_line = false;  // a record was written and its line is not yet ended
   bool continuation = false;  // the last write ended with the stay marker
 };
 
-// Where a Console sends its bytes (code page 437): each put is one write, of
-// `first` then `second`.
+// Where a Console sends its bytes (code page 437): each put is one write.
 class ByteSink {
  public:
-  virtual void put(std::string_view first, std::string_view second) = 0;
+  virtual void put(std::string_view bytes) = 0;
 
  protected:
   ~ByteSink() = default;
@@ -44,9 +58,7 @@ class Console {
   // sees and changes the output's flags; otherwise a read touches nothing here.
   Console(ByteSink& sink, bool shared_state);
 
-  void write(std::span<const std::string_view> records, bool stay);
-  // One record, as a span of one.
-  void write(std::string_view record, bool stay);
+  void write(std::span<const std::string_view> records, Stay stay);
   void before_read();
   void close();
   // Bytes outside the record convention (the run-time's own messages); the
@@ -57,8 +69,6 @@ class Console {
   bool shared_state() const { return shared_; }
 
  private:
-  // The bytes a record puts out: its carriage control's, then its text.
-  std::pair<std::string_view, std::string_view> record_bytes(std::string_view record) const;
   void append_record(std::string_view record);
   void append(std::string_view bytes);
   void flush();
@@ -66,74 +76,22 @@ class Console {
   ByteSink& sink_;
   bool shared_;
   ConsoleState state_;
-  std::size_t used_ = 0;  // before the buffer: each write reads it
+  std::size_t used_ = 0;
   std::array<char, 4096> buffer_{};
 };
 
 // The program's console on standard output (set up by console_init, after
-// terminal_init).
+// terminal_init, or on first use).
 void console_init();
-extern Console* current_console;  // null until set up
-Console& console_set_up();
-// Inline, as the savers write through it for every cell they draw.
-inline Console& console() {
-  return current_console ? *current_console : console_set_up();
-}
+Console& console();
 // Routes the console_* functions to another console (tests capture bytes so).
 void console_use(Console& other);
 
-// Inline, so that the write comes one call nearer the caller: every return
-// after the system call is a mispredicted one, and the savers write for
-// every cell they draw. (The terminal checks for a signal of --clean-exit
-// after each write, so nothing here follows the write.)
-inline void console_write(std::span<const std::string_view> records, bool stay) {
-  console().write(records, stay);
-}
-inline void console_write(std::string_view record, bool stay) {
-  console().write(record, stay);
-}
-inline void console_write(std::initializer_list<std::string_view> records, bool stay) {
+void console_write(std::span<const std::string_view> records, Stay stay);
+inline void console_write(std::initializer_list<std::string_view> records, Stay stay) {
   console_write(std::span<const std::string_view>(records.begin(), records.size()), stay);
 }
 void console_before_read();
 void console_close();
-
-// A small field that lives on the stack: no allocation.
-template <std::size_t N>
-struct Field {
-  std::array<char, N> bytes{};
-  std::size_t size = 0;
-  std::string_view view() const { return {bytes.data(), size}; }
-  operator std::string_view() const { return view(); }
-};
-
-// The integer field of width `width`: right-justified, blank-padded, digits
-// zero-padded to at least `min_digits` (0: plain); too wide a value gives
-// `width` asterisks. Widths up to 12 are supported.
-Field<12> format_int(int value, int width, int min_digits = 0);
-
-// "00" to "99", then "**" for any number outside them, so that a cursor
-// position needs no division and no branch.
-inline constexpr std::array<char, 202> digit_pairs = [] {
-  std::array<char, 202> pairs{};
-  for (int n = 0; n < 100; ++n) {
-    pairs[2 * n] = static_cast<char>('0' + n / 10);
-    pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
-  }
-  pairs[200] = pairs[201] = '*';
-  return pairs;
-}();
-
-// ESC "[" rr ";" cc "H", each number of width 2 with at least 2 digits
-// (format_int's "**" when it has more). Inline: the walkers place the cursor
-// for every cell.
-inline Field<8> cursor_to(int row, int col) {
-  auto two_digits = [](int n) {
-    return &digit_pairs[2 * (static_cast<unsigned>(n) < 100 ? static_cast<std::size_t>(n) : 100)];
-  };
-  const char* r = two_digits(row);
-  const char* c = two_digits(col);
-  return {{'\x1b', '[', r[0], r[1], ';', c[0], c[1], 'H'}, 8};
-}
 
 }  // namespace talvenik

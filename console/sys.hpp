@@ -20,9 +20,7 @@ extern WriteCall write_call;  // ::write, or a test's fake
 bool write_rest(int fd, std::string_view bytes, ssize_t written);
 
 // Writes every byte, retrying EINTR and partial writes. Returns false on a
-// hard error, with errno set. Inline, as the savers write for every cell:
-// each return after the system call is a mispredicted one, so the common
-// whole write returns from one frame fewer.
+// hard error, with errno set.
 inline bool write_all(int fd, std::string_view bytes) {
   if (bytes.empty()) return true;
   ssize_t written = write_call(fd, bytes.data(), bytes.size());

@@ -16,57 +16,32 @@ namespace talvenik {
 
 namespace {
 
-Encoding encoding = Encoding::utf8;
-bool input_tty = false;
-bool output_tty = false;
+// What terminal_init found out and chose: set once at program start, read
+// for every write until the program ends.
+struct TerminalState {
+  Encoding encoding = Encoding::utf8;
+  bool input_tty = false;
+  bool output_tty = false;
+};
+
+TerminalState terminal;
 
 void on_broken_pipe(int) {}
-
-[[noreturn, gnu::cold, gnu::noinline]] void write_failed() {
-  fatal(std::string("cannot write to standard output: ") + std::strerror(errno));
-}
-
-// Inlined, as it has one caller: a write at the bottom of fewer nested
-// calls costs less, as each return after a system call is a mispredicted one.
-void put(std::string_view bytes) {
-  if (!write_all(STDOUT_FILENO, bytes)) write_failed();
-}
-
-// Puts the terminal's form of `cp437` at `out`; returns its size.
-[[gnu::hot]] std::size_t translate(char* out, std::string_view cp437) {
-  if (cp437.empty()) return 0;
-  if (encoding == Encoding::cp437) return cp437.copy(out, cp437.size());
-  return put_utf8(out, cp437);
-}
 
 // A console write is at most 4096 bytes, and a byte at most 3 in UTF-8, so
 // it goes out in one piece; longer texts go in pieces of this size.
 constexpr std::size_t piece_size = 4096;
 
-// `first` then `second`, at most a piece in all, as one write.
-[[gnu::always_inline]] inline void put_translated(std::string_view first, std::string_view second) {
-  std::array<char, 3 * piece_size> buffer;
-  std::size_t size = translate(buffer.data(), first);
-  size += translate(buffer.data() + size, second);
-  put({buffer.data(), size});
-}
-
-[[gnu::noinline]] void put_in_pieces(std::string_view first, std::string_view second) {
-  while (!first.empty() || !second.empty()) {
-    std::size_t from_first = std::min(first.size(), piece_size);
-    std::size_t from_second = std::min(second.size(), piece_size - from_first);
-    put_translated(first.substr(0, from_first), second.substr(0, from_second));
-    first.remove_prefix(from_first);
-    second.remove_prefix(from_second);
-  }
+[[noreturn]] void write_failed() {
+  fatal(std::string("cannot write to standard output: ") + std::strerror(errno));
 }
 
 }  // namespace
 
 void terminal_init(Encoding chosen) {
-  encoding = chosen;
-  input_tty = isatty(STDIN_FILENO) == 1;
-  output_tty = isatty(STDOUT_FILENO) == 1;
+  terminal.encoding = chosen;
+  terminal.input_tty = isatty(STDIN_FILENO) == 1;
+  terminal.output_tty = isatty(STDOUT_FILENO) == 1;
   // A reader that goes away must give EPIPE and a message, not a silent end.
   // Caught rather than ignored: a command the program starts gets the default
   // back at exec, where an ignored signal would stay ignored.
@@ -78,24 +53,27 @@ void terminal_init(Encoding chosen) {
 }
 
 Encoding terminal_encoding() {
-  return encoding;
+  return terminal.encoding;
 }
 
 bool terminal_shared_state() {
-  return input_tty && output_tty;
+  return terminal.input_tty && terminal.output_tty;
 }
 
 bool terminal_input_is_tty() {
-  return input_tty;
+  return terminal.input_tty;
 }
 
-[[gnu::hot]] void terminal_write(std::string_view first, std::string_view second) {
-  if (first.size() + second.size() <= piece_size)
-    put_translated(first, second);
-  else
-    put_in_pieces(first, second);
-  // Here rather than in the console, so that every layer above can hand
-  // its write down as its last act.
+void terminal_write(std::string_view bytes) {
+  std::array<char, 3 * piece_size> translated;
+  do {
+    std::string_view piece = bytes.substr(0, piece_size);
+    std::size_t size = terminal.encoding == Encoding::cp437
+                           ? piece.copy(translated.data(), piece.size())
+                           : put_utf8(translated.data(), piece);
+    if (!write_all(STDOUT_FILENO, {translated.data(), size})) write_failed();
+    bytes.remove_prefix(piece.size());
+  } while (!bytes.empty());
   finish_if_signalled();
 }
 

@@ -23,11 +23,10 @@ bool terminal_shared_state();
 // the user can type again after Ctrl-D).
 bool terminal_input_is_tty();
 
-// Hands code page 437 bytes, `first` then `second`, to standard output in one
-// write, translated to the terminal's encoding (two parts, so that a record's
-// carriage control and its text need not be copied together first). A hard
-// write error ends the program with a message; so does a signal of
-// --clean-exit that has arrived, once the bytes are out.
-void terminal_write(std::string_view first, std::string_view second = {});
+// Hands code page 437 bytes to standard output in one write, translated to
+// the terminal's encoding. A hard write error ends the program with a
+// message; so does a signal of --clean-exit that has arrived, once the bytes
+// are out.
+void terminal_write(std::string_view bytes);
 
 }  // namespace talvenik

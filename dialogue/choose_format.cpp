@@ -71,7 +71,7 @@ bool confirmed(const Format& guess) {
 }
 
 char menu_choice() {
-  console_write(menu, false);
+  console_write(menu, Stay::no);
   char code = ' ';
   read_answer(menu_prompt, std::span<char>(&code, 1));
   return code == ' ' ? default_choice : code;
@@ -95,7 +95,7 @@ void choose_format(int unit, char& code) {
     code = menu_choice();
     chosen = find_format(code);
     if (chosen == nullptr) {
-      console_write({unknown_record}, false);
+      console_write({unknown_record}, Stay::no);
       code = ' ';  // the recognition is not repeated
     }
   }

@@ -4,6 +4,7 @@
 
 #include "console/clock.hpp"
 #include "console/fixed_text.hpp"
+#include "console/number_format.hpp"
 #include "console/output.hpp"
 #include "console/units.hpp"
 #include "dialogue/dialogue_state.hpp"

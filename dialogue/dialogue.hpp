@@ -4,6 +4,7 @@
 #include "console/arguments.hpp"
 #include "console/fixed_text.hpp"
 #include "console/keyboard_text.hpp"
+#include "console/number_format.hpp"
 #include "console/output.hpp"
 #include "console/pause.hpp"
 #include "console/program_name.hpp"

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "console/fixed_text.hpp"
+#include "console/number_format.hpp"
 #include "console/output.hpp"
 #include "console/pause.hpp"
 #include "console/units.hpp"
@@ -161,12 +162,14 @@ void recover_new_file(const Call& call) {
   const OpenForm* form = &new_form;
   do {
     const int shown = trimmed_length(call.work_name);
-    const std::string record = " Cannot open new file " +
-                               std::string(call.work().substr(0, shown)) +
+    const std::string record = make_record(carriage::new_line, "Cannot open new file ") +
+                               showable(call.work().substr(0, shown)) +
                                std::string(format_int(call.unit, 6));
-    console_write({record}, false);
+    console_write({record}, Stay::no);
     if (overwrite_mode == 'P') {
-      console_write({" Overwrite existing file or give new file name"}, false);
+      console_write(
+          {make_record(carriage::new_line, "Overwrite existing file or give new file name")},
+          Stay::no);
       if (ask_one_character("Overwrite existing file?  <Y>/N") == 'N')
         read_answer(new_name_prompt, call.work_name);
       form = &either_form;
@@ -178,7 +181,8 @@ void recover_new_file(const Call& call) {
 }
 
 Next cannot_open(const Call& call) {
-  console_write({" Cannot open file " + std::string(call.work())}, false);
+  console_write({make_record(carriage::new_line, "Cannot open file ") + showable(call.work())},
+                Stay::no);
   if (!call.asked()) {
     ask_one_character("/Exit");  // a closing message: ends the program
     return Next::done;
@@ -201,8 +205,8 @@ Next format_step(const Call& call) {
   if (entry == nullptr) return Next::done;
   if (!call.asked() && *entry != '?') return Next::done;
 
-  const std::string name_line = "                file " + std::string(call.work());
-  console_write({"", name_line}, false);
+  const std::string name_line = "                file " + showable(call.work());
+  console_write({"", name_line}, Stay::no);
   if (call.work_name[0] != ' ') {
     *entry = ' ';
     choose_format(call.unit, *entry);
@@ -230,7 +234,7 @@ Next open_step(const Call& call) {
 bool ask_name(const Call& call) {
   const std::string description =
       " " + std::string(call.code.substr(std::min<std::size_t>(2, call.code.size())));
-  console_write({"", description}, false);
+  console_write({"", description}, Stay::no);
   const char letter = code_at(call.code, 1);
   read_answer(letter == 'O' || letter == 'N' ? input_name_prompt : output_name_prompt,
               call.work_name);

@@ -60,7 +60,7 @@ void write_heading(std::string_view text, std::string_view options) {
   if (option2 == '|') records.emplace_back(empty_line);
 
   std::vector<std::string_view> views(records.begin(), records.end());
-  console_write(views, false);
+  console_write(views, Stay::no);
 }
 
 }  // namespace talvenik

@@ -35,8 +35,8 @@ constexpr std::array<std::string_view, 7> second_part{
 
 void show_help() {
   write_heading(" ", "BZ");
-  console_write(first_part, false);
-  console_write(second_part, false);
+  console_write(first_part, Stay::no);
+  console_write(second_part, Stay::no);
   write_heading(" ", "Z|");
 }
 

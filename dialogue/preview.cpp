@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "console/fixed_text.hpp"
+#include "console/number_format.hpp"
 #include "console/output.hpp"
 #include "console/stop.hpp"
 #include "console/units.hpp"
@@ -20,10 +22,6 @@ constexpr std::string_view ruler =
 
 void rewind_unit(int unit) {
   file_control(unit, {}, 0, ">R");
-}
-
-bool showable(unsigned char c) {
-  return c >= 32 && c <= 126;
 }
 
 }  // namespace
@@ -48,17 +46,16 @@ int show_first_lines(int unit, int count) {
     if (!read_data_line(unit, line)) break;
     if (i == 1) {
       // "+" keeps the line: the header overwrites the start of the line above.
-      const std::string header = "+___First" + std::string(format_int(count, 3)) + " lines___";
-      console_write({header}, false);
+      const std::string header = make_record(
+          carriage::overprint, "___First" + std::string(format_int(count, 3)) + " lines___");
+      console_write({header}, Stay::no);
     }
-    for (char& c : line) {
-      if (!showable(static_cast<unsigned char>(c))) c = '_';
-    }
-    console_write({std::string_view(record.data(), record.size())}, false);
+    make_showable(line, Shown::plain_text);
+    console_write({std::string_view(record.data(), record.size())}, Stay::no);
     shown = i;
   }
   rewind_unit(unit);
-  if (shown != 0) console_write({ruler}, false);
+  if (shown != 0) console_write({ruler}, Stay::no);
   return shown;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "console/output.hpp"
+
 namespace talvenik {
 
 ColorString make_color(char lead, std::string_view sgr) {
@@ -13,9 +15,9 @@ ColorString make_color(char lead, std::string_view sgr) {
 }
 
 void set_default_colors() {
-  screen_state.text_color = make_color('+', "[0;37;44m");
-  screen_state.typing_color = make_color(' ', "[1;33;44m");
-  screen_state.exit_color = make_color('+', "[0;37;40m");
+  screen_state.text_color = make_color(carriage::overprint, "[0;37;44m");
+  screen_state.typing_color = make_color(carriage::new_line, "[1;33;44m");
+  screen_state.exit_color = make_color(carriage::overprint, "[0;37;40m");
 }
 
 }  // namespace talvenik

@@ -21,8 +21,9 @@ std::string answered(std::span<char> answer, std::string_view fallback) {
 }
 
 void show(std::string_view label, std::string_view value) {
-  const std::string record = " " + std::string(label) + ": " + std::string(value);
-  console_write({record}, false);
+  // What the user typed is shown back: no control byte of it reaches the terminal.
+  const std::string record = " " + std::string(label) + ": " + showable(value);
+  console_write({record}, Stay::no);
 }
 
 }  // namespace
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
   const char format = unit_format_code(data_unit);
   file_control(data_unit, data_name, 0, ">C");
 
-  console_write({" "}, false);
+  console_write({" "}, Stay::no);
   show("Name", answered(name, "nobody"));
   show("Secret word", std::to_string(trimmed_length(secret)) + " characters");
   show("Favourite colour", answered(color, "BLUE"));

@@ -1,8 +1,9 @@
 // The reader of the colour configuration file, on any file content.
 //
 // Invariants, the file read with the default colours in force:
-// - each colour string holds its lead or NUL, then ESC "[", seven digits or
-//   ";", and "m": nothing else of the file reaches the strings;
+// - each colour string holds its lead, then ESC "[", seven digits or ";",
+//   and "m"; a disabled one NUL for its lead, and NULs may stand for its
+//   digits: nothing else of the file reaches the strings;
 // - what the screen gets holds no control byte but CR, LF and ESC, and each
 //   ESC starts "[", digits or ";", and one of "m", "J", "H";
 // - a first record "P" and nine digits gives exactly those digits, and "P"
@@ -38,10 +39,13 @@ bool digit(char c) {
   return c >= '0' && c <= '9';
 }
 
+// The no-colour record leaves NULs where the digits stand in the strings it
+// disables.
 bool well_formed(const ColorString& color, char lead) {
-  return (color[0] == lead || color[0] == '\0') && color[1] == '\x1b' && color[2] == '[' &&
+  const bool enabled = talvenik::color_enabled(color);
+  return (color[0] == lead || !enabled) && color[1] == '\x1b' && color[2] == '[' &&
          std::all_of(color.begin() + 3, color.begin() + 10,
-                     [](char c) { return digit(c) || c == ';'; }) &&
+                     [&](char c) { return digit(c) || c == ';' || (!enabled && c == '\0'); }) &&
          color[10] == 'm';
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 Console& idle_console() {
   struct RefusingSink final : ByteSink {
-    void put(std::string_view, std::string_view) override {
+    void put(std::string_view) override {
       require(false, "nothing is written outside a captured output");
     }
   };
@@ -30,11 +30,6 @@ void require(bool holds, const char* what) {
   if (holds) return;
   std::fprintf(stderr, "invariant broken: %s\n", what);
   std::abort();
-}
-
-void CollectingSink::put(std::string_view first, std::string_view second) {
-  bytes += first;
-  bytes += second;
 }
 
 CapturedOutput::CapturedOutput(bool shared_state) : console_(sink_, shared_state) {

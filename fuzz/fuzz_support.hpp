@@ -14,7 +14,7 @@ void require(bool holds, const char* what);
 
 struct CollectingSink final : ByteSink {
   std::string bytes;
-  void put(std::string_view first, std::string_view second) override;
+  void put(std::string_view piece) override { bytes += piece; }
 };
 
 // While one lives, the console_* functions write into it, from a fresh

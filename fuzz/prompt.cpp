@@ -7,13 +7,16 @@
 //   first for "|" and "$|", then the text and " =>" with the typing colour
 //   or a blank; for "!" the arrow and the concealing sequence, or a blank
 //   without colours;
-// - after the typing only the colour records follow (the reveal after a
-//   concealed answer, then the text colour), each when its colour is on:
-//   with the colours off nothing is written that the prompt text lacks;
+// - after the typing only the colour records follow (the reset after a
+//   concealed answer where the text colour holds none, then the text
+//   colour), each when its colour is on: with the colours off nothing is
+//   written that the prompt text lacks;
 // - the answer is the typed line cut or padded to its length, in capitals
-//   unless the marker keeps the case ("$" and "!").
-// Not tried: a prompt starting with "/" and the answers "/", "~", "?" and
-// "`", which end the program, open the colour menu or help, or run a command.
+//   unless the marker keeps the case ("$" and "!"); read_answer_or_tilde
+//   gives back a "~" answer as typed, and says so.
+// Not tried: a prompt starting with "/" and the answers "/", "~" (to
+// read_answer), "?" and "`", which end the program, open the colour menu or
+// help, or run a command.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -91,9 +94,12 @@ Expected expected_prompt(std::string_view prompt) {
 // right after the prompt's stay marker, so its "+" is text; on a terminal
 // the read ended that, and the "+" returns to column 1.
 std::string expected_after_typing(bool concealed, bool shared_state) {
+  const std::string text_colour = colour(screen_state.text_color);
+  const bool text_colour_resets = !text_colour.empty() && text_colour.substr(2, 3) == "[0;";
   std::string records[2];
-  if (concealed && talvenik::color_enabled(screen_state.exit_color)) records[0] = "+\x1b[0m";
-  records[1] = colour(screen_state.text_color);
+  if (concealed && talvenik::color_enabled(screen_state.exit_color) && !text_colour_resets)
+    records[0] = "+\x1b[0m";
+  records[1] = text_colour;
   std::string bytes;
   bool first = true;
   for (const std::string& record : records) {
@@ -115,10 +121,11 @@ std::string expected_answer(std::string typed, std::size_t size, bool keeps_case
   return typed;
 }
 
-bool answered_specially(const std::string& answer) {
+bool answered_specially(const std::string& answer, bool tilde_comes_back) {
   if (answer.empty()) return false;
   if (answer[0] == '/') return answer.size() == 1 || answer[1] == ' ';
-  return std::string_view("~?`").find(answer[0]) != std::string_view::npos;
+  if (answer[0] == '~') return !tilde_comes_back;
+  return std::string_view("?`").find(answer[0]) != std::string_view::npos;
 }
 
 }  // namespace
@@ -129,8 +136,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 // The input: a byte of settings (bit 0 the keyboard's encoding, bit 1 a
-// terminal's shared console state, the rest the colours), the answer's
-// length, the prompt up to a line end, then the typed line up to the next.
+// terminal's shared console state, bit 2 read_answer_or_tilde, the rest the
+// colours), the answer's length, the prompt up to a line end, then the
+// typed line up to the next.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   const std::uint8_t settings = data[0];
@@ -143,17 +151,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   talvenik::terminal_init((settings & 1) ? talvenik::Encoding::cp437 : talvenik::Encoding::utf8);
   const bool shared_state = (settings & 2) != 0;
-  set_colours((settings >> 2) % colour_choices());
+  const bool tilde_comes_back = (settings & 4) != 0;
+  set_colours((settings >> 3) % colour_choices());
   const Expected expected = expected_prompt(prompt);
-  const std::string answer = expected_answer(std::string(typed), answer_size, expected.keeps_case);
-  if (answered_specially(expected_answer(std::string(typed), answer_size, true))) return 0;
+  const std::string as_typed = expected_answer(std::string(typed), answer_size, true);
+  if (answered_specially(as_typed, tilde_comes_back)) return 0;
+  const bool tilde = tilde_comes_back && as_typed.starts_with('~');
+  const std::string answer =
+      tilde ? as_typed : expected_answer(std::string(typed), answer_size, expected.keeps_case);
 
   std::string got(answer_size, '#');
   std::string screen;
   {
     talvenik::fuzz::CapturedOutput output(shared_state);
     talvenik::fuzz::type_line(typed);
-    talvenik::read_answer(prompt, got);
+    if (tilde_comes_back)
+      require(talvenik::read_answer_or_tilde(prompt, got) == tilde,
+              "read_answer_or_tilde says when a \"~\" came back");
+    else
+      talvenik::read_answer(prompt, got);
     screen = output.bytes();
   }
   require(screen.starts_with(expected.prompt_bytes), "the prompt shows its form and its text");

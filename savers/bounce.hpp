@@ -3,27 +3,25 @@
 // backgrounds. It shares only the generator and the seed prompt.
 #pragma once
 
-#include <array>
-
+#include "savers/geometry.hpp"
 #include "savers/random.hpp"
 
 namespace talvenik {
 
-constexpr int bounce_last_row = 24;
-constexpr int bounce_last_col = 80;
-
+// Rows 0 and 1 land on the same screen row, and likewise columns 0 and 1;
+// the last row is never reached.
 struct BounceState {
   Random* random = nullptr;
-  int row = 12;  // 0..24: rows 0 and 1 land on the same screen row
-  int col = 40;  // 0..80: likewise columns 0 and 1
+  int last_row = 24;  // rows - 1
+  int last_col = 80;  // cols
+  int row = 12;       // from the middle
+  int col = 40;
   int spinner = 0;
-  // "+" ESC "[rr;ccH" ESC "[4dm" and the spinner glyph.
-  std::array<char, 15> record{};
 };
 
 // Clears the screen in reverse video and covers it with dots, column by
-// column from the left, each column from the top (2025 records).
-void bounce_start(BounceState& bounce, Random& random);
+// column from the left, each column from the top (2025 records on 25 x 80).
+void bounce_start(BounceState& bounce, Random& random, Geometry geometry = {});
 // One walk step: five draws, one record.
 void bounce_step(BounceState& bounce);
 

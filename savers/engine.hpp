@@ -1,6 +1,6 @@
 // The random-walk engine of the savers: one walker over a grid that mirrors
-// the 25 x 80 screen, the per-program rules as data (SaverParams), and the
-// double-line frame.
+// the screen cell for cell, the per-program rules as data (SaverParams), and
+// the double-line frame.
 #pragma once
 
 #include <array>
@@ -8,12 +8,10 @@
 #include <string_view>
 #include <utility>
 
+#include "savers/geometry.hpp"
 #include "savers/random.hpp"
 
 namespace talvenik {
-
-constexpr int screen_rows = 25;
-constexpr int screen_cols = 80;
 
 enum class StartRule { uniform, centre };
 enum class StepRule { thirds, rounded };
@@ -41,13 +39,12 @@ extern const SaverParams fillwalk_params;
 
 constexpr int max_trail_length = 2400;
 
-using CellRecord = std::array<char, 9>;  // ESC "[rr;ccH" and the glyph
-
 struct EngineState {
   const SaverParams* params = nullptr;
   Random* random = nullptr;
-  std::array<std::array<std::uint8_t, screen_cols + 1>, screen_rows + 1>
-      grid{};  // [row][col], 1-based
+  Geometry geometry;
+  // [row][col], 1-based; the largest grid, so that no size allocates.
+  std::array<std::array<std::uint8_t, max_cols + 1>, max_rows + 1> grid{};
   int row = 0;
   int col = 0;
   int direction = 1;
@@ -56,21 +53,24 @@ struct EngineState {
   std::array<std::pair<std::uint8_t, std::uint8_t>, max_trail_length + 1>
       trail{};  // slots 1..trail_length
   int trail_index = 0;
-  CellRecord cell_record{};  // the cell being drawn, out of the step's frame
 };
 
-// Sets the state of a new run and draws the start position (row, then column).
-void engine_start(EngineState& engine, const SaverParams& params, Random& random);
-// One step: move, recompute the cell, colour cycle, draw, store, trail.
+// Sets the state of a new run on a grid of `geometry` and draws the start
+// position (row, then column).
+void engine_start(EngineState& engine, const SaverParams& params, Random& random,
+                  Geometry geometry = {});
+// One step: move, new value, colour cycle, draw, store, trail.
 void engine_step(EngineState& engine);
 
-void draw_frame(Frame frame);
+// The frame around the grid, without its last cell.
+void draw_frame(Frame frame, Geometry geometry = {});
 
 // One write with the stay marker: the cursor to (row, col), then the glyph.
 void draw_at(int row, int col, char glyph);
 
 // The rules on their own, for any draw R.
-std::pair<int, int> start_position(StartRule rule, double r_row, double r_col);
+std::pair<int, int> start_position(StartRule rule, double r_row, double r_col,
+                                   Geometry geometry = {});
 int step_of(StepRule rule, double r);
 // The value of the walker's cell under the update rule; may turn the direction.
 int new_value(EngineState& engine);

@@ -44,90 +44,62 @@ int report(const ParsedOptions& parsed, std::string_view name, std::string_view 
   return status;
 }
 
-// `start` once, then `step` until the count is reached (for ever without
-// one), at most at the rate asked.
-template <typename Start, typename Step>
-int run(int argc, char** argv, std::string_view name, std::string_view summary, Start start,
-        Step step) {
+}  // namespace
+
+void saver_start(const SaverProgram& saver, SaverRun& run, std::optional<std::int32_t> seed,
+                 ClockSeed clock) {
+  switch (saver.seeding) {
+    case Seeding::prompt:
+      seed_prompt(run.random, saver.title_number, saver.banner_lines, seed);
+      console_write({make_record(carriage::overprint, "\x1b[2J")}, Stay::open);
+      break;
+    case Seeding::clock: {
+      std::int32_t number = 0;
+      if (seed)
+        number = *seed;
+      else
+        clock(number);
+      run.random.seed_with_low_bits(number);
+      console_write({make_record(carriage::overprint, "\x1b[0;1;32;40m\x1b[2J")}, Stay::open);
+      break;
+    }
+    case Seeding::bounce:
+      seed_prompt(run.random, saver.title_number, {}, seed);
+      bounce_start(run.bounce, run.random, run.geometry);
+      return;
+  }
+  draw_frame(saver.params->frame, run.geometry);
+  engine_start(run.engine, *saver.params, run.random, run.geometry);
+  if (saver.start_mark) draw_at(run.engine.row, run.engine.col, '\xCE');
+}
+
+void saver_step(const SaverProgram& saver, SaverRun& run) {
+  if (saver.seeding == Seeding::bounce)
+    bounce_step(run.bounce);
+  else
+    engine_step(run.engine);
+}
+
+int run_saver(int argc, char** argv, const SaverProgram& saver, ClockSeed clock) {
   set_program_name(argv[0]);
   ParsedOptions parsed = parse_options(argc, argv);
-  if (parsed.action != OptionsAction::run) return report(parsed, name, summary);
+  if (parsed.action != OptionsAction::run) return report(parsed, saver.name, saver.summary);
   const Options& options = parsed.options;
 
   terminal_init(options.encoding);
   console_init();
   if (options.clean_exit) install_clean_exit();
-  start(options.seed);
+  static SaverRun run;
+  saver_start(saver, run, options.seed, clock);
 
   std::optional<Pacer> pacer;
   if (options.rate) pacer.emplace(*options.rate);
   for (std::int64_t done = 0; !options.steps || done < *options.steps; ++done) {
     if (pacer) pacer->wait_for_next();
-    step();
+    saver_step(saver, run);
   }
   console_close();
   return 0;
-}
-
-constexpr std::string_view clear_screen = "+\x1b[2J";
-constexpr std::string_view green_clear_screen = "+\x1b[0;1;32;40m\x1b[2J";
-constexpr char start_mark = '\xCE';
-
-}  // namespace
-
-void prompted_saver_start(const PromptedSaver& saver, EngineState& engine, Random& random,
-                          std::optional<std::int32_t> seed) {
-  seed_prompt(random, saver.title_number, saver.banner_lines, seed);
-  console_write({clear_screen}, true);
-  draw_frame(saver.params.frame);
-  engine_start(engine, saver.params, random);
-  if (saver.start_mark) draw_at(engine.row, engine.col, start_mark);
-}
-
-void clock_saver_start(const ClockSaver& saver, EngineState& engine, Random& random,
-                       std::optional<std::int32_t> seed) {
-  std::int32_t number = 0;
-  if (seed)
-    number = *seed;
-  else
-    saver.clock_seed(number);
-  random.seed_with_low_bits(number);
-  console_write({green_clear_screen}, true);
-  draw_frame(saver.params.frame);
-  engine_start(engine, saver.params, random);
-}
-
-void bounce_saver_start(const BounceSaver& saver, BounceState& bounce, Random& random,
-                        std::optional<std::int32_t> seed) {
-  seed_prompt(random, saver.title_number, {}, seed);
-  bounce_start(bounce, random);
-}
-
-int run_prompted_saver(int argc, char** argv, const PromptedSaver& saver) {
-  static EngineState engine;
-  static Random random;
-  return run(
-      argc, argv, saver.name, saver.summary,
-      [&](std::optional<std::int32_t> seed) { prompted_saver_start(saver, engine, random, seed); },
-      [] { engine_step(engine); });
-}
-
-int run_clock_saver(int argc, char** argv, const ClockSaver& saver) {
-  static EngineState engine;
-  static Random random;
-  return run(
-      argc, argv, saver.name, saver.summary,
-      [&](std::optional<std::int32_t> seed) { clock_saver_start(saver, engine, random, seed); },
-      [] { engine_step(engine); });
-}
-
-int run_bounce_saver(int argc, char** argv, const BounceSaver& saver) {
-  static BounceState bounce;
-  static Random random;
-  return run(
-      argc, argv, saver.name, saver.summary,
-      [&](std::optional<std::int32_t> seed) { bounce_saver_start(saver, bounce, random, seed); },
-      [] { bounce_step(bounce); });
 }
 
 }  // namespace talvenik

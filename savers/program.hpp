@@ -5,51 +5,32 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
-#include <string_view>
 
 #include "savers/bounce.hpp"
 #include "savers/engine.hpp"
+#include "savers/programs.hpp"
 
 namespace talvenik {
 
-// A saver on the engine that asks for its seed at a start-up screen.
-struct PromptedSaver {
-  std::string_view name;
-  std::string_view summary;  // for --help
-  const SaverParams& params;
-  char title_number;
-  std::span<const std::string_view> banner_lines;
-  bool start_mark;  // "╬" where the walker starts
-};
+// The clock seed of the dialogue library, which only the clock savers link.
+using ClockSeed = void (*)(std::int32_t& seed);
 
-// A saver on the engine seeded from the time of day, with no start-up screen.
-struct ClockSaver {
-  std::string_view name;
-  std::string_view summary;
-  const SaverParams& params;
-  void (*clock_seed)(std::int32_t& seed);
-};
-
-// saver3: the seed prompt, then its own walker.
-struct BounceSaver {
-  std::string_view name;
-  std::string_view summary;
-  char title_number;
+// What one run keeps: the grid's size, the engine or saver3's walker, and
+// the generator.
+struct SaverRun {
+  Geometry geometry;  // set before saver_start
+  EngineState engine;
+  BounceState bounce;
+  Random random;
 };
 
 // Everything before the first step; `seed` stands in for the answer or the
-// clock.
-void prompted_saver_start(const PromptedSaver& saver, EngineState& engine, Random& random,
-                          std::optional<std::int32_t> seed);
-void clock_saver_start(const ClockSaver& saver, EngineState& engine, Random& random,
-                       std::optional<std::int32_t> seed);
-void bounce_saver_start(const BounceSaver& saver, BounceState& bounce, Random& random,
-                        std::optional<std::int32_t> seed);
+// clock. `clock` is needed by the clock savers only.
+void saver_start(const SaverProgram& saver, SaverRun& run, std::optional<std::int32_t> seed,
+                 ClockSeed clock = nullptr);
+void saver_step(const SaverProgram& saver, SaverRun& run);
 
 // main of each program: returns the exit status.
-int run_prompted_saver(int argc, char** argv, const PromptedSaver& saver);
-int run_clock_saver(int argc, char** argv, const ClockSaver& saver);
-int run_bounce_saver(int argc, char** argv, const BounceSaver& saver);
+int run_saver(int argc, char** argv, const SaverProgram& saver, ClockSeed clock = nullptr);
 
 }  // namespace talvenik

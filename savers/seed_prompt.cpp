@@ -30,12 +30,14 @@ void show_start_up_screen(char title_number, std::span<const std::string_view> b
   block.push_back(title);
 
   std::vector<std::string> records;
-  records.push_back(" \x1b[0;1;32;40m\x1b[2J\x1b[H" + std::string(block.front()));
-  for (std::size_t i = 1; i < block.size(); ++i) records.push_back(" " + std::string(block[i]));
-  records.push_back(" Enter a large number => ");
+  records.push_back(
+      make_record(carriage::new_line, "\x1b[0;1;32;40m\x1b[2J\x1b[H" + std::string(block.front())));
+  for (std::size_t i = 1; i < block.size(); ++i)
+    records.push_back(make_record(carriage::new_line, block[i]));
+  records.push_back(make_record(carriage::new_line, "Enter a large number => "));
 
   std::vector<std::string_view> views(records.begin(), records.end());
-  console_write(views, true);
+  console_write(views, Stay::open);
 }
 
 // Ends the run with a message, the prompt's line closed first.

@@ -68,10 +68,10 @@ TEST(CleanExit, TheCurrentWriteFinishesBeforeTheCleanUp) {
     terminal_init(Encoding::utf8);
     console_init();
     install_clean_exit();
-    console_write({" before"}, true);
+    console_write({" before"}, Stay::open);
     raise(SIGINT);  // arrives while the program is busy between writes
-    console_write({"\x1b[03;07H\xdb"}, true);
-    console_write({" never"}, false);
+    console_write({"\x1b[03;07H\xdb"}, Stay::open);
+    console_write({" never"}, Stay::no);
     return 0;
   });
   EXPECT_EQ(result.signal, SIGINT);

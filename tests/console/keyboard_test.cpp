@@ -102,10 +102,10 @@ TEST(KeyboardReadLine, EndsThePendingLineOnlyOnOneTerminal) {
         [] {
           terminal_init(Encoding::utf8);
           console_init();
-          console_write({" Name"}, false);
+          console_write({" Name"}, Stay::no);
           std::string line;
           int status = keyboard_read_line(line);
-          console_write({" got " + line}, false);
+          console_write({" got " + line}, Stay::no);
           return status;
         },
         options);

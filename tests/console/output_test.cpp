@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "console/number_format.hpp"
 #include "support/captured_console.hpp"
 
 namespace talvenik {
 namespace {
 
-void write(Console& console, std::initializer_list<std::string_view> records, bool stay) {
+void write(Console& console, std::initializer_list<std::string_view> records, Stay stay) {
   console.write(std::span<const std::string_view>(records.begin(), records.size()), stay);
 }
 
@@ -36,9 +37,9 @@ TEST(ConsoleCarriageControl, PrefixDependsOnFirstCharacterAndPendingLine) {
       SCOPED_TRACE(testing::Message() << "record \"" << c.record << "\" pending " << pending);
       test::CaptureSink sink;
       Console console(sink, true);
-      if (pending) write(console, {" before"}, false);
+      if (pending) write(console, {" before"}, Stay::no);
       sink.writes.clear();
-      write(console, {c.record}, false);
+      write(console, {c.record}, Stay::no);
       EXPECT_EQ(sink.bytes(), pending ? c.line_pending : c.no_line_pending);
       EXPECT_TRUE(console.state().pending_line);
       EXPECT_FALSE(console.state().continuation);
@@ -65,7 +66,7 @@ void run(Console& console, const Step& step) {
   switch (step.kind) {
     case Step::write:
     case Step::write_stay:
-      console.write(step.records, step.kind == Step::write_stay);
+      console.write(step.records, step.kind == Step::write_stay ? Stay::open : Stay::no);
       break;
     case Step::read:
       console.before_read();
@@ -179,8 +180,8 @@ TEST(ConsoleScenario, BytesAndFlagsInBothConsoleStates) {
 TEST(ConsoleWrite, OneWriteReachesTheSinkAsOnePiece) {
   test::CaptureSink sink;
   Console console(sink, true);
-  write(console, {" Title", " Enter a large number => "}, true);
-  write(console, {std::string_view(cursor_to(3, 7)), "\xdb"}, true);
+  write(console, {" Title", " Enter a large number => "}, Stay::open);
+  write(console, {std::string_view(cursor_to(3, 7)), "\xdb"}, Stay::open);
   ASSERT_EQ(sink.writes.size(), 2u);
   EXPECT_EQ(sink.writes[0], "Title\r\nEnter a large number => ");
   EXPECT_EQ(sink.writes[1], "\x1b[03;07H\r\n");
@@ -191,7 +192,7 @@ TEST(ConsoleWrite, WriteLongerThanTheBufferKeepsEveryByteInOrder) {
   Console console(sink, true);
   std::string record = " ";
   for (int i = 0; i < 10000; ++i) record += static_cast<char>('a' + i % 26);
-  write(console, {" first", record}, false);
+  write(console, {" first", record}, Stay::no);
   EXPECT_GT(sink.writes.size(), 1u);
   EXPECT_EQ(sink.bytes(), "first\r\n" + record.substr(1));
 }
@@ -200,9 +201,9 @@ TEST(ConsoleGlobal, ConsoleUseRoutesTheProgramWideFunctions) {
   test::CaptureSink sink;
   Console captured(sink, true);
   console_use(captured);
-  console_write({" Prompt => "}, true);
+  console_write({" Prompt => "}, Stay::open);
   console_before_read();
-  console_write({" Answer"}, false);
+  console_write({" Answer"}, Stay::no);
   console_close();
   EXPECT_EQ(&console(), &captured);
   EXPECT_EQ(sink.bytes(), "Prompt => \r\nAnswer\r\n");
@@ -247,15 +248,24 @@ TEST(FormatInt, RightJustifiedPaddedOrAsterisks) {
   }
 }
 
-TEST(CursorTo, TwoDigitFields) {
+// Two digits up to 99, as on the screen; all the digits from 100 on, for
+// larger grids; "**" for a negative number.
+TEST(CursorTo, TwoDigitFieldsWidenFrom100) {
   const struct {
     int row, col;
     std::string_view bytes;
   } cases[] = {
-      {1, 1, "\x1b[01;01H"},   {25, 80, "\x1b[25;80H"},
-      {0, 0, "\x1b[00;00H"},   {9, 10, "\x1b[09;10H"},
-      {100, 5, "\x1b[**;05H"}, {99, 99, "\x1b[99;99H"},
-      {-1, 3, "\x1b[**;03H"},  {4, -2147483647 - 1, "\x1b[04;**H"},
+      {1, 1, "\x1b[01;01H"},
+      {25, 80, "\x1b[25;80H"},
+      {0, 0, "\x1b[00;00H"},
+      {9, 10, "\x1b[09;10H"},
+      {100, 5, "\x1b[100;05H"},
+      {99, 99, "\x1b[99;99H"},
+      {40, 120, "\x1b[40;120H"},
+      {255, 1000, "\x1b[255;1000H"},
+      {2147483647, 2147483647, "\x1b[2147483647;2147483647H"},
+      {-1, 3, "\x1b[**;03H"},
+      {4, -2147483647 - 1, "\x1b[04;**H"},
   };
   for (const auto& c : cases) EXPECT_EQ(cursor_to(c.row, c.col).view(), c.bytes);
 }

@@ -84,22 +84,19 @@ TEST_F(FakedWrite, WriteAllRetriesInterruptionsAndShortWrites) {
 TEST_F(FakedWrite, TerminalWriteTranslatesInOneWriteCall) {
   const struct {
     Encoding encoding;
-    std::string_view first, second;
+    std::string_view in;
     std::string_view out;
   } cases[] = {
-      {Encoding::utf8, "\x1b[03;07H\xdb", "", "\x1b[03;07H\u2588"},
-      {Encoding::utf8, "\r\n\f\b \r\xc9\xcd\xfa\xf9\a", "",
-       "\r\n\f\b \r\u2554\u2550\u00b7\u2219\a"},
-      {Encoding::cp437, "\x1b[03;07H\xdb\xb0", "", "\x1b[03;07H\xdb\xb0"},
-      // A record's carriage control and its text, handed over apart.
-      {Encoding::utf8, "\r", "\x1b[03;07H\xdb", "\r\x1b[03;07H\u2588"},
-      {Encoding::utf8, "", "\x1b[03;07H\xdb", "\x1b[03;07H\u2588"},
-      {Encoding::cp437, "\r\n", "\xdb", "\r\n\xdb"},
+      {Encoding::utf8, "\x1b[03;07H\xdb", "\x1b[03;07H\u2588"},
+      {Encoding::utf8, "\r\n\f\b \r\xc9\xcd\xfa\xf9\a", "\r\n\f\b \r\u2554\u2550\u00b7\u2219\a"},
+      {Encoding::cp437, "\x1b[03;07H\xdb\xb0", "\x1b[03;07H\xdb\xb0"},
+      {Encoding::utf8, "\r\x1b[03;07H\xdb", "\r\x1b[03;07H\u2588"},
+      {Encoding::cp437, "\r\n\xdb", "\r\n\xdb"},
   };
   for (const auto& c : cases) {
     calls.clear();
     terminal_init(c.encoding);
-    terminal_write(c.first, c.second);
+    terminal_write(c.in);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls.front(), c.out);
   }
@@ -115,13 +112,13 @@ TEST_F(FakedWrite, TerminalWriteOfALongTextKeepsEveryByte) {
   EXPECT_EQ(written, expected);
 }
 
-TEST_F(FakedWrite, TerminalWriteOfTwoLongPartsKeepsTheirOrder) {
+TEST_F(FakedWrite, TerminalWriteOfALongTextGoesInPiecesInOrder) {
   terminal_init(Encoding::cp437);
-  std::string first(4000, 'a'), second(5000, 'b');
-  terminal_write(first, second);
-  EXPECT_EQ(written, first + second);
+  std::string in = std::string(4000, 'a') + std::string(5000, 'b');
+  terminal_write(in);
+  EXPECT_EQ(written, in);
   ASSERT_EQ(calls.size(), 3u);  // 4096 bytes of input at most in each
-  EXPECT_EQ(calls[0], first + std::string(96, 'b'));
+  EXPECT_EQ(calls[0], std::string(4000, 'a') + std::string(96, 'b'));
   terminal_init(Encoding::utf8);
 }
 

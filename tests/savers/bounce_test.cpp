@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "console/number_format.hpp"
 #include "draws.hpp"
 #include "support/captured_console.hpp"
 #include "support/screen_model.hpp"
@@ -131,6 +133,35 @@ TEST(Bounce, WalkBouncesAndStandsStill) {
     EXPECT_EQ(captured.writes()[0].substr(1, 8), cursor_to(c.new_row, c.new_col).view());
     EXPECT_EQ(captured.writes()[0].back(), '/');
     EXPECT_EQ(bounce.spinner, 2);
+  }
+}
+
+// On another grid: the dots cover rows 0 to rows - 1 and columns 0 to cols,
+// the walk starts in the middle and bounces inside the same bounds.
+TEST(Bounce, OtherGrids) {
+  for (Geometry g : {Geometry{10, 20}, Geometry{40, 120}}) {
+    CapturedConsole captured(Opening::fresh);
+    Random random;
+    random.seed(5);
+    BounceState bounce;
+    bounce_start(bounce, random, g);
+    const std::vector<std::string>& writes = captured.writes();
+    ASSERT_EQ(writes.size(), 1u + (g.cols + 1) * g.rows);
+    EXPECT_EQ(writes[1].substr(0, 9), "\r" + std::string(cursor_to(0, 0).view()));
+    EXPECT_EQ(writes.back().substr(0, writes.back().size() - 1),
+              "\r" + std::string(cursor_to(g.rows - 1, g.cols).view()));
+    EXPECT_EQ(bounce.row, g.rows / 2);
+    EXPECT_EQ(bounce.col, g.cols / 2);
+    int high_row = 0, high_col = 0;
+    for (int step = 0; step < 100000; ++step) {
+      bounce_step(bounce);
+      ASSERT_TRUE(bounce.row >= 0 && bounce.row < g.rows && bounce.col >= 0 &&
+                  bounce.col <= g.cols);
+      high_row = std::max(high_row, bounce.row);
+      high_col = std::max(high_col, bounce.col);
+    }
+    EXPECT_EQ(high_row, g.rows - 1);
+    EXPECT_EQ(high_col, g.cols);
   }
 }
 

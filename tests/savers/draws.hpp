@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/output.hpp"
+#include "console/number_format.hpp"
 #include "savers/random.hpp"
 
 namespace talvenik::test {

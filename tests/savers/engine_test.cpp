@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console/number_format.hpp"
 #include "draws.hpp"
 #include "support/captured_console.hpp"
 #include "support/screen_model.hpp"
@@ -44,6 +45,28 @@ TEST(StartRules, PositionsFromTheTwoDraws) {
   }
 }
 
+// The same rules on other grids: the whole grid, or the band around its
+// middle that is rows 10 to 14 and columns 34 to 46 on the screen.
+TEST(StartRules, OnOtherGrids) {
+  struct Case {
+    StartRule rule;
+    Geometry geometry;
+    int k;
+    int row, col;
+  };
+  const Case cases[] = {
+      {StartRule::uniform, {10, 20}, 0, 1, 1},        {StartRule::uniform, {10, 20}, 32767, 10, 20},
+      {StartRule::uniform, {40, 120}, 16384, 21, 61}, {StartRule::centre, {10, 20}, 0, 5, 9},
+      {StartRule::centre, {10, 20}, 32767, 6, 12},    {StartRule::centre, {40, 120}, 0, 17, 51},
+      {StartRule::centre, {40, 120}, 32767, 23, 70},
+  };
+  for (const Case& c : cases) {
+    auto [row, col] = start_position(c.rule, r_of(c.k), r_of(c.k), c.geometry);
+    EXPECT_EQ(row, c.row) << c.geometry.rows << "x" << c.geometry.cols << " " << c.k;
+    EXPECT_EQ(col, c.col) << c.geometry.rows << "x" << c.geometry.cols << " " << c.k;
+  }
+}
+
 TEST(StartRules, StayInTheirRanges) {
   struct Case {
     const SaverParams* params;
@@ -54,12 +77,12 @@ TEST(StartRules, StayInTheirRanges) {
       {&saver4_params, 10, 14, 34, 46},
       {&shadewalk_params, 10, 14, 34, 46},
   };
+  EngineState engine;
   for (const Case& c : cases) {
     int seen_low_row = 99, seen_high_row = 0, seen_low_col = 99, seen_high_col = 0;
     for (int s = 0; s < 20000; ++s) {
       Random random;
       random.seed(static_cast<std::int16_t>(s));
-      EngineState engine;
       engine_start(engine, *c.params, random);
       seen_low_row = std::min(seen_low_row, engine.row);
       seen_high_row = std::max(seen_high_row, engine.row);
@@ -289,6 +312,75 @@ TEST(EngineStep, LastCell) {
   }
 }
 
+// On other grids the walker keeps inside, reaches every edge, and the last
+// cell is never drawn.
+TEST(EngineStep, WalksInsideOtherGrids) {
+  for (Geometry g : {Geometry{10, 20}, Geometry{40, 120}}) {
+    for (const SaverParams* params : {&saver1_params, &saver4_params, &shadewalk_params}) {
+      CapturedConsole captured(Opening::after_stay);
+      Random random;
+      random.seed(2024);
+      EngineState engine;
+      engine_start(engine, *params, random, g);
+      int low_row = g.rows, high_row = 1, low_col = g.cols, high_col = 1;
+      for (int step = 0; step < 200000; ++step) {
+        engine_step(engine);
+        ASSERT_TRUE(engine.row >= 1 && engine.row <= g.rows && engine.col >= 1 &&
+                    engine.col <= g.cols)
+            << engine.row << "," << engine.col;
+        low_row = std::min(low_row, engine.row), high_row = std::max(high_row, engine.row);
+        low_col = std::min(low_col, engine.col), high_col = std::max(high_col, engine.col);
+      }
+      EXPECT_EQ(low_row, 1);
+      EXPECT_EQ(high_row, g.rows);
+      EXPECT_EQ(low_col, 1);
+      EXPECT_EQ(high_col, g.cols);
+      const std::string last(cursor_to(g.rows, g.cols).view());
+      for (const std::string& w : captured.writes()) ASSERT_NE(w.substr(0, last.size()), last);
+    }
+  }
+}
+
+TEST(EngineStep, LastCellOfOtherGrids) {
+  for (Geometry g : {Geometry{10, 20}, Geometry{40, 120}}) {
+    CapturedConsole captured(Opening::after_stay);
+    Random start;
+    EngineState engine;
+    engine_start(engine, saver1_params, start, g);
+    engine.row = g.rows;
+    engine.col = g.cols;
+    Random random = random_where({high, high});
+    engine.random = &random;
+    engine_step(engine);
+    EXPECT_EQ(engine.row, g.rows);
+    EXPECT_EQ(engine.col, g.cols);
+    EXPECT_TRUE(captured.writes().empty());
+    EXPECT_EQ(engine.grid[g.rows][g.cols], 1);
+
+    // Next to it the walker draws, the value counting the last cell's.
+    engine.col = g.cols - 1;
+    Random still = random_where({middle, middle});
+    engine.random = &still;
+    engine_step(engine);
+    EXPECT_EQ(captured.writes(), std::vector<std::string>{at(g.rows, g.cols - 1, '\xB3')});
+  }
+}
+
+// A window larger than the grid's storage gets the largest grid.
+TEST(EngineStart, LargerThanTheGridHolds) {
+  CapturedConsole captured(Opening::after_stay);
+  Random random;
+  EngineState engine;
+  engine_start(engine, saver1_params, random, {300, 1000});
+  EXPECT_EQ(engine.geometry.rows, max_rows);
+  EXPECT_EQ(engine.geometry.cols, max_cols);
+  for (int step = 0; step < 20000; ++step) {
+    engine_step(engine);
+    ASSERT_LE(engine.row, max_rows);
+    ASSERT_LE(engine.col, max_cols);
+  }
+}
+
 TEST(EngineStep, FiveVisitsShowTheFirstSpinnerGlyphAgain) {
   CapturedConsole captured(Opening::after_stay);
   Random start;
@@ -447,6 +539,31 @@ TEST(Frame, PiecesInTheirOrder) {
   EXPECT_EQ(corners[160], at(24, 80, '\xBA'));
 
   EXPECT_TRUE(frame_writes(Frame::none).empty());
+}
+
+// Every cell of the grid's edge but the last one, each once, with the
+// corner pieces in the corners.
+TEST(Frame, AtTheEdgesOfOtherGrids) {
+  for (Geometry g : {Geometry{10, 20}, Geometry{40, 120}}) {
+    for (Frame frame : {Frame::edges_first, Frame::corners_first}) {
+      CapturedConsole captured(Opening::after_stay);
+      draw_frame(frame, g);
+      std::vector<std::string> expected;
+      for (int col = 1; col <= g.cols; ++col) {
+        char top = col == 1 ? '\xC9' : col == g.cols ? '\xBB' : '\xCD';
+        expected.push_back(at(1, col, top));
+        if (col < g.cols) expected.push_back(at(g.rows, col, col == 1 ? '\xC8' : '\xCD'));
+      }
+      for (int row = 2; row < g.rows; ++row) {
+        expected.push_back(at(row, 1, '\xBA'));
+        expected.push_back(at(row, g.cols, '\xBA'));
+      }
+      std::vector<std::string> writes = captured.writes();
+      std::sort(writes.begin(), writes.end());
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(writes, expected) << g.rows << "x" << g.cols;
+    }
+  }
 }
 
 TEST(Frame, BothOrdersDrawTheSameFrame) {

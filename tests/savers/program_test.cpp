@@ -19,22 +19,17 @@ using test::at;
 using test::CapturedConsole;
 using test::Opening;
 
-constexpr std::string_view banner[] = {
-    "\xC9\xCD\xCD\xBB \xCD\xCB\xCD\xCB\xCD \xCC\xCD\xCE\xCD\xB9 \xBA",
-    "\xC8\xCD\xCD\xBC \xCD\xCA\xCD\xCA\xCD \xCC\xCD\xCE\xCD\xB9 \xBA",
-};
-
-const PromptedSaver saver1 = {"saver1", "Boxes.", saver1_params, '1', {}, false};
-const PromptedSaver saver2 = {"saver2", "Double boxes.", saver2_params, '2', banner, false};
-const PromptedSaver saver4 = {"saver4", "Spinners.", saver4_params, '4', {}, true};
-const BounceSaver saver3 = {"saver3", "Dots.", '3'};
+const SaverProgram& saver1 = *find_saver("saver1");
+const SaverProgram& saver2 = *find_saver("saver2");
+const SaverProgram& saver3 = *find_saver("saver3");
+const SaverProgram& saver4 = *find_saver("saver4");
+const SaverProgram& shadewalk = *find_saver("shadewalk");
 
 int clock_calls = 0;
 void clock_at_140733(std::int32_t& seed) {
   ++clock_calls;
   seed = 140733;
 }
-const ClockSaver shadewalk = {"shadewalk", "Shades.", shadewalk_params, clock_at_140733};
 
 constexpr std::size_t frame_pieces = 78 * 2 + 23 * 2 + 3;
 
@@ -43,20 +38,19 @@ constexpr std::size_t frame_pieces = 78 * 2 + 23 * 2 + 3;
 TEST(ProgramStart, PromptedSaversClearAfterTheAnswer) {
   for (bool shared : {true, false}) {
     CapturedConsole captured(Opening::fresh, shared);
-    EngineState engine;
-    Random random;
-    prompted_saver_start(saver1, engine, random, 5);
+    SaverRun run;
+    saver_start(saver1, run, 5);
     ASSERT_EQ(captured.writes().size(), 2u);
     EXPECT_EQ(captured.writes()[1], shared ? "\r\x1b[2J" : "+\x1b[2J");
-    EXPECT_EQ(engine.params, &saver1_params);
+    EXPECT_EQ(run.engine.params, &saver1_params);
   }
 }
 
 TEST(ProgramStart, Saver4FramesThenMarksTheStart) {
   CapturedConsole captured(Opening::fresh);
-  EngineState engine;
-  Random random;
-  prompted_saver_start(saver4, engine, random, 5);
+  SaverRun run;
+  saver_start(saver4, run, 5);
+  EngineState& engine = run.engine;
   const std::vector<std::string>& writes = captured.writes();
   ASSERT_EQ(writes.size(), 2 + frame_pieces + 1);
   EXPECT_EQ(writes[2], at(1, 80, '\xBB'));
@@ -71,6 +65,21 @@ TEST(ProgramStart, Saver4FramesThenMarksTheStart) {
   EXPECT_EQ(writes.back(), at(engine.row, engine.col, '|'));
 }
 
+// The run's geometry reaches the frame and the start rule.
+TEST(ProgramStart, Saver4OnAnotherGrid) {
+  CapturedConsole captured(Opening::fresh);
+  SaverRun run;
+  run.geometry = {10, 20};
+  saver_start(saver4, run, 5);
+  const std::vector<std::string>& writes = captured.writes();
+  ASSERT_EQ(writes.size(), 2 + 18 * 2 + 8 * 2 + 3 + 1u);
+  EXPECT_EQ(writes[2], at(1, 20, '\xBB'));
+  EXPECT_EQ(writes[4], at(10, 1, '\xC8'));
+  EXPECT_TRUE(run.engine.row >= 5 && run.engine.row <= 6 && run.engine.col >= 9 &&
+              run.engine.col <= 12);
+  EXPECT_EQ(writes.back(), at(run.engine.row, run.engine.col, '\xCE'));
+}
+
 TEST(ProgramStart, ClockSaverSeedsFromTheClockOrTheGivenNumber) {
   struct Case {
     std::optional<std::int32_t> given;
@@ -80,31 +89,29 @@ TEST(ProgramStart, ClockSaverSeedsFromTheClockOrTheGivenNumber) {
   const Case cases[] = {{std::nullopt, 1, 140733 & 0xFFFF}, {0, 0, 0}, {94114, 0, 28578}};
   for (const Case& c : cases) {
     CapturedConsole captured(Opening::fresh);
-    EngineState engine;
-    Random random;
+    SaverRun run;
     Random seeded;
     clock_calls = 0;
-    clock_saver_start(shadewalk, engine, random, c.given);
+    saver_start(shadewalk, run, c.given, clock_at_140733);
     EXPECT_EQ(clock_calls, c.clock_calls);
     seeded.seed(static_cast<std::int16_t>(c.state));
     seeded.draw();
     seeded.draw();
-    EXPECT_EQ(random.state(), seeded.state());  // seeded, then the start position
+    EXPECT_EQ(run.random.state(), seeded.state());  // seeded, then the start position
     const std::vector<std::string>& writes = captured.writes();
     ASSERT_EQ(writes.size(), 1 + frame_pieces);
     EXPECT_EQ(writes[0], "\r\x1b[0;1;32;40m\x1b[2J");
     EXPECT_EQ(writes[1], at(1, 2, '\xCD'));
     EXPECT_EQ(writes.back(), at(25, 1, '\xC8'));
-    EXPECT_EQ(engine.params, &shadewalk_params);
+    EXPECT_EQ(run.engine.params, &shadewalk_params);
   }
 }
 
 TEST(ProgramStart, Saver3ClearsInReverseVideo) {
   for (bool shared : {true, false}) {
     CapturedConsole captured(Opening::fresh, shared);
-    BounceState bounce;
-    Random random;
-    bounce_saver_start(saver3, bounce, random, 5);
+    SaverRun run;
+    saver_start(saver3, run, 5);
     ASSERT_EQ(captured.writes().size(), 1u + 1 + 2025);
     EXPECT_EQ(captured.writes()[1],
               shared ? "\r\n\x1b[0;7;1;33;40m\x1b[2J" : " \x1b[0;7;1;33;40m\x1b[2J");
@@ -128,15 +135,11 @@ test::ChildResult run_main(const Main& main, std::vector<std::string> args,
       options);
 }
 
-const Main saver1_main = [](int argc, char** argv) {
-  return run_prompted_saver(argc, argv, saver1);
-};
-const Main saver2_main = [](int argc, char** argv) {
-  return run_prompted_saver(argc, argv, saver2);
-};
-const Main saver3_main = [](int argc, char** argv) { return run_bounce_saver(argc, argv, saver3); };
+const Main saver1_main = [](int argc, char** argv) { return run_saver(argc, argv, saver1); };
+const Main saver2_main = [](int argc, char** argv) { return run_saver(argc, argv, saver2); };
+const Main saver3_main = [](int argc, char** argv) { return run_saver(argc, argv, saver3); };
 const Main shadewalk_main = [](int argc, char** argv) {
-  return run_clock_saver(argc, argv, shadewalk);
+  return run_saver(argc, argv, shadewalk, clock_at_140733);
 };
 
 // The bytes of a run over pipes, made here with a console of separate states.
@@ -150,16 +153,14 @@ std::string expected_run(Start start, Step step, int steps) {
 }
 
 TEST(ProgramRun, StepsSeedAndRateGiveTheSameBytes) {
-  EngineState engine;
-  Random random;
-  std::string saver1_7 = expected_run([&] { prompted_saver_start(saver1, engine, random, 7); },
-                                      [&] { engine_step(engine); }, 7);
-  BounceState bounce;
-  std::string saver3_4 = expected_run([&] { bounce_saver_start(saver3, bounce, random, 9); },
-                                      [&] { bounce_step(bounce); }, 4);
+  SaverRun run;
+  std::string saver1_7 =
+      expected_run([&] { saver_start(saver1, run, 7); }, [&] { saver_step(saver1, run); }, 7);
+  std::string saver3_4 =
+      expected_run([&] { saver_start(saver3, run, 9); }, [&] { saver_step(saver3, run); }, 4);
   std::string shadewalk_50 =
-      expected_run([&] { clock_saver_start(shadewalk, engine, random, std::nullopt); },
-                   [&] { engine_step(engine); }, 50);
+      expected_run([&] { saver_start(shadewalk, run, std::nullopt, clock_at_140733); },
+                   [&] { saver_step(shadewalk, run); }, 50);
   struct Case {
     const Main* main;
     std::vector<std::string> args;
@@ -211,7 +212,11 @@ TEST(ProgramRun, ExitStatusesAndMessages) {
     std::string err_start;
   };
   const Case cases[] = {
-      {{"saver1", "--help"}, "", 0, "Usage: saver1 [OPTION]...\nBoxes.\n", ""},
+      {{"saver1", "--help"},
+       "",
+       0,
+       "Usage: saver1 [OPTION]...\nSingle and double line box pieces",
+       ""},
       {{"saver1", "--version"}, "", 0, "saver1 (talvenik) 1.0.0\n", ""},
       {{"saver1", "--bogus"}, "", 2, "", "saver1: unknown option '--bogus'\nUsage: saver1 "},
       {{"saver1", "stray"}, "", 2, "", "saver1: unexpected argument 'stray'\nUsage: saver1 "},

@@ -47,7 +47,7 @@ class Pause : public ::testing::Test {
             setenv("COMSPEC", comspec, 1);
           else
             unsetenv("COMSPEC");
-          if (line_pending) console_write({" question"}, false);
+          if (line_pending) console_write({" question"}, Stay::no);
           pause_for_command();
           if (line_pending && !console().state().pending_line) return 2;
           write_all(STDERR_FILENO, "after");

@@ -115,7 +115,7 @@ TEST(StopWith, EndsThePendingLineThenWritesTheTextWithStatus0) {
   };
   for (const Case& c : cases) {
     const ChildResult result = run_as_program([&] {
-      if (!c.records.empty()) console_write(c.records, false);
+      if (!c.records.empty()) console_write(c.records, Stay::no);
       stop_with(c.text);
     });
     EXPECT_EQ(result.exit_code, 0) << c.text;

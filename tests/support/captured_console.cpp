@@ -13,11 +13,11 @@ CapturedConsole::CapturedConsole(Opening opening, bool shared_state)
   console_use(console_);
   if (opening == Opening::line_pending) {
     const std::string_view record[] = {" "};
-    console_.write(record, false);
+    console_.write(record, Stay::no);
   }
   if (opening == Opening::after_stay) {
     const std::string_view record[] = {"+"};
-    console_.write(record, true);
+    console_.write(record, Stay::open);
   }
   clear();
 }

@@ -13,10 +13,7 @@ namespace talvenik::test {
 // Keeps every piece a Console hands out, one entry per write.
 struct CaptureSink final : ByteSink {
   std::vector<std::string> writes;
-  void put(std::string_view first, std::string_view second) override {
-    writes.emplace_back(first);
-    writes.back() += second;
-  }
+  void put(std::string_view bytes) override { writes.emplace_back(bytes); }
   std::string bytes() const;
 };
 

@@ -12,7 +12,7 @@ int main() {
   talvenik::FixedText<12> name(" da ta.txt");
   talvenik::pack_text(name, 'L');
   std::string record = " " + std::string(name.view().substr(0, talvenik::trimmed_length(name)));
-  talvenik::console_write({record}, false);
+  talvenik::console_write({record}, talvenik::Stay::no);
   talvenik::console_close();
   return 0;
 }

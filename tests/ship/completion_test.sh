@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Loads the bash completion as bash-completion would and completes the
+# savers' options.
+#   completion_test.sh BASH_COMPLETION PROGRAM...
+set -euo pipefail
+script=$1
+shift
+# shellcheck source=tests/ship/help_options.sh
+source "$(dirname "$0")/help_options.sh"
+
+# The words offered for the command line "WORD... <TAB>", one a line.
+complete_line() {
+  bash -c 'source "$1"; shift
+           COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMP_LINE="$*"
+           _talvenik_saver; printf "%s\n" "${COMPREPLY[@]}"' sh "$script" "$@"
+}
+
+status=0
+expect() {  # expected, then the words
+  local expected=$1
+  shift
+  local got
+  got=$(complete_line "$@" | paste -sd' ')
+  if [ "$got" != "$expected" ]; then
+    echo "'$* <TAB>' offers '$got', expected '$expected'"
+    status=1
+  fi
+}
+expect --rate saver1 --r
+expect "--steps --seed" saver3 --s
+expect --clean-exit fillwalk --seed 5 --cl
+expect "" saver1 --rate ""
+
+for program in "$@"; do
+  offered=$(complete_line "$(basename "$program")" -- | sort)
+  for option in $(help_options "$program"); do
+    grep -qx -- "$option" <<<"$offered" ||
+      { echo "the completion of $(basename "$program") lacks $option"; status=1; }
+  done
+done
+exit $status

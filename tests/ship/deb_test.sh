@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Makes the Debian packages as the package preset does, checks what they
+# hold, unpacks them into a temporary root and uses them from there: the
+# programs run, man finds their pages, a program builds against the library.
+# lintian, where installed, must report no error.
+#   deb_test.sh SOURCE_DIR
+set -euo pipefail
+source_dir=$1
+for tool in dpkg-deb dpkg-shlibdeps; do
+  command -v $tool >/dev/null || { echo "$tool not found (Debian: dpkg-dev)"; exit 77; }
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+(cd "$source_dir" && cmake --preset package -B "$work/build" >/dev/null)
+cmake --build "$work/build" >/dev/null
+(cd "$work/build" && cpack -B "$work/out" >/dev/null)
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$work/build/CMakeCache.txt")
+arch=$(dpkg --print-architecture)
+programs=$work/out/talvenik_${version}_${arch}.deb
+dev=$work/out/talvenik-dev_${version}_${arch}.deb
+status=0
+fail() { echo "$*"; status=1; }
+
+for deb in "$programs" "$dev"; do
+  [ -f "$deb" ] || { echo "no $(basename "$deb") among: $(ls "$work/out")"; exit 1; }
+done
+contents() { dpkg-deb -c "$1" | awk '{print $6}' | sed 's|^\./|/|'; }
+for path in /usr/games/saver1 /usr/games/fillwalk /usr/share/man/man6/saver1.6.gz \
+  /usr/share/bash-completion/completions/saver1 /usr/share/zsh/site-functions/_talvenik \
+  /usr/share/fish/vendor_completions.d/saver1.fish /usr/share/doc/talvenik/copyright; do
+  contents "$programs" | grep -qx "$path" || fail "talvenik lacks $path"
+done
+for pattern in '/usr/include/talvenik/dialogue/dialogue.hpp' '/usr/lib/.*/libtalvenik_dialogue.a' \
+  '/usr/lib/.*/cmake/talvenik/talvenikConfig.cmake' '/usr/lib/.*/pkgconfig/talvenik-dialogue.pc' \
+  '/usr/share/man/man3/talvenik-dialogue.3.gz' '/usr/share/doc/talvenik-dev/copyright'; do
+  contents "$dev" | grep -qx "$pattern" || fail "talvenik-dev lacks $pattern"
+done
+
+root=$work/root
+dpkg -x "$programs" "$root"
+dpkg -x "$dev" "$root"
+out=$("$root/usr/games/saver1" --version)
+[ "$out" = "saver1 (talvenik) $version" ] || fail "saver1 --version says '$out'"
+"$root/usr/games/saver1" --seed 1 --steps 10 >"$work/steps" </dev/null ||
+  fail "saver1 --seed 1 --steps 10 failed"
+[ -s "$work/steps" ] || fail "saver1 --seed 1 --steps 10 wrote nothing"
+for page in saver1 talvenik-dialogue; do
+  MANPATH=$root/usr/share/man man -w "$page" >/dev/null 2>&1 || fail "man does not find $page"
+done
+
+pc_dir=$(dirname "$(find "$root" -name talvenik-dialogue.pc)")
+# shellcheck disable=SC2046  # the flags are words
+c++ -std=c++20 -o "$work/consumer" "$source_dir/tests/package/consumer/main.cpp" \
+  $(PKG_CONFIG_PATH=$pc_dir pkg-config --cflags --libs talvenik-dialogue) ||
+  fail "a program does not build against talvenik-dev through pkg-config"
+
+if command -v lintian >/dev/null; then
+  report=$(lintian --fail-on error "$programs" "$dev" 2>&1) || fail "lintian reports errors:"
+  grep -v 'running with root privileges' <<<"$report" || true
+else
+  echo "lintian not found (Debian: lintian): the packages are not checked by it"
+fi
+[ $status = 0 ] && echo "the packages install, run and pass lintian"
+exit $status

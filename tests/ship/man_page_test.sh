@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Renders a manual page, failing on any warning, and checks that it describes
+# every option the program's --help lists.
+#   man_page_test.sh PAGE [PROGRAM]
+set -euo pipefail
+page=$1 program=${2:-}
+command -v groff >/dev/null || { echo "groff not found (Debian: groff)"; exit 77; }
+warnings=$(groff -man -ww -z "$page" 2>&1)
+if [ -n "$warnings" ]; then
+  echo "$page renders with warnings:"
+  echo "$warnings"
+  exit 1
+fi
+[ -n "$program" ] || exit 0
+# shellcheck source=tests/ship/help_options.sh
+source "$(dirname "$0")/help_options.sh"
+text=$(groff -man -Tascii -P-cbou "$page" 2>/dev/null)
+missing=0
+for option in $(help_options "$program"); do
+  # An entry of the OPTIONS section starts its line, maybe after its short form.
+  if ! grep -qE -- "^ +(-[^ ]+, )*${option}( |,|$)" <<<"$text"; then
+    echo "$(basename "$page") does not describe $option, which $(basename "$program") --help lists"
+    missing=1
+  fi
+done
+exit $missing
