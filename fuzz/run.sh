@@ -44,7 +44,9 @@ for target in "${targets[@]}"; do
   else
     echo "fuzz: $target: FAILED (status $status) after ${runs:-?} runs; the end of its log:"
     tail -n 40 "$log"
-    ls "$findings/$target-"* 2>/dev/null | sed 's/^/fuzz: input kept: /' || true
+    for kept in "$findings/$target-"*; do
+      [ -e "$kept" ] && echo "fuzz: input kept: $kept"
+    done
     failed+=("$target")
   fi
 done
