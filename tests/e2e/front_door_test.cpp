@@ -228,7 +228,7 @@ TEST_F(FrontDoor, PlainLocaleGivesAsciiOnly) {
     std::vector<std::string> options;
     std::vector<std::string> env;
   } cases[] = {
-      {"LANG=C", {}, {"LANG=C", "LC_ALL="}},
+      {"LANG=C", {}, {"LANG=C", "LC_ALL=", "LC_CTYPE="}},
       {"LC_ALL=C", {}, {"LC_ALL=C"}},
       {"--charset=ascii in a UTF-8 locale", {"--charset=ascii"}, {}},
   };
