@@ -1,4 +1,4 @@
-// The system clock: time of day for seeds, a monotonic pace for --rate.
+// The system clock: time of day for seeds, a monotonic clock for --rate.
 #pragma once
 
 #include <cstdint>
@@ -19,16 +19,14 @@ TimeOfDay time_of_day();
 using TimeOfDaySource = TimeOfDay (*)();
 void set_time_of_day_source(TimeOfDaySource source);
 
-// Paces a loop to at most `per_second` passes a second against the monotonic
-// clock, so that the rate does not drift with the time spent in each pass.
-class Pacer {
- public:
-  explicit Pacer(std::int64_t per_second);
-  void wait_for_next();
+// The monotonic clock, for pacing.
+std::int64_t monotonic_ns();
 
- private:
-  std::int64_t interval_ns_;
-  std::int64_t next_ns_;
-};
+// Sleeps until the monotonic clock reads `deadline_ns`. A signal ends the
+// sleep early (false), after a --clean-exit signal has ended the program.
+bool sleep_until(std::int64_t deadline_ns);
+
+// A seed from the clock, 1 to 32767, for runs that have no prompt.
+std::int32_t seed_from_clock();
 
 }  // namespace talvenik

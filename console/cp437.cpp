@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <string_view>
 
 namespace talvenik {
 
@@ -26,6 +27,20 @@ constexpr std::array<char32_t, 128> upper_half = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // 0xF0
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  //
 };
+
+// The nearest ASCII character of each of the bytes 0x80-0xFF, for terminals
+// that take no more: letters lose their accents, box pieces become "+ - |",
+// the shades ". : % #".
+constexpr std::string_view upper_ascii =
+    "CueaaaaceeeiiiAA"   // 0x80
+    "EaAooouuyOUcLYPf"   // 0x90
+    "aiounNao?--//!<>"   // 0xA0
+    ":%#|++++++|+++++"   // 0xB0
+    "++++-++++++++-++"   // 0xC0
+    "+++++++++++#####"   // 0xD0
+    "aBGpSsutFOOd8fen"   // 0xE0
+    "=+><()/~o..vn2# ";  // 0xF0
+static_assert(upper_ascii.size() == 128);
 
 struct Utf8 {
   std::array<char, 3> bytes{};
@@ -123,6 +138,14 @@ std::size_t put_utf8(char* out, std::string_view cp437) {
     for (std::size_t i = 0; i < utf8.size; ++i) *at++ = utf8.bytes[i];
   }
   return static_cast<std::size_t>(at - out);
+}
+
+std::size_t put_ascii(char* out, std::string_view cp437) {
+  for (std::size_t i = 0; i < cp437.size(); ++i) {
+    auto byte = static_cast<unsigned char>(cp437[i]);
+    out[i] = byte < 0x80 ? cp437[i] : upper_ascii[byte - 0x80];
+  }
+  return cp437.size();
 }
 
 std::string utf8_to_cp437(std::string_view utf8) {

@@ -17,6 +17,10 @@ void append_utf8(std::string& out, std::string_view cp437);
 // three bytes per byte of it; returns the number of bytes put there.
 std::size_t put_utf8(char* out, std::string_view cp437);
 
+// Puts the nearest ASCII form of a code page 437 text at `out` (one byte
+// for each); returns the number of bytes put there.
+std::size_t put_ascii(char* out, std::string_view cp437);
+
 // Converts UTF-8 text to code page 437 where each character exists there;
 // bytes that are not valid UTF-8 and characters that have no code page 437
 // form are kept as they are.

@@ -47,7 +47,7 @@ Console::Console(ByteSink& sink, bool shared_state) : sink_(sink), shared_(share
 void Console::write(std::span<const std::string_view> records, Stay stay) {
   for (std::string_view record : records) append_record(record);
   if (stay == Stay::open) state_.continuation = true;
-  flush();
+  if (!batching_) flush();
 }
 
 void Console::append_record(std::string_view record) {
@@ -146,6 +146,14 @@ void console_before_read() {
 void console_close() {
   console().close();
   finish_if_signalled();
+}
+
+void console_batch(bool batching) {
+  console().set_batching(batching);
+}
+
+void console_flush() {
+  console().flush();
 }
 
 }  // namespace talvenik

@@ -51,7 +51,8 @@ class ByteSink {
 };
 
 // The record rules of one standard output. Each write is collected and handed
-// to the sink as one piece, at once.
+// to the sink as one piece, at once; or, when batching, held with the writes
+// after it until flush (or a full buffer).
 class Console {
  public:
   // shared_state: standard input and output are the same console, so a read
@@ -64,6 +65,8 @@ class Console {
   // Bytes outside the record convention (the run-time's own messages); the
   // flags keep their values.
   void write_direct(std::string_view bytes);
+  void set_batching(bool batching) { batching_ = batching; }
+  void flush();
 
   const ConsoleState& state() const { return state_; }
   bool shared_state() const { return shared_; }
@@ -71,10 +74,10 @@ class Console {
  private:
   void append_record(std::string_view record);
   void append(std::string_view bytes);
-  void flush();
 
   ByteSink& sink_;
   bool shared_;
+  bool batching_ = false;
   ConsoleState state_;
   std::size_t used_ = 0;
   std::array<char, 4096> buffer_{};
@@ -93,5 +96,9 @@ inline void console_write(std::initializer_list<std::string_view> records, Stay 
 }
 void console_before_read();
 void console_close();
+// A frame's writes in one piece: the program's console holds its writes
+// until console_flush. The six programs never batch: one write each.
+void console_batch(bool batching);
+void console_flush();
 
 }  // namespace talvenik

@@ -10,6 +10,7 @@
 
 #include "console/clean_exit.hpp"
 #include "console/cp437.hpp"
+#include "console/output_filters.hpp"
 #include "console/sys.hpp"
 
 namespace talvenik {
@@ -22,6 +23,8 @@ struct TerminalState {
   Encoding encoding = Encoding::utf8;
   bool input_tty = false;
   bool output_tty = false;
+  bool strip_colours = false;
+  ColourStrip colour_strip;
 };
 
 TerminalState terminal;
@@ -34,6 +37,18 @@ constexpr std::size_t piece_size = 4096;
 
 [[noreturn]] void write_failed() {
   fatal(std::string("cannot write to standard output: ") + std::strerror(errno));
+}
+
+std::size_t translate(char* out, std::string_view piece) {
+  switch (terminal.encoding) {
+    case Encoding::utf8:
+      return put_utf8(out, piece);
+    case Encoding::cp437:
+      return piece.copy(out, piece.size());
+    case Encoding::ascii:
+      return put_ascii(out, piece);
+  }
+  return 0;
 }
 
 }  // namespace
@@ -56,6 +71,10 @@ Encoding terminal_encoding() {
   return terminal.encoding;
 }
 
+void terminal_strip_colours(bool strip) {
+  terminal.strip_colours = strip;
+}
+
 bool terminal_shared_state() {
   return terminal.input_tty && terminal.output_tty;
 }
@@ -65,14 +84,15 @@ bool terminal_input_is_tty() {
 }
 
 void terminal_write(std::string_view bytes) {
-  std::array<char, 3 * piece_size> translated;
+  std::array<char, 3 * (piece_size + ColourStrip::max_held)> translated;
+  std::array<char, piece_size + ColourStrip::max_held> stripped;
   do {
     std::string_view piece = bytes.substr(0, piece_size);
-    std::size_t size = terminal.encoding == Encoding::cp437
-                           ? piece.copy(translated.data(), piece.size())
-                           : put_utf8(translated.data(), piece);
-    if (!write_all(STDOUT_FILENO, {translated.data(), size})) write_failed();
     bytes.remove_prefix(piece.size());
+    if (terminal.strip_colours)
+      piece = {stripped.data(), terminal.colour_strip.filter(stripped.data(), piece)};
+    std::size_t size = translate(translated.data(), piece);
+    if (size > 0 && !write_all(STDOUT_FILENO, {translated.data(), size})) write_failed();
   } while (!bytes.empty());
   finish_if_signalled();
 }

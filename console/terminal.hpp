@@ -6,7 +6,7 @@
 
 namespace talvenik {
 
-enum class Encoding { utf8, cp437 };
+enum class Encoding { utf8, cp437, ascii };
 
 // Called once at program start, before any console output. Detects whether
 // standard input and output are both terminals, and makes a failed write to a
@@ -14,6 +14,9 @@ enum class Encoding { utf8, cp437 };
 void terminal_init(Encoding encoding);
 
 Encoding terminal_encoding();
+
+// Drops the attribute (colour) sequences from everything written after it.
+void terminal_strip_colours(bool strip);
 
 // True when standard input and standard output are both terminals: reads and
 // writes then share one console state.

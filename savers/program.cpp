@@ -1,5 +1,6 @@
 #include "savers/program.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -7,8 +8,10 @@
 #include "console/clean_exit.hpp"
 #include "console/clock.hpp"
 #include "console/output.hpp"
+#include "console/output_filters.hpp"
 #include "console/sys.hpp"
-#include "savers/options.hpp"
+#include "console/terminal_modes.hpp"
+#include "console/window_size.hpp"
 #include "savers/seed_prompt.hpp"
 
 namespace talvenik {
@@ -17,10 +20,11 @@ namespace {
 
 constexpr int standard_output = 1;
 constexpr int standard_error = 2;
+constexpr std::int64_t ns_per_second = 1'000'000'000;
 
-// --help, --version and usage errors; nothing has reached the console yet.
-int report(const ParsedOptions& parsed, std::string_view name, std::string_view summary) {
-  std::string usage = usage_text(program_name(), summary);
+// --help, --version, --list and usage errors; nothing has reached the
+// console yet.
+int report(const ParsedOptions& parsed, std::string_view name, const std::string& usage) {
   std::string out;
   std::string err;
   int status = 0;
@@ -30,6 +34,9 @@ int report(const ParsedOptions& parsed, std::string_view name, std::string_view 
       break;
     case OptionsAction::version:
       out = version_text(name);
+      break;
+    case OptionsAction::list:
+      out = list_text();
       break;
     case OptionsAction::usage_error:
       err = std::string(program_name()) + ": " + parsed.error + "\n" + usage;
@@ -44,17 +51,141 @@ int report(const ParsedOptions& parsed, std::string_view name, std::string_view 
   return status;
 }
 
+// The terminal and the console, with "auto" settled from the environment.
+// A prompt that reads a line takes its keys as the terminal edits them: the
+// keys are read raw only after it (enter_keys_after_start).
+void open_console(const Options& options, bool prompt_reads_keys) {
+  terminal_init(options.encoding.value_or(locale_is_utf8() ? Encoding::utf8 : Encoding::ascii));
+  terminal_strip_colours(!options.colour.value_or(environment_wants_colour()));
+  console_init();
+  if (options.clean_exit) install_clean_exit();
+  if (options.fit) watch_window_size();
+  // Before the first byte, so that the start-up screen is on it too.
+  if (options.alt_screen || (options.any_key && !prompt_reads_keys))
+    enter_terminal_modes(
+        {.alternate_screen = options.alt_screen, .keys = options.any_key && !prompt_reads_keys});
+}
+
+void enter_keys_after_start(const Options& options) {
+  enter_terminal_modes({.alternate_screen = options.alt_screen, .keys = true});
+}
+
+void close_console(const Options& options) {
+  console_close();
+  if (options.alt_screen || options.any_key) leave_terminal_modes();
+}
+
+// Keys are waited for only where a key can come: on a terminal.
+bool reads_keys(const Options& options) {
+  return options.any_key && terminal_input_is_tty();
+}
+
+// Waits until deadline_ns, or less when a signal comes; true when a key
+// ended the wait.
+bool wait_until(std::int64_t deadline_ns, bool keys) {
+  if (!keys) {
+    sleep_until(deadline_ns);
+    return false;
+  }
+  std::int64_t left_ns = std::max<std::int64_t>(deadline_ns - monotonic_ns(), 0);
+  int timeout_ms = static_cast<int>(std::min<std::int64_t>((left_ns + 999'999) / 1'000'000, 1000));
+  bool key = key_waiting(timeout_ms);
+  finish_if_signalled();
+  return key;
+}
+
+constexpr Geometry smallest_fit = {10, 20};
+
+bool too_small(Geometry geometry) {
+  return geometry.rows < smallest_fit.rows || geometry.cols < smallest_fit.cols;
+}
+
+// One line on a clean screen until the window grows; true when a key came.
+bool wait_for_larger_window(Geometry geometry, bool keys) {
+  std::string message = "Too small: 20 x 10 at least";
+  message.resize(std::min<std::size_t>(message.size(), static_cast<std::size_t>(geometry.cols)));
+  console_write({make_record(carriage::overprint, "\x1b[0m\x1b[2J\x1b[H" + message)}, Stay::no);
+  console_flush();
+  while (!window_resized())
+    if (wait_until(monotonic_ns() + ns_per_second, keys)) return true;
+  return false;
+}
+
+enum class RunEnd { steps_done, key, time_up, restart };
+
+// Steps between looks at the keyboard and the window when unpaced.
+constexpr std::int64_t unpaced_batch = 256;
+
+// The steps of one picture, until the steps are done, a key, `until_ns`,
+// or a change that asks for the picture again (the window's size, a
+// continue after a stop).
+RunEnd animate(const SaverProgram& saver, SaverRun& run, const Options& options,
+               std::int64_t& steps_done, std::optional<std::int64_t> until_ns) {
+  const bool keys = reads_keys(options);
+  std::optional<StepPacer> pacer;
+  if (options.rate) pacer.emplace(*options.rate, monotonic_ns());
+  for (;;) {
+    std::int64_t due = pacer ? pacer->take_due(monotonic_ns()) : unpaced_batch;
+    if (options.steps) due = std::min(due, *options.steps - steps_done);
+    for (std::int64_t i = 0; i < due; ++i) saver_step(saver, run);
+    steps_done += due;
+    console_flush();
+    if (options.steps && steps_done >= *options.steps) return RunEnd::steps_done;
+    if (window_resized() || terminal_modes_resumed()) return RunEnd::restart;
+    if (pacer || until_ns) {
+      std::int64_t now = monotonic_ns();
+      if (until_ns && now >= *until_ns) return RunEnd::time_up;
+      if (pacer) {
+        std::int64_t wake = pacer->next_wake(now);
+        if (until_ns) wake = std::min(wake, *until_ns);
+        if (wait_until(wake, keys)) return RunEnd::key;
+        continue;
+      }
+    }
+    if (keys && key_waiting(0)) return RunEnd::key;
+  }
+}
+
+// The saver from its start to its end, started again at each change of the
+// window; the first start may show the title screen, the later ones take the
+// seed of the first.
+RunEnd play(const SaverProgram& saver, SaverRun& run, const Options& options,
+            std::optional<std::int32_t> seed, ClockSeed clock, std::int64_t& steps_done,
+            std::optional<std::int64_t> until_ns = std::nullopt, bool keys_after_start = false) {
+  const bool keys = reads_keys(options);
+  for (;;) {
+    if (options.fit) {
+      run.geometry = window_geometry();
+      if (too_small(run.geometry)) {
+        if (wait_for_larger_window(run.geometry, keys)) return RunEnd::key;
+        continue;
+      }
+    }
+    seed = saver_start(saver, run, seed, clock);
+    run.title_screen = false;
+    if (keys_after_start) enter_keys_after_start(options);
+    keys_after_start = false;
+    RunEnd end = animate(saver, run, options, steps_done, until_ns);
+    if (end != RunEnd::restart) return end;
+  }
+}
+
 }  // namespace
 
-void saver_start(const SaverProgram& saver, SaverRun& run, std::optional<std::int32_t> seed,
-                 ClockSeed clock) {
+std::int32_t saver_start(const SaverProgram& saver, SaverRun& run, std::optional<std::int32_t> seed,
+                         ClockSeed clock) {
+  std::int32_t number = 0;
   switch (saver.seeding) {
     case Seeding::prompt:
-      seed_prompt(run.random, saver.title_number, saver.banner_lines, seed);
-      console_write({make_record(carriage::overprint, "\x1b[2J")}, Stay::open);
+      if (run.title_screen) {
+        number = seed_prompt(run.random, saver.title_number, saver.banner_lines, seed);
+        console_write({make_record(carriage::overprint, "\x1b[2J")}, Stay::open);
+        break;
+      }
+      number = seed_as_answered(run.random, seed.value_or(0));
+      console_write({make_record(carriage::overprint, "\x1b[0;1;32;40m\x1b[2J")}, Stay::open);
       break;
-    case Seeding::clock: {
-      std::int32_t number = 0;
+    case Seeding::clock:
       if (seed)
         number = *seed;
       else
@@ -62,15 +193,16 @@ void saver_start(const SaverProgram& saver, SaverRun& run, std::optional<std::in
       run.random.seed_with_low_bits(number);
       console_write({make_record(carriage::overprint, "\x1b[0;1;32;40m\x1b[2J")}, Stay::open);
       break;
-    }
     case Seeding::bounce:
-      seed_prompt(run.random, saver.title_number, {}, seed);
+      number = run.title_screen ? seed_prompt(run.random, saver.title_number, {}, seed)
+                                : seed_as_answered(run.random, seed.value_or(0));
       bounce_start(run.bounce, run.random, run.geometry);
-      return;
+      return number;
   }
   draw_frame(saver.params->frame, run.geometry);
   engine_start(run.engine, *saver.params, run.random, run.geometry);
   if (saver.start_mark) draw_at(run.engine.row, run.engine.col, '\xCE');
+  return number;
 }
 
 void saver_step(const SaverProgram& saver, SaverRun& run) {
@@ -80,25 +212,91 @@ void saver_step(const SaverProgram& saver, SaverRun& run) {
     engine_step(run.engine);
 }
 
+StepPacer::StepPacer(std::int64_t rate, std::int64_t now_ns)
+    : rate_(std::clamp<std::int64_t>(rate, 1, max_rate)), start_ns_(now_ns) {}
+
+std::int64_t StepPacer::take_due(std::int64_t now_ns) {
+  std::int64_t elapsed = std::max<std::int64_t>(now_ns - start_ns_, 0);
+  std::int64_t due_by_now =
+      elapsed / ns_per_second * rate_ + elapsed % ns_per_second * rate_ / ns_per_second;
+  std::int64_t due = due_by_now - taken_;
+  if (due > rate_) {
+    start_ns_ = now_ns;
+    taken_ = 0;
+    return 0;
+  }
+  taken_ = due_by_now;
+  return due;
+}
+
+std::int64_t StepPacer::next_wake(std::int64_t now_ns) const {
+  std::int64_t next = taken_ + 1;
+  std::int64_t due_ns =
+      start_ns_ + next / rate_ * ns_per_second + (next % rate_ * ns_per_second + rate_ - 1) / rate_;
+  return std::max(due_ns, now_ns + ns_per_second / wakes_per_second);
+}
+
 int run_saver(int argc, char** argv, const SaverProgram& saver, ClockSeed clock) {
   set_program_name(argv[0]);
   ParsedOptions parsed = parse_options(argc, argv);
-  if (parsed.action != OptionsAction::run) return report(parsed, saver.name, saver.summary);
+  if (parsed.action != OptionsAction::run)
+    return report(parsed, saver.name, usage_text(program_name(), saver));
   const Options& options = parsed.options;
 
-  terminal_init(options.encoding);
-  console_init();
-  if (options.clean_exit) install_clean_exit();
+  bool prompt_reads_keys = saver.seeding != Seeding::clock && !options.seed;
+  open_console(options, prompt_reads_keys);
   static SaverRun run;
-  saver_start(saver, run, options.seed, clock);
+  std::int64_t steps_done = 0;
+  play(saver, run, options, options.seed, clock, steps_done, std::nullopt,
+       options.any_key && prompt_reads_keys);
+  close_console(options);
+  return 0;
+}
 
-  std::optional<Pacer> pacer;
-  if (options.rate) pacer.emplace(*options.rate);
-  for (std::int64_t done = 0; !options.steps || done < *options.steps; ++done) {
-    if (pacer) pacer->wait_for_next();
-    saver_step(saver, run);
+namespace {
+
+// A saver at random, another than `not_this` when there is one.
+const SaverProgram& pick_saver(Random& random, const SaverProgram* not_this) {
+  for (;;) {
+    const SaverProgram& pick = saver_programs[int_of(random.draw() * saver_programs.size())];
+    if (&pick != not_this) return pick;
   }
-  console_close();
+}
+
+}  // namespace
+
+int run_front(int argc, char** argv) {
+  set_program_name(argv[0]);
+  ParsedOptions parsed = parse_options(argc, argv, Command::front);
+  if (parsed.action != OptionsAction::run)
+    return report(parsed, "talvenik", front_usage_text(program_name()));
+  const Options& options = parsed.options;
+
+  Random picker;
+  picker.seed_with_low_bits(seed_from_clock());
+  const SaverProgram* saver = options.saver ? options.saver : &pick_saver(picker, nullptr);
+  std::int32_t seed = options.seed.value_or(seed_from_clock());
+  // Said before the screen is taken, so that it stays on the user's screen.
+  auto say = [&] {
+    if (options.verbose)
+      write_all(standard_error, std::string(program_name()) + ": " + std::string(saver->name) +
+                                    " --seed " + std::to_string(seed) + "\n");
+  };
+  say();
+  open_console(options, false);
+  console_batch(true);
+  static SaverRun run;
+  run.title_screen = false;
+  std::int64_t steps_done = 0;
+  for (;;) {
+    std::optional<std::int64_t> until;
+    if (options.cycle_seconds) until = monotonic_ns() + *options.cycle_seconds * ns_per_second;
+    if (play(*saver, run, options, seed, nullptr, steps_done, until) != RunEnd::time_up) break;
+    saver = &pick_saver(picker, saver);
+    if (!options.seed) seed = seed_from_clock();
+    say();
+  }
+  close_console(options);
   return 0;
 }
 

@@ -1,6 +1,7 @@
 // What every program does from main to its end: the options, the terminal
-// and console, the optional clean exit, the program's own start, then its
-// steps (paced and counted when asked), and the console closed.
+// and console, the optional clean exit and terminal modes, the program's own
+// start, then its steps (paced and counted when asked, started again when the
+// window changes), and the console closed.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 #include "savers/bounce.hpp"
 #include "savers/engine.hpp"
+#include "savers/options.hpp"
 #include "savers/programs.hpp"
 
 namespace talvenik {
@@ -18,19 +20,45 @@ using ClockSeed = void (*)(std::int32_t& seed);
 // What one run keeps: the grid's size, the engine or saver3's walker, and
 // the generator.
 struct SaverRun {
-  Geometry geometry;  // set before saver_start
+  Geometry geometry;         // set before saver_start
+  bool title_screen = true;  // false: the prompted savers take the seed without asking
   EngineState engine;
   BounceState bounce;
   Random random;
 };
 
 // Everything before the first step; `seed` stands in for the answer or the
-// clock. `clock` is needed by the clock savers only.
-void saver_start(const SaverProgram& saver, SaverRun& run, std::optional<std::int32_t> seed,
-                 ClockSeed clock = nullptr);
+// clock. `clock` is needed by the clock savers only, when no seed is given.
+// Returns the seed the run took.
+std::int32_t saver_start(const SaverProgram& saver, SaverRun& run, std::optional<std::int32_t> seed,
+                         ClockSeed clock = nullptr);
 void saver_step(const SaverProgram& saver, SaverRun& run);
+
+// Paces steps at `rate` a second with few wake-ups: at each wake-up, all the
+// steps that are due by the clock. Times are monotonic nanoseconds.
+class StepPacer {
+ public:
+  static constexpr int wakes_per_second = 60;
+  static constexpr std::int64_t max_rate = 1'000'000'000;  // one a nanosecond
+
+  StepPacer(std::int64_t rate, std::int64_t now_ns);
+  // The steps due by now_ns and not yet taken; they count as taken. More
+  // than a second late (a stalled terminal), the pace starts again from now
+  // rather than make up the missed steps in a burst.
+  std::int64_t take_due(std::int64_t now_ns);
+  // When the next step is due, but not sooner than a wake-up's interval
+  // after now_ns.
+  std::int64_t next_wake(std::int64_t now_ns) const;
+
+ private:
+  std::int64_t rate_;
+  std::int64_t start_ns_;
+  std::int64_t taken_ = 0;
+};
 
 // main of each program: returns the exit status.
 int run_saver(int argc, char** argv, const SaverProgram& saver, ClockSeed clock = nullptr);
+// main of the front door.
+int run_front(int argc, char** argv);
 
 }  // namespace talvenik

@@ -29,7 +29,7 @@ const std::array<SaverProgram, 6> saver_programs = {{
      {},
      false},
     {"saver4",
-     "Inside a double frame, every visit turns the spinner in that cell one on.",
+     "Inside a double frame, every visit turns the spinner in that cell one position on.",
      Seeding::prompt,
      &saver4_params,
      '4',

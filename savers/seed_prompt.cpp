@@ -61,6 +61,12 @@ std::optional<std::int32_t> parse_seed_field(std::string_view line) {
   return static_cast<std::int32_t>(*number);
 }
 
+std::int32_t seed_as_answered(Random& random, std::int32_t number) {
+  if (number == 0) number = default_seed;
+  random.seed_with_low_bits(number);
+  return number;
+}
+
 std::int32_t seed_prompt(Random& random, char title_number,
                          std::span<const std::string_view> banner_lines,
                          std::optional<std::int32_t> given) {
@@ -84,9 +90,7 @@ std::int32_t seed_prompt(Random& random, char title_number,
       break;
     }
   }
-  if (number == 0) number = default_seed;
-  random.seed_with_low_bits(number);
-  return number;
+  return seed_as_answered(random, number);
 }
 
 }  // namespace talvenik

@@ -17,6 +17,10 @@ std::int32_t seed_prompt(Random& random, char title_number,
                          std::span<const std::string_view> banner_lines,
                          std::optional<std::int32_t> given = std::nullopt);
 
+// Seeds `random` with `number` as the prompt does with an answer (0 becomes
+// 94114); returns the number used.
+std::int32_t seed_as_answered(Random& random, std::int32_t number);
+
 // The seed answer's reading of a line: its first 12 characters, blanks
 // around an optional sign and digits; all blank gives 0. nullopt when the
 // field is not a whole number.

@@ -30,8 +30,7 @@ int wait_for_ever(Waits waits) {
     std::string line;
     keyboard_read_line_unprompted(line);
   } else {
-    Pacer pacer(1);
-    for (;;) pacer.wait_for_next();
+    for (;;) sleep_until(monotonic_ns() + 1'000'000'000);
   }
   return 21;
 }

@@ -113,8 +113,8 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
 }
 
 TEST(Options, UsageAndVersionTexts) {
-  std::string usage = usage_text("fillwalk", "What it draws.");
-  EXPECT_EQ(usage.rfind("Usage: fillwalk [OPTION]...\nWhat it draws.\n", 0), 0u);
+  std::string usage = usage_text("fillwalk", *find_saver("fillwalk"));
+  EXPECT_EQ(usage.rfind("Usage: fillwalk [OPTION]...\nA shade ramp in a double frame,", 0), 0u);
   for (const char* option :
        {"--help", "--version", "--cp437", "--steps N", "--rate N", "--seed N", "--clean-exit"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;

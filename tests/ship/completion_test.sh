@@ -32,7 +32,7 @@ expect --clean-exit fillwalk --seed 5 --cl
 expect "" saver1 --rate ""
 
 for program in "$@"; do
-  offered=$(complete_line "$(basename "$program")" -- | sort)
+  offered=$(complete_line "$(basename "$program")" - | sort)
   for option in $(help_options "$program"); do
     grep -qx -- "$option" <<<"$offered" ||
       { echo "the completion of $(basename "$program") lacks $option"; status=1; }

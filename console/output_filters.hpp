@@ -1,0 +1,35 @@
+// What the terminal's edge may take out of or change in the byte stream for
+// terminals that want less than the programs write: colour sequences dropped,
+// and the choices that the environment makes for "auto".
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace talvenik {
+
+// Drops the attribute sequences (ESC [ parameters m) and keeps every other
+// byte, the cursor and clear sequences included. A sequence split between
+// two calls is held back until its end shows what it is.
+class ColourStrip {
+ public:
+  // Puts `in` without attribute sequences at `out`, which has room for
+  // in.size() + max_held bytes; returns the number of bytes put there.
+  std::size_t filter(char* out, std::string_view in);
+
+  static constexpr std::size_t max_held = 16;
+
+ private:
+  std::array<char, max_held> held_{};
+  std::size_t held_size_ = 0;
+};
+
+// Colour unless NO_COLOR is set and not empty, or the terminal is "dumb".
+bool colour_wanted(const char* no_color, const char* term);
+bool environment_wants_colour();
+
+// Whether the locale's character set (LC_CTYPE from the environment) is UTF-8.
+bool locale_is_utf8();
+
+}  // namespace talvenik
