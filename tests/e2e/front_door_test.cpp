@@ -116,15 +116,22 @@ TEST_F(FrontDoor, FitDrawsTheWholeWindowAndNothingBeyondIt) {
     Reach reach = reach_of(wide.out);
     EXPECT_GT(reach.cols, 80);
     EXPECT_GT(reach.rows, 25);
-    ChildResult small = run_program(run.argv, user_terminal(20, 60));
-    EXPECT_EQ(small.exit_code, 0);
-    reach = reach_of(small.out);
-    EXPECT_LE(reach.cols, 60);
-    EXPECT_LE(reach.rows, 20);
-    ScreenModel screen(20, 60);
-    screen.feed(small.out, true);
-    EXPECT_EQ(screen.scrolls(), 0);
-    EXPECT_GT(draws_in(small.out).size(), 1000u);
+    // Down to the smallest window the walk is drawn in.
+    for (auto [rows, cols] : {std::pair{20, 60}, std::pair{10, 20}}) {
+      SCOPED_TRACE(std::to_string(cols) + " x " + std::to_string(rows));
+      ChildResult small = run_program(run.argv, user_terminal(rows, cols));
+      EXPECT_EQ(small.exit_code, 0);
+      reach = reach_of(small.out);
+      EXPECT_LE(reach.cols, cols);
+      EXPECT_LE(reach.rows, rows);
+      ScreenModel screen(rows, cols);
+      screen.feed(small.out, true);
+      EXPECT_EQ(screen.scrolls(), 0);
+      std::vector<Item> draws = draws_in(small.out);
+      EXPECT_GT(draws.size(), 1000u);
+      for (const Item& draw : draws)
+        ASSERT_FALSE(draw.row == rows && draw.col == cols) << "a draw in the last cell";
+    }
   }
 }
 

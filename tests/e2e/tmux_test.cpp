@@ -226,12 +226,13 @@ TEST_F(InTmux, AsTheLockCommandAKeyGivesTheSessionBack) {
   ASSERT_FALSE(name.empty());
   name.erase(name.find('\n'));
 
+  // Far more cells than a redraw of tmux's own would place.
   size_t locked_at = client.output().size();
   ASSERT_EQ(tmux.run({"lock-client", "-t", name}).exit_code, 0);
   EXPECT_TRUE(client.read_until(
       [&](const std::string& out) {
         return out.size() > locked_at &&
-               draws_in(std::string_view(out).substr(locked_at)).size() >= 50;
+               draws_in(std::string_view(out).substr(locked_at)).size() >= 200;
       },
       10))
       << "no picture on the locked client's terminal";
