@@ -4,9 +4,16 @@
 // terminal's colours and character set.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -116,15 +123,22 @@ TEST_F(FrontDoor, FitDrawsTheWholeWindowAndNothingBeyondIt) {
     Reach reach = reach_of(wide.out);
     EXPECT_GT(reach.cols, 80);
     EXPECT_GT(reach.rows, 25);
-    ChildResult small = run_program(run.argv, user_terminal(20, 60));
-    EXPECT_EQ(small.exit_code, 0);
-    reach = reach_of(small.out);
-    EXPECT_LE(reach.cols, 60);
-    EXPECT_LE(reach.rows, 20);
-    ScreenModel screen(20, 60);
-    screen.feed(small.out, true);
-    EXPECT_EQ(screen.scrolls(), 0);
-    EXPECT_GT(draws_in(small.out).size(), 1000u);
+    // Down to the smallest window the walk is drawn in.
+    for (auto [rows, cols] : {std::pair{20, 60}, std::pair{10, 20}}) {
+      SCOPED_TRACE(std::to_string(cols) + " x " + std::to_string(rows));
+      ChildResult small = run_program(run.argv, user_terminal(rows, cols));
+      EXPECT_EQ(small.exit_code, 0);
+      reach = reach_of(small.out);
+      EXPECT_LE(reach.cols, cols);
+      EXPECT_LE(reach.rows, rows);
+      ScreenModel screen(rows, cols);
+      screen.feed(small.out, true);
+      EXPECT_EQ(screen.scrolls(), 0);
+      std::vector<Item> draws = draws_in(small.out);
+      EXPECT_GT(draws.size(), 1000u);
+      for (const Item& draw : draws)
+        ASSERT_FALSE(draw.row == rows && draw.col == cols) << "a draw in the last cell";
+    }
   }
 }
 
@@ -228,7 +242,7 @@ TEST_F(FrontDoor, PlainLocaleGivesAsciiOnly) {
     std::vector<std::string> options;
     std::vector<std::string> env;
   } cases[] = {
-      {"LANG=C", {}, {"LANG=C", "LC_ALL="}},
+      {"LANG=C", {}, {"LANG=C", "LC_ALL=", "LC_CTYPE="}},
       {"LC_ALL=C", {}, {"LC_ALL=C"}},
       {"--charset=ascii in a UTF-8 locale", {"--charset=ascii"}, {}},
   };
@@ -281,6 +295,129 @@ TEST(Fit, AtTwentyFiveByEightyTheBytesAreTheSame) {
       EXPECT_EQ(fit.exit_code, 0) << fit.err;
       EXPECT_EQ(fit.out, plain.out);
     }
+  }
+}
+
+// What a job-control shell does around a saver, as a child body: prints
+// user_text, runs the saver as the terminal's foreground job and says its
+// pid; when the job stops, takes the terminal back, says whether the modes
+// are the shell's, and continues the job once a line is typed; at the end
+// says the same and how the job ended.
+int job_control_shell(const std::vector<std::string>& argv) {
+  signal(SIGTTOU, SIG_IGN);  // the shell sets the foreground group from the background
+  std::printf("%s\r\n", user_text.c_str());
+  std::fflush(stdout);
+  termios shell{};
+  tcgetattr(STDIN_FILENO, &shell);
+  auto modes_kept = [&] {
+    termios now{};
+    tcgetattr(STDIN_FILENO, &now);
+    return std::memcmp(&now, &shell, sizeof now) == 0;
+  };
+  pid_t job = fork();
+  if (job == 0) {
+    setpgid(0, 0);
+    tcsetpgrp(STDIN_FILENO, getpid());
+    signal(SIGTTOU, SIG_DFL);
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  setpgid(job, job);
+  tcsetpgrp(STDIN_FILENO, job);
+  std::printf("job %d\r\n", static_cast<int>(job));
+  std::fflush(stdout);
+  int status = 0;
+  while (waitpid(job, &status, WUNTRACED) == job && WIFSTOPPED(status)) {
+    tcsetpgrp(STDIN_FILENO, getpgrp());
+    std::printf("stopped, modes %s\r\n", modes_kept() ? "kept" : "changed");
+    std::fflush(stdout);
+    char line[16];
+    if (read(STDIN_FILENO, line, sizeof line) <= 0) return 20;
+    tcsetpgrp(STDIN_FILENO, job);
+    kill(-job, SIGCONT);
+  }
+  tcsetpgrp(STDIN_FILENO, getpgrp());
+  std::printf("modes %s\r\n", modes_kept() ? "kept" : "changed");
+  if (WIFSIGNALED(status)) std::printf("signal %d\r\n", WTERMSIG(status));
+  if (WIFEXITED(status)) std::printf("status %d\r\n", WEXITSTATUS(status));
+  return 0;
+}
+
+// The job's pid, once the shell has said it.
+pid_t job_of(PtySession& session) {
+  auto said = [](const std::string& out) {
+    size_t at = out.find("job ");
+    return at != std::string::npos && out.find("\r\n", at) != std::string::npos;
+  };
+  if (!session.read_until(said, 10)) return -1;
+  return std::stoi(session.output().substr(session.output().find("job ") + 4));
+}
+
+// Expects the bytes to leave the user's screen showing: the main screen with
+// user_text on top, the cursor shown and the colours as they were.
+void expect_users_screen(const std::string& out) {
+  ScreenModel screen;
+  screen.feed(out, true);
+  EXPECT_FALSE(screen.on_alternate_screen());
+  EXPECT_TRUE(screen.cursor_visible());
+  EXPECT_EQ(screen.row_trimmed(1), user_text);
+  EXPECT_EQ(screen.current_foreground(), Cell{}.foreground);
+  EXPECT_EQ(screen.current_background(), Cell{}.background);
+}
+
+TEST_F(FrontDoor, ASignalEndsItWithTheUsersScreenAndModesBack) {
+  for (int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+    for (const std::string& saver : {std::string("shadewalk"), std::string("saver3")}) {
+      SCOPED_TRACE(saver + " " + strsignal(signal_number));
+      std::vector<std::string> argv = talvenik_running(saver).argv;
+      PtySession session([&] { return job_control_shell(argv); }, user_terminal());
+      pid_t job = job_of(session);
+      ASSERT_GT(job, 0);
+      size_t from = session.output().size();
+      ASSERT_TRUE(read_draws(session, from, 20, 10)) << "no picture";
+      kill(job, signal_number);
+      ChildResult result = session.finish(5);
+      EXPECT_FALSE(result.timed_out);
+      std::string ending = result.out.substr(result.out.rfind("modes"));
+      EXPECT_TRUE(ending.starts_with("modes kept")) << ending;
+      expect_users_screen(result.out);
+    }
+  }
+}
+
+TEST_F(FrontDoor, StoppedItGivesTheScreenBackAndContinuedItDrawsAgain) {
+  for (const std::string& saver : {std::string("shadewalk"), std::string("saver3")}) {
+    SCOPED_TRACE(saver);
+    std::vector<std::string> argv = talvenik_running(saver).argv;
+    PtySession session([&] { return job_control_shell(argv); }, user_terminal());
+    pid_t job = job_of(session);
+    ASSERT_GT(job, 0);
+    ASSERT_TRUE(read_draws(session, session.output().size(), 20, 10)) << "no picture";
+
+    kill(job, SIGTSTP);
+    ASSERT_TRUE(session.read_until(
+        [](const std::string& out) {
+          size_t at = out.find("stopped, modes ");
+          return at != std::string::npos && out.find("\r\n", at) != std::string::npos;
+        },
+        5));
+    std::string stopped = session.output();
+    EXPECT_NE(stopped.find("stopped, modes kept"), std::string::npos);
+    {
+      SCOPED_TRACE("while stopped");
+      expect_users_screen(stopped);
+    }
+
+    session.type("fg\r");
+    EXPECT_TRUE(read_draws(session, stopped.size(), 20, 10)) << "no picture after SIGCONT";
+    session.type("q");
+    ChildResult result = session.finish(5);
+    EXPECT_FALSE(result.timed_out);
+    std::string ending = result.out.substr(result.out.rfind("modes"));
+    EXPECT_TRUE(ending.starts_with("modes kept\r\nstatus 0")) << ending;
   }
 }
 

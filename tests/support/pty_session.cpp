@@ -99,15 +99,10 @@ bool PtySession::drain() {
 
 bool PtySession::read_until(const std::function<bool(const std::string&)>& done, double seconds) {
   const auto deadline = after(seconds);
-  bool open = true;
   while (true) {
-    if (open) open = drain();
+    bool open = drain();
     if (done(out_)) return true;
-    if (Clock::now() >= deadline) return false;
-    if (!open) {
-      usleep(10000);
-      continue;
-    }
+    if (!open || Clock::now() >= deadline) return false;  // closed: nothing more will come
     pollfd fd{master_, POLLIN, 0};
     poll(&fd, 1, 10);
   }
@@ -147,13 +142,18 @@ void PtySession::resize(int rows, int cols) {
 
 ChildResult PtySession::finish(double seconds) {
   ChildResult result;
-  bool ended = read_until(
-      [&](const std::string&) {
-        if (!reaped_ && waitpid(pid_, &status_, WNOHANG) == pid_) reaped_ = true;
-        return reaped_;
-      },
-      seconds);
-  if (!ended) {
+  const auto deadline = after(seconds);
+  while (!reaped_ && Clock::now() < deadline) {
+    if (waitpid(pid_, &status_, WNOHANG) == pid_) {
+      reaped_ = true;
+    } else if (drain()) {
+      pollfd fd{master_, POLLIN, 0};
+      poll(&fd, 1, 10);
+    } else {
+      usleep(10000);  // the terminal is closed; the child is still on its way out
+    }
+  }
+  if (!reaped_) {
     result.timed_out = true;
     kill(-pid_, SIGKILL);
     kill(pid_, SIGKILL);

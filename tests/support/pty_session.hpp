@@ -28,7 +28,8 @@ class PtySession {
   // Everything the terminal has shown so far.
   const std::string& output() const { return out_; }
 
-  // Reads until `done(output())` holds or `seconds` pass; whether it held.
+  // Reads until `done(output())` holds, `seconds` pass or the terminal is
+  // closed (its child and all it started gone); whether it held.
   bool read_until(const std::function<bool(const std::string&)>& done, double seconds);
   // Reads until `text` shows at or after byte `from` of the output.
   bool read_until_text(std::string_view text, double seconds, size_t from = 0);

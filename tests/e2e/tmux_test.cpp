@@ -1,0 +1,249 @@
+// The front door inside tmux: in a pane (any key, the pane's screen back,
+// fit and resize, colours, ASCII) and as tmux's lock command, run in a real
+// client's terminal.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "front_door.hpp"
+#include "support/pty_session.hpp"
+
+namespace talvenik::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A tmux server of its own (its own socket, no configuration file), ended
+// with the object.
+class Tmux {
+ public:
+  Tmux() {
+    static int count = 0;
+    socket_ = "talvenik-test-" + std::to_string(getpid()) + "-" + std::to_string(++count);
+  }
+  ~Tmux() { run({"kill-server"}); }
+  Tmux(const Tmux&) = delete;
+  Tmux& operator=(const Tmux&) = delete;
+
+  // The full command line of a tmux command, outside any tmux the tests
+  // run in, with a UTF-8 locale and a plain shell.
+  std::vector<std::string> command(const std::vector<std::string>& args) const {
+    std::vector<std::string> argv = {find_tool("env"),
+                                     "-u",
+                                     "TMUX",
+                                     "SHELL=/bin/sh",
+                                     "TERM=xterm",
+                                     "LANG=C.UTF-8",
+                                     "LC_ALL=C.UTF-8",
+                                     "NO_COLOR=",
+                                     find_tool("tmux"),
+                                     "-u",
+                                     "-L",
+                                     socket_,
+                                     "-f",
+                                     "/dev/null"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
+  }
+  ChildResult run(const std::vector<std::string>& args) const {
+    ChildOptions options;
+    options.timeout_seconds = 10;
+    return run_program(command(args), options);
+  }
+  std::string capture(bool escapes = false) const {
+    std::vector<std::string> args = {"capture-pane", "-p", "-t", "main"};
+    if (escapes) args.push_back("-e");
+    return run(args).out;
+  }
+  // Captures the pane until `done` holds for what it shows.
+  bool wait_for(const std::function<bool(const std::string&)>& done, double seconds,
+                bool escapes = false) const {
+    auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < deadline) {
+      if (done(capture(escapes))) return true;
+      usleep(20000);
+    }
+    return false;
+  }
+
+ private:
+  std::string socket_;
+};
+
+// The pane's lines.
+std::vector<std::string> lines_of(const std::string& screen) {
+  std::vector<std::string> lines;
+  std::istringstream in(screen);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Characters of a UTF-8 line.
+size_t width_of(const std::string& line) {
+  size_t width = 0;
+  for (unsigned char byte : line) width += (byte & 0xc0) != 0x80;
+  return width;
+}
+
+size_t drawn_cells(const std::string& screen) {
+  size_t drawn = 0;
+  for (const std::string& line : lines_of(screen)) {
+    if (line.find(user_text) != std::string::npos) continue;
+    for (size_t i = 0; i < line.size(); ++i) drawn += line[i] != ' ' && (line[i] & 0xc0) != 0x80;
+  }
+  return drawn;
+}
+
+// The saver is drawing: cells drawn and the shell's part not yet at its end.
+bool shows_picture(const std::string& screen) {
+  return drawn_cells(screen) >= 50 && screen.find("status ") == std::string::npos;
+}
+
+class InTmux : public FrontDoor {
+ protected:
+  void SetUp() override {
+    if (find_tool("tmux").empty()) GTEST_SKIP() << "needs the package tmux";
+    FrontDoor::SetUp();
+  }
+
+  // Starts the saver in the pane of a new session of the given size, inside
+  // the shell's part, with `env` ("NAME=value") in front of it.
+  void start(Tmux& tmux, const Invocation& run, int rows, int cols,
+             const std::vector<std::string>& env = {}) {
+    std::vector<std::string> args = {
+        "new-session",   "-d", "-s", "main", "-x", std::to_string(cols), "-y", std::to_string(rows),
+        find_tool("env")};
+    args.insert(args.end(), env.begin(), env.end());
+    args.insert(args.end(), {"/bin/sh", "-c", around_the_saver("exec sleep 600"), "sh"});
+    args.insert(args.end(), run.argv.begin(), run.argv.end());
+    ChildResult started = tmux.run(args);
+    ASSERT_EQ(started.exit_code, 0) << started.err;
+    ASSERT_TRUE(tmux.wait_for(shows_picture, 10)) << run.name << ": no picture\n" << tmux.capture();
+  }
+};
+
+TEST_F(InTmux, AnyKeyEndsWithinASecondAndThePaneComesBack) {
+  for (const Invocation& run : interactive_runs()) {
+    SCOPED_TRACE(run.name);
+    Tmux tmux;
+    ASSERT_NO_FATAL_FAILURE(start(tmux, run, 25, 80));
+    tmux.run({"send-keys", "-t", "main", "q"});
+    auto sent = Clock::now();
+    EXPECT_TRUE(tmux.wait_for(
+        [](const std::string& screen) { return screen.find("status") != std::string::npos; }, 5));
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - sent).count(), 1.0);
+    std::vector<std::string> lines = lines_of(tmux.capture());
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], user_text);
+    EXPECT_EQ(lines[1], "modes kept");
+    EXPECT_EQ(lines[2], "status 0");
+    for (size_t i = 3; i < lines.size(); ++i) EXPECT_EQ(lines[i], "") << "line " << i + 1;
+  }
+}
+
+size_t count_of(const std::string& text, const std::string& piece) {
+  size_t count = 0;
+  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+    ++count;
+  return count;
+}
+
+// tmux keeps what a pane showed when it grows: only a picture drawn again at
+// the new size reaches beyond column 80 and row 25.
+TEST_F(InTmux, FitFillsThePaneAndStartsAgainWhenItGrows) {
+  auto beyond_80_and_25 = [](const std::string& screen) {
+    std::vector<std::string> lines = lines_of(screen);
+    bool wide = false, tall = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      wide = wide || width_of(lines[i]) > 80;
+      tall = tall || (i >= 25 && width_of(lines[i]) > 0);
+    }
+    return wide && tall;
+  };
+  for (std::string saver : {"saver1", "shadewalk", "saver3"}) {
+    Invocation run = talvenik_running(saver, {"--seed", "5", "--rate", "20000"});
+    SCOPED_TRACE(run.name);
+    Tmux tmux;
+    ASSERT_NO_FATAL_FAILURE(start(tmux, run, 20, 60));
+    if (saver == "shadewalk") {
+      // The frame's bottom edge on the window's last row.
+      EXPECT_TRUE(tmux.wait_for(
+          [](const std::string& screen) {
+            std::vector<std::string> lines = lines_of(screen);
+            return lines.size() == 20 && count_of(lines[19], "\u2550") >= 30;
+          },
+          10))
+          << tmux.capture();
+    }
+    tmux.run({"resize-window", "-t", "main", "-x", "120", "-y", "40"});
+    EXPECT_TRUE(tmux.wait_for(beyond_80_and_25, 10)) << tmux.capture();
+  }
+}
+
+TEST_F(InTmux, NoColourAndAsciiWhereAsked) {
+  for (std::string saver : {"saver1", "shadewalk", "saver3"}) {
+    Invocation run = talvenik_running(saver, {"--seed", "5", "--rate", "20000"});
+    {
+      SCOPED_TRACE(run.name + ", NO_COLOR=1");
+      Tmux tmux;
+      ASSERT_NO_FATAL_FAILURE(start(tmux, run, 25, 80, {"NO_COLOR=1"}));
+      std::vector<std::string> colours = colour_sequences(tmux.capture(true));
+      EXPECT_TRUE(colours.empty()) << colours.front();
+    }
+    {
+      SCOPED_TRACE(run.name + ", colours as the user has them");
+      Tmux tmux;
+      ASSERT_NO_FATAL_FAILURE(start(tmux, run, 25, 80));
+      EXPECT_FALSE(colour_sequences(tmux.capture(true)).empty());
+    }
+    {
+      SCOPED_TRACE(run.name + ", LC_ALL=C");
+      Tmux tmux;
+      ASSERT_NO_FATAL_FAILURE(start(tmux, run, 25, 80, {"LC_ALL=C", "LANG=C"}));
+      EXPECT_EQ(non_ascii_bytes(tmux.capture()), "");
+    }
+  }
+}
+
+// tmux locks a client by running its lock command in the client's own
+// terminal; a key ends the saver and tmux gives the session back, redrawn.
+TEST_F(InTmux, AsTheLockCommandAKeyGivesTheSessionBack) {
+  const std::string marker = "marker text of the session";
+  Tmux tmux;
+  ChildResult started = tmux.run({"new-session", "-d", "-s", "main", "-x", "80", "-y", "25",
+                                  "/bin/sh", "-c", "printf '" + marker + "\\n'; exec sleep 600"});
+  ASSERT_EQ(started.exit_code, 0) << started.err;
+  ASSERT_EQ(tmux.run({"set", "-g", "lock-command", front_door()}).exit_code, 0);
+
+  PtySession client(tmux.command({"attach-session", "-t", "main"}), user_terminal(25, 80));
+  ASSERT_TRUE(client.read_until_text(marker, 10)) << "the client did not attach";
+  std::string name = tmux.run({"list-clients", "-F", "#{client_name}"}).out;
+  ASSERT_FALSE(name.empty());
+  name.erase(name.find('\n'));
+
+  // Far more cells than a redraw of tmux's own would place.
+  size_t locked_at = client.output().size();
+  ASSERT_EQ(tmux.run({"lock-client", "-t", name}).exit_code, 0);
+  EXPECT_TRUE(client.read_until(
+      [&](const std::string& out) {
+        return out.size() > locked_at &&
+               draws_in(std::string_view(out).substr(locked_at)).size() >= 200;
+      },
+      10))
+      << "no picture on the locked client's terminal";
+
+  size_t key_at = client.output().size();
+  client.type("q");
+  EXPECT_TRUE(client.read_until_text(marker, 10, key_at)) << "the session was not redrawn";
+  EXPECT_NE(tmux.capture().find(marker), std::string::npos);
+  std::string clients = tmux.run({"list-clients", "-F", "#{client_name}"}).out;
+  EXPECT_NE(clients.find(name), std::string::npos) << "the client is gone";
+}
+
+}  // namespace
+}  // namespace talvenik::test
