@@ -155,7 +155,10 @@ RunEnd play(const SaverProgram& saver, SaverRun& run, const Options& options,
   const bool keys = reads_keys(options);
   for (;;) {
     if (options.fit) {
-      run.geometry = window_geometry();
+      // A window larger than the engine's grid gets the grid's largest size,
+      // from its top left, frames included.
+      Geometry window = window_geometry();
+      run.geometry = {std::min(window.rows, max_rows), std::min(window.cols, max_cols)};
       if (too_small(run.geometry)) {
         if (wait_for_larger_window(run.geometry, keys)) return RunEnd::key;
         continue;
