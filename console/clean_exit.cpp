@@ -34,9 +34,9 @@ void install_clean_exit() {
 void finish_by_signal(int signal_number) {
   // The terminal may be gone (SIGHUP): the program must still end by the
   // signal, so a failed write is not reported.
+  take_the_way_out();
   write_all(STDOUT_FILENO, "\x1b[0m\x1b[25;01H\r\n");
-  std::signal(signal_number, SIG_DFL);
-  std::raise(signal_number);
+  end_by_signal(signal_number);
 }
 
 }  // namespace talvenik

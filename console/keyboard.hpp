@@ -15,8 +15,8 @@ int keyboard_read_line(std::string& line);
 int keyboard_read_line_unprompted(std::string& line);
 
 // While one lives, a terminal on standard input does not echo the typing.
-// Echo comes back when it is destroyed, and also when the program ends
-// through exit() or one of the signals that --clean-exit handles.
+// Echo comes back when it is destroyed, on every way out of the program
+// (terminal_modes.hpp), and while the program is stopped.
 class ConcealedTyping {
  public:
   ConcealedTyping();

@@ -30,7 +30,17 @@ inline bool write_all(int fd, std::string_view bytes) {
 // For tests: the call write_all uses (nullptr restores ::write).
 void set_write_call(WriteCall call);
 
-// One line "<program>: <what>" on stderr, then exit status 1.
+// The way out: what puts the terminal back as the program ends, whichever
+// way it ends (exit, a fatal error, a signal). Each step must be safe in a
+// signal handler; they run once, the last added first, as atexit does.
+void add_way_out(void (*step)());
+void take_the_way_out();
+
+// Takes the way out, then ends the program by the signal's default action.
+[[noreturn]] void end_by_signal(int signal_number);
+
+// One line "<program>: <what>" on stderr, then exit status 1. The way out
+// comes first, so the message is the last thing on the screen.
 [[noreturn]] void fatal(std::string_view what);
 
 }  // namespace talvenik

@@ -64,6 +64,10 @@ bool terminal_input_is_tty() {
   return terminal.input_tty;
 }
 
+bool terminal_output_is_tty() {
+  return terminal.output_tty;
+}
+
 void terminal_write(std::string_view bytes) {
   std::array<char, 3 * piece_size> translated;
   do {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -156,6 +157,8 @@ TEST(ConcealedTyping, EchoComesBackWhenTheProgramEndsWhileConcealed) {
       {"SIGINT", false, SIGINT, "signal 2"},
       {"SIGTERM", false, SIGTERM, "signal 15"},
       {"SIGHUP", false, SIGHUP, "signal 1"},
+      {"SIGQUIT", false, SIGQUIT, "signal 3"},
+      {"SIGQUIT with clean exit", true, SIGQUIT, "signal 3"},
       {"SIGINT with clean exit", true, SIGINT, "\x1b[0m\x1b[25;01H\r\nsignal 2"},
   };
   for (const auto& c : cases) {
@@ -169,6 +172,8 @@ TEST(ConcealedTyping, EchoComesBackWhenTheProgramEndsWhileConcealed) {
           if (!echo_is_on()) return 10;
           pid_t reader = fork();
           if (reader == 0) {
+            const rlimit no_core{0, 0};
+            setrlimit(RLIMIT_CORE, &no_core);
             if (c.clean_exit) install_clean_exit();
             ConcealedTyping concealed;
             if (echo_is_on()) _exit(11);
@@ -189,6 +194,37 @@ TEST(ConcealedTyping, EchoComesBackWhenTheProgramEndsWhileConcealed) {
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.out, c.ending);
   }
+}
+
+// A stop at a concealed question gives the echo back while stopped; the
+// question conceals again when the program goes on.
+TEST(ConcealedTyping, StopBringsTheEchoBackAndContinueConcealsAgain) {
+  ChildOptions options;
+  options.via = Via::pty;
+  options.echo = true;  // nothing is typed, so nothing is echoed
+  auto result = run_child(
+      [] {
+        terminal_init(Encoding::utf8);
+        pid_t job = test::start_foreground_job([] {
+          ConcealedTyping concealed;
+          std::string line;
+          keyboard_read_line_unprompted(line);
+          return 12;
+        });
+        auto echo_is_off = [] { return !echo_is_on(); };
+        if (job < 0 || !test::soon(echo_is_off)) return 20;
+        test::signal_when_blocked(job, SIGTSTP);
+        int status = 0;
+        if (waitpid(job, &status, WUNTRACED) != job || !WIFSTOPPED(status)) return 21;
+        if (!echo_is_on()) return 22;
+        kill(job, SIGCONT);
+        if (!test::soon(echo_is_off)) return 23;
+        kill(job, SIGTERM);
+        waitpid(job, &status, 0);
+        return WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM && echo_is_on() ? 0 : 24;
+      },
+      options);
+  EXPECT_EQ(result.exit_code, 0);
 }
 
 }  // namespace
