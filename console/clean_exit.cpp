@@ -7,8 +7,6 @@
 
 namespace talvenik {
 
-volatile std::sig_atomic_t arrived_signal = 0;
-
 namespace {
 
 void remember(int signal_number) {
@@ -32,10 +30,10 @@ void install_clean_exit() {
 }
 
 void finish_by_signal(int signal_number) {
-  // The terminal may be gone (SIGHUP): the program must still end by the
-  // signal, so a failed write is not reported.
+  // The terminal may be gone (SIGHUP) or have stopped reading: the program
+  // must still end by the signal, so a failed write is not reported.
   take_the_way_out();
-  write_all(STDOUT_FILENO, "\x1b[0m\x1b[25;01H\r\n");
+  write_soon(STDOUT_FILENO, "\x1b[0m\x1b[25;01H\r\n");
   end_by_signal(signal_number);
 }
 

@@ -7,11 +7,12 @@
 
 #include <csignal>
 
+#include "console/sys.hpp"
+
 namespace talvenik {
 
+// Records the signal in arrived_signal (sys.hpp).
 void install_clean_exit();
-
-extern volatile std::sig_atomic_t arrived_signal;  // 0 until one arrives
 
 // Writes the clean-up bytes and ends the program by the signal.
 void finish_by_signal(int signal_number);

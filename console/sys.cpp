@@ -1,5 +1,8 @@
 #include "console/sys.hpp"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <time.h>
 #include <unistd.h>
 #include <array>
 #include <cerrno>
@@ -11,6 +14,8 @@ namespace talvenik {
 
 WriteCall write_call = ::write;
 
+volatile std::sig_atomic_t arrived_signal = 0;
+
 bool write_rest(int fd, std::string_view bytes, ssize_t written) {
   for (;;) {
     if (written < 0 && errno != EINTR) return false;
@@ -20,8 +25,57 @@ bool write_rest(int fd, std::string_view bytes, ssize_t written) {
     }
     if (written > 0) bytes.remove_prefix(static_cast<std::size_t>(written));
     if (bytes.empty()) return true;
+    // The signal cut a write to a slow or stopped terminal short.
+    if (arrived_signal) return write_soon(fd, bytes);
     written = write_call(fd, bytes.data(), bytes.size());
   }
+}
+
+namespace {
+
+constexpr int soon_ms = 1000;
+
+int ms_until(const timespec& deadline) {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int>((deadline.tv_sec - now.tv_sec) * 1000 +
+                          (deadline.tv_nsec - now.tv_nsec) / 1000000);
+}
+
+// Once a terminal has let the whole time pass, the rest of the way out
+// does not wait for it again.
+volatile std::sig_atomic_t terminal_stalled = 0;
+
+}  // namespace
+
+bool write_soon(int fd, std::string_view bytes) {
+  // The flag belongs to the open file, which other programs may share: it
+  // is put back at once.
+  const int flags = fcntl(fd, F_GETFL);
+  const bool made_nonblocking =
+      flags >= 0 && !(flags & O_NONBLOCK) && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+  timespec deadline{};
+  clock_gettime(CLOCK_MONOTONIC, &deadline);
+  deadline.tv_sec += soon_ms / 1000;
+  while (!bytes.empty()) {
+    const ssize_t written = write_call(fd, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+      continue;
+    }
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && errno == EAGAIN && !terminal_stalled) {
+      if (const int left = ms_until(deadline); left > 0) {
+        pollfd out{fd, POLLOUT, 0};
+        poll(&out, 1, left);
+        continue;
+      }
+      terminal_stalled = 1;
+    }
+    break;
+  }
+  if (made_nonblocking) fcntl(fd, F_SETFL, flags);
+  return bytes.empty();
 }
 
 void set_write_call(WriteCall call) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <csignal>
 #include <cstddef>
 #include <string_view>
 
@@ -15,14 +16,25 @@ using WriteCall = ssize_t (*)(int fd, const void* data, std::size_t size);
 
 extern WriteCall write_call;  // ::write, or a test's fake
 
+// A signal that is to end the program once the current write is out
+// (--clean-exit records it here); 0 until one arrives.
+extern volatile std::sig_atomic_t arrived_signal;
+
 // After a first write that was not whole: EINTR and partial writes are
 // retried here.
 bool write_rest(int fd, std::string_view bytes, ssize_t written);
 
+// Writes what the descriptor takes within about a second, never waiting
+// longer, for bytes on the way out to a terminal that may have stopped
+// reading. Safe in a signal handler. False when not every byte went.
+bool write_soon(int fd, std::string_view bytes);
+
 // Writes every byte, retrying EINTR and partial writes. Returns false on a
-// hard error, with errno set.
+// hard error, with errno set. Once a signal has arrived that ends the
+// program, what is left only gets the bounded try of write_soon.
 inline bool write_all(int fd, std::string_view bytes) {
   if (bytes.empty()) return true;
+  if (arrived_signal) return write_soon(fd, bytes);
   ssize_t written = write_call(fd, bytes.data(), bytes.size());
   return written == static_cast<ssize_t>(bytes.size()) || write_rest(fd, bytes, written);
 }

@@ -75,7 +75,10 @@ void terminal_write(std::string_view bytes) {
     std::size_t size = terminal.encoding == Encoding::cp437
                            ? piece.copy(translated.data(), piece.size())
                            : put_utf8(translated.data(), piece);
-    if (!write_all(STDOUT_FILENO, {translated.data(), size})) write_failed();
+    if (!write_all(STDOUT_FILENO, {translated.data(), size})) {
+      finish_if_signalled();  // cut short by the signal: not an error of its own
+      write_failed();
+    }
     bytes.remove_prefix(piece.size());
   } while (!bytes.empty());
   finish_if_signalled();

@@ -83,7 +83,7 @@ bool apply_wanted() {
     size += enter_clicks.copy(bytes + size, enter_clicks.size());
     state.clicks_on = 1;
   }
-  write_all(STDOUT_FILENO, {bytes, size});
+  write_soon(STDOUT_FILENO, {bytes, size});  // the signals are held: never for ever
   return entered || size > 0;
 }
 
@@ -96,7 +96,7 @@ void restore_terminal() {
     size += leave_alternate_screen.copy(bytes + size, leave_alternate_screen.size());
   state.clicks_on = 0;
   state.alternate_screen_on = 0;
-  write_all(STDOUT_FILENO, {bytes, size});
+  write_soon(STDOUT_FILENO, {bytes, size});
   if (state.termios_changed) tcsetattr(STDIN_FILENO, TCSANOW, &state.original);
   state.termios_changed = 0;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <termios.h>
 #include <unistd.h>
 #include <csignal>
 #include <string>
@@ -10,13 +11,16 @@
 #include "console/keyboard.hpp"
 #include "console/output.hpp"
 #include "console/terminal.hpp"
+#include "console/terminal_modes.hpp"
 #include "tests/console/blocked.hpp"
 #include "tests/support/child_run.hpp"
 
 namespace talvenik {
 namespace {
 
+using test::ChildOptions;
 using test::run_child;
+using test::Via;
 
 constexpr std::string_view clean_up = "\x1b[0m\x1b[25;01H\r\n";
 
@@ -76,6 +80,44 @@ TEST(CleanExit, TheCurrentWriteFinishesBeforeTheCleanUp) {
   });
   EXPECT_EQ(result.signal, SIGINT);
   EXPECT_EQ(result.out, "before\x1b[03;07H\u2588" + std::string(clean_up));
+}
+
+// A terminal that stopped reading (output suspended, as by XOFF or a paused
+// multiplexer) holds a write for ever; the signal must still end the program,
+// after a bounded try at the bytes that put the terminal back.
+TEST(CleanExit, SignalEndsTheProgramWhileTheTerminalIsNotReading) {
+  const struct {
+    const char* name;
+    bool clean_exit;
+    int signal_number;
+  } cases[] = {
+      {"SIGTERM", true, SIGTERM},
+      {"SIGINT", true, SIGINT},
+      {"SIGHUP", true, SIGHUP},
+      {"SIGTERM in the alternate screen", false, SIGTERM},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChildOptions options;
+    options.via = Via::pty;
+    options.timeout_seconds = 3;
+    auto result = run_child(
+        [&] {
+          terminal_init(Encoding::utf8);
+          console_init();
+          if (c.clean_exit)
+            install_clean_exit();
+          else
+            enter_terminal_modes({.alternate_screen = true});
+          tcflow(STDOUT_FILENO, TCOOFF);
+          test::signal_when_blocked(getpid(), c.signal_number);
+          for (;;) console_write({std::string(1000, '\xdb')}, Stay::no);
+          return 0;
+        },
+        options);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.signal, c.signal_number);
+  }
 }
 
 }  // namespace
