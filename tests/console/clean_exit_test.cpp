@@ -5,11 +5,14 @@
 #include <termios.h>
 #include <unistd.h>
 #include <csignal>
+#include <cstdlib>
 #include <string>
 
 #include "console/clock.hpp"
 #include "console/keyboard.hpp"
 #include "console/output.hpp"
+#include "console/program_name.hpp"
+#include "console/sys.hpp"
 #include "console/terminal.hpp"
 #include "console/terminal_modes.hpp"
 #include "tests/console/blocked.hpp"
@@ -80,6 +83,34 @@ TEST(CleanExit, TheCurrentWriteFinishesBeforeTheCleanUp) {
   });
   EXPECT_EQ(result.signal, SIGINT);
   EXPECT_EQ(result.out, "before\x1b[03;07H\u2588" + std::string(clean_up));
+}
+
+TEST(CleanExit, TheNormalEndAndAnErrorCleanUpToo) {
+  const struct {
+    const char* name;
+    bool error;
+    int exit_code;
+    std::string_view err;
+  } cases[] = {
+      {"normal end", false, 0, ""},
+      {"error", true, 1, "saver1: cannot read the seed from standard input\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto result = run_child([&] {
+      set_program_name("saver1");
+      terminal_init(Encoding::utf8);
+      console_init();
+      install_clean_exit();
+      console_write({" drawn"}, Stay::no);
+      if (c.error) fatal("cannot read the seed from standard input");
+      std::exit(0);
+      return 0;
+    });
+    EXPECT_EQ(result.exit_code, c.exit_code);
+    EXPECT_EQ(result.out, "drawn" + std::string(clean_up));
+    EXPECT_EQ(result.err, c.err);
+  }
 }
 
 // A terminal that stopped reading (output suspended, as by XOFF or a paused

@@ -158,7 +158,7 @@ TEST(ConcealedTyping, EchoComesBackWhenTheProgramEndsWhileConcealed) {
       {"SIGTERM", false, SIGTERM, "signal 15"},
       {"SIGHUP", false, SIGHUP, "signal 1"},
       {"SIGQUIT", false, SIGQUIT, "signal 3"},
-      {"SIGQUIT with clean exit", true, SIGQUIT, "signal 3"},
+      {"SIGQUIT with clean exit", true, SIGQUIT, "\x1b[0m\x1b[25;01H\r\nsignal 3"},
       {"SIGINT with clean exit", true, SIGINT, "\x1b[0m\x1b[25;01H\r\nsignal 2"},
   };
   for (const auto& c : cases) {

@@ -153,7 +153,7 @@ TEST(TerminalModes, EveryWayOutRestoresTheTerminal) {
       {"SIGQUIT", false, SIGQUIT, entered + left + "signal 3"},
       {"SIGTERM with clean exit", true, SIGTERM,
        entered + left + "\x1b[0m\x1b[25;01H\r\nsignal 15"},
-      {"SIGQUIT with clean exit", true, SIGQUIT, entered + left + "signal 3"},
+      {"SIGQUIT with clean exit", true, SIGQUIT, entered + left + "\x1b[0m\x1b[25;01H\r\nsignal 3"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
