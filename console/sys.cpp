@@ -125,6 +125,9 @@ void end_by_signal(int signal_number) {
 }
 
 void fatal(std::string_view what) {
+  // A write or read that fails as the terminal goes away (SIGHUP) ends the
+  // program by the signal, not by the failure.
+  if (const int signal_number = arrived_signal) end_by_signal(signal_number);
   take_the_way_out();
   std::string line(program_name());
   line += ": ";

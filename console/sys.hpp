@@ -52,7 +52,8 @@ void take_the_way_out();
 [[noreturn]] void end_by_signal(int signal_number);
 
 // One line "<program>: <what>" on stderr, then exit status 1. The way out
-// comes first, so the message is the last thing on the screen.
+// comes first, so the message is the last thing on the screen. Once a
+// signal has arrived that ends the program, the program ends by it instead.
 [[noreturn]] void fatal(std::string_view what);
 
 }  // namespace talvenik

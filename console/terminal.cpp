@@ -1,5 +1,6 @@
 #include "console/terminal.hpp"
 
+#include <poll.h>
 #include <unistd.h>
 #include <algorithm>
 #include <array>
@@ -28,11 +29,20 @@ TerminalState terminal;
 
 void on_broken_pipe(int) {}
 
+constexpr int hang_up_wait_ms = 100;
+
 // A console write is at most 4096 bytes, and a byte at most 3 in UTF-8, so
 // it goes out in one piece; longer texts go in pieces of this size.
 constexpr std::size_t piece_size = 4096;
 
 [[noreturn]] void write_failed() {
+  // A terminal that hangs up fails the writes a moment before its SIGHUP is
+  // sent: the signal, if it comes, ends the program in this wait.
+  if (errno == EIO && terminal.output_tty) {
+    const int error = errno;
+    poll(nullptr, 0, hang_up_wait_ms);
+    errno = error;
+  }
   fatal(std::string("cannot write to standard output: ") + std::strerror(errno));
 }
 
@@ -75,10 +85,7 @@ void terminal_write(std::string_view bytes) {
     std::size_t size = terminal.encoding == Encoding::cp437
                            ? piece.copy(translated.data(), piece.size())
                            : put_utf8(translated.data(), piece);
-    if (!write_all(STDOUT_FILENO, {translated.data(), size})) {
-      finish_if_signalled();  // cut short by the signal: not an error of its own
-      write_failed();
-    }
+    if (!write_all(STDOUT_FILENO, {translated.data(), size})) write_failed();
     bytes.remove_prefix(piece.size());
   } while (!bytes.empty());
   finish_if_signalled();
