@@ -18,17 +18,26 @@ volatile std::sig_atomic_t arrived_signal = 0;
 
 bool write_rest(int fd, std::string_view bytes, ssize_t written) {
   for (;;) {
-    if (written < 0 && errno != EINTR) return false;
-    if (written == 0) {  // would loop forever
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    } else if (written == 0) {  // would loop forever
       errno = EIO;
       return false;
+    } else if (errno == EAGAIN) {
+      wait_until_ready(fd, POLLOUT);
+    } else if (errno != EINTR) {
+      return false;
     }
-    if (written > 0) bytes.remove_prefix(static_cast<std::size_t>(written));
     if (bytes.empty()) return true;
     // The signal cut a write to a slow or stopped terminal short.
     if (arrived_signal) return write_soon(fd, bytes);
     written = write_call(fd, bytes.data(), bytes.size());
   }
+}
+
+void wait_until_ready(int fd, short events) {
+  pollfd ready{fd, events, 0};
+  poll(&ready, 1, -1);
 }
 
 namespace {

@@ -20,16 +20,21 @@ extern WriteCall write_call;  // ::write, or a test's fake
 // (--clean-exit records it here); 0 until one arrives.
 extern volatile std::sig_atomic_t arrived_signal;
 
-// After a first write that was not whole: EINTR and partial writes are
-// retried here.
+// After a first write that was not whole: EINTR, EAGAIN and partial writes
+// are retried here.
 bool write_rest(int fd, std::string_view bytes, ssize_t written);
+
+// Waits until the descriptor is ready for `events` (POLLIN, POLLOUT): for
+// one that another program sharing it left non-blocking, where a read or
+// write fails with EAGAIN instead of waiting. A signal ends the wait early.
+void wait_until_ready(int fd, short events);
 
 // Writes what the descriptor takes within about a second, never waiting
 // longer, for bytes on the way out to a terminal that may have stopped
 // reading. Safe in a signal handler. False when not every byte went.
 bool write_soon(int fd, std::string_view bytes);
 
-// Writes every byte, retrying EINTR and partial writes. Returns false on a
+// Writes every byte, retrying EINTR, EAGAIN and partial writes. Returns false on a
 // hard error, with errno set. Once a signal has arrived that ends the
 // program, what is left only gets the bounded try of write_soon.
 inline bool write_all(int fd, std::string_view bytes) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -80,6 +81,26 @@ TEST(KeyboardReadLine, LeavesTheRestOfTheInputUnread) {
       },
       options);
   EXPECT_EQ(result.out, "first|rest of it\n");
+}
+
+// A non-blocking standard input (left so by another program) has nothing to
+// give until the line is typed; the read waits for it.
+TEST(KeyboardReadLine, NonBlockingInputWaitsForTheLine) {
+  ChildOptions options;
+  options.via = Via::pty;
+  options.input = "typed\n";
+  auto result = run_child(
+      [] {
+        fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
+        terminal_init(Encoding::utf8);
+        std::string line;
+        const int status = keyboard_read_line_unprompted(line);
+        write_all(STDOUT_FILENO, "[" + line + "]");
+        return status;
+      },
+      options);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out, "[typed]");
 }
 
 TEST(KeyboardReadLine, ReadErrorIsPositive) {
