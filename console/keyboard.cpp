@@ -11,7 +11,9 @@
 namespace talvenik {
 
 int keyboard_read_line_unprompted(std::string& line) {
-  // One byte at a time: a command run by the pause reads the rest.
+  // One byte at a time: a command run by the pause reads the rest. A UTF-8
+  // character is at most 4 bytes.
+  constexpr std::size_t longest_kept_raw = 4 * longest_kept_line;
   std::string raw;
   for (;;) {
     char byte;
@@ -22,10 +24,11 @@ int keyboard_read_line_unprompted(std::string& line) {
       break;  // a last line without a line end
     }
     if (byte == '\n') break;
-    raw += byte;
+    if (raw.size() < longest_kept_raw) raw += byte;
   }
   if (!raw.empty() && raw.back() == '\r') raw.pop_back();
   line = terminal_encoding() == Encoding::utf8 ? utf8_to_cp437(raw) : raw;
+  if (line.size() > longest_kept_line) line.resize(longest_kept_line);
   return 0;
 }
 

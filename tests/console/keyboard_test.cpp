@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 #include <csignal>
+#include <fstream>
 #include <string>
 
 #include "console/clean_exit.hpp"
@@ -39,6 +40,12 @@ int show_lines(Encoding encoding) {
   return 0;
 }
 
+std::string repeated(std::string_view piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
 TEST(KeyboardReadLine, LinesOverAPipe) {
   const struct {
     const char* name;
@@ -55,6 +62,12 @@ TEST(KeyboardReadLine, LinesOverAPipe) {
       {"UTF-8 becomes code page 437", Encoding::utf8, "caf\u00e9 \u2588\u20ac\n",
        "[caf\x82 \xdb\u20ac]0 -1 "},
       {"--cp437 keeps the bytes", Encoding::cp437, "caf\u00e9 \xdb\n", "[caf\u00e9 \xdb]0 -1 "},
+      {"a long line keeps its start", Encoding::utf8, std::string(1 << 20, '7') + "\nnext\n",
+       "[" + std::string(longest_kept_line, '7') + "]0 [next]0 -1 "},
+      {"a long line of UTF-8", Encoding::utf8, repeated("\u00e9", 1000) + "\r\n",
+       "[" + std::string(longest_kept_line, '\x82') + "]0 -1 "},
+      {"a long line with --cp437", Encoding::cp437, std::string(5000, '\xdb') + "\n",
+       "[" + std::string(longest_kept_line, '\xdb') + "]0 -1 "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -101,6 +114,35 @@ TEST(KeyboardReadLine, NonBlockingInputWaitsForTheLine) {
       options);
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.out, "[typed]");
+}
+
+long resident_kb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("VmRSS:")) return std::stol(line.substr(6));
+  return -1;
+}
+
+// Standard input /dev/zero: one line that never ends. Reading it goes on,
+// but the memory stays as it was.
+TEST(KeyboardReadLine, ALineThatNeverEndsKeepsTheMemoryBounded) {
+  const pid_t reader = fork();
+  if (reader == 0) {
+    const int zeros = open("/dev/zero", O_RDONLY);
+    if (zeros < 0 || dup2(zeros, STDIN_FILENO) < 0) _exit(10);
+    terminal_init(Encoding::utf8);
+    std::string line;
+    keyboard_read_line_unprompted(line);
+    _exit(11);
+  }
+  usleep(300000);
+  const long before = resident_kb(reader);
+  usleep(1000000);
+  const long after = resident_kb(reader);
+  kill(reader, SIGKILL);
+  waitpid(reader, nullptr, 0);
+  ASSERT_GT(before, 0);
+  EXPECT_LT(after - before, 256) << before << " kB, then " << after << " kB";
 }
 
 TEST(KeyboardReadLine, ReadErrorIsPositive) {
