@@ -42,7 +42,7 @@ void wait_until_ready(int fd, short events) {
 
 namespace {
 
-constexpr int soon_ms = 1000;
+constexpr time_t soon_seconds = 1;
 
 int ms_until(const timespec& deadline) {
   timespec now{};
@@ -65,7 +65,7 @@ bool write_soon(int fd, std::string_view bytes) {
       flags >= 0 && !(flags & O_NONBLOCK) && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
   timespec deadline{};
   clock_gettime(CLOCK_MONOTONIC, &deadline);
-  deadline.tv_sec += soon_ms / 1000;
+  deadline.tv_sec += soon_seconds;
   while (!bytes.empty()) {
     const ssize_t written = write_call(fd, bytes.data(), bytes.size());
     if (written > 0) {

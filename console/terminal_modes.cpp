@@ -40,10 +40,6 @@ struct ModesState {
 };
 ModesState state;
 
-bool output_tty() {
-  return terminal_output_is_tty();
-}
-
 // The terminal's settings for what is wanted; the original when nothing is.
 void put_termios() {
   if (!state.original_saved) return;
@@ -75,15 +71,15 @@ bool apply_wanted() {
   bool entered = state.termios_changed && !was_changed;
   char bytes[enter_alternate_screen.size() + enter_clicks.size()];
   std::size_t size = 0;
-  if (state.want_alternate_screen && !state.alternate_screen_on && output_tty()) {
+  if (state.want_alternate_screen && !state.alternate_screen_on && terminal_output_is_tty()) {
     size += enter_alternate_screen.copy(bytes + size, enter_alternate_screen.size());
     state.alternate_screen_on = 1;
   }
-  if (state.want_keys && !state.clicks_on && output_tty()) {
+  if (state.want_keys && !state.clicks_on && terminal_output_is_tty()) {
     size += enter_clicks.copy(bytes + size, enter_clicks.size());
     state.clicks_on = 1;
   }
-  write_soon(STDOUT_FILENO, {bytes, size});  // the signals are held: never for ever
+  write_soon(STDOUT_FILENO, {bytes, size});  // the signals are held: it must not wait for ever
   return entered || size > 0;
 }
 
@@ -99,12 +95,6 @@ void restore_terminal() {
   write_soon(STDOUT_FILENO, {bytes, size});
   if (state.termios_changed) tcsetattr(STDIN_FILENO, TCSANOW, &state.original);
   state.termios_changed = 0;
-}
-
-// The terminal is put back at once; then the signal goes on to its default
-// action (--clean-exit's own handler, where installed, takes the way out too).
-void on_ending_signal(int signal_number) {
-  end_by_signal(signal_number);
 }
 
 // The stop: the terminal as it was while stopped, the modes again after.
@@ -142,9 +132,10 @@ sigset_t our_signals() {
   return set;
 }
 
-// Takes over the signals whose default would leave the terminal changed.
-// One already caught (--clean-exit) or ignored is left alone: the way out
-// restores the terminal in those paths too.
+// Takes over the signals whose default would leave the terminal changed:
+// the ending ones take the way out, then end by their default action. One
+// already caught (--clean-exit) or ignored is left alone: the way out puts
+// the terminal back in those paths too.
 void install_handlers() {
   if (state.handlers_installed) return;
   state.handlers_installed = true;
@@ -152,9 +143,8 @@ void install_handlers() {
   const struct {
     int signal_number;
     void (*handler)(int);
-  } takeovers[] = {{SIGINT, on_ending_signal}, {SIGTERM, on_ending_signal},
-                   {SIGHUP, on_ending_signal}, {SIGQUIT, on_ending_signal},
-                   {SIGTSTP, on_stop},         {SIGCONT, on_continue}};
+  } takeovers[] = {{SIGINT, end_by_signal},  {SIGTERM, end_by_signal}, {SIGHUP, end_by_signal},
+                   {SIGQUIT, end_by_signal}, {SIGTSTP, on_stop},       {SIGCONT, on_continue}};
   for (const auto& takeover : takeovers) {
     struct sigaction now {};
     sigaction(takeover.signal_number, nullptr, &now);
@@ -164,9 +154,8 @@ void install_handlers() {
     action.sa_mask = our_signals();
     // The continue must reach the stop's handler, which waits for it.
     if (takeover.signal_number == SIGTSTP) sigdelset(&action.sa_mask, SIGCONT);
-    // A read waiting for a line goes on after a stop; an ending signal
-    // ends the program in its handler, so nothing is restarted for it.
-    action.sa_flags = takeover.handler == on_ending_signal ? 0 : SA_RESTART;
+    // A read waiting for a line goes on after a stop.
+    action.sa_flags = SA_RESTART;
     sigaction(takeover.signal_number, &action, nullptr);
   }
 }
