@@ -49,7 +49,9 @@ void set_write_call(WriteCall call);
 
 // The way out: what puts the terminal back as the program ends, whichever
 // way it ends (exit, a fatal error, a signal). Each step must be safe in a
-// signal handler; they run once, the last added first, as atexit does.
+// signal handler; they run once, the last added first, as atexit does: the
+// terminal modes, entered after --clean-exit is installed, are left before
+// its clean-up bytes are written.
 void add_way_out(void (*step)());
 void take_the_way_out();
 

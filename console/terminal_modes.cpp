@@ -181,6 +181,9 @@ void enter_terminal_modes(const TerminalModes& modes) {
   with_signals_held([&] {
     save_original();
     install_handlers();
+    // A mode no longer asked for is left first.
+    if ((state.alternate_screen_on && !modes.alternate_screen) || (state.clicks_on && !modes.keys))
+      restore_terminal();
     state.want_alternate_screen = modes.alternate_screen;
     state.want_keys = modes.keys && state.original_saved;
     apply_wanted();

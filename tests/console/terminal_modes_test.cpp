@@ -102,6 +102,22 @@ TEST(TerminalModes, EnterAndLeaveWriteTheirBytesWhereThereIsATerminal) {
   }
 }
 
+TEST(TerminalModes, EnteringFewerModesLeavesTheOthers) {
+  auto result = run_child(
+      [] {
+        terminal_init(Encoding::utf8);
+        enter_terminal_modes({.alternate_screen = true, .keys = true});
+        enter_terminal_modes({.alternate_screen = true});
+        write_all(STDOUT_FILENO, "|");
+        return keys_are_raw() ? 1 : 0;
+      },
+      over(Via::pty, true));
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out, std::string(enter_screen) + std::string(enter_clicks) +
+                            std::string(leave_clicks) + std::string(leave_screen) +
+                            std::string(enter_screen) + "|");
+}
+
 TEST(TerminalModes, KeysAreRawAndLeavingRestoresTheExactSettings) {
   auto result = run_child(
       [] {
