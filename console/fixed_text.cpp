@@ -21,4 +21,17 @@ int text_index(std::string_view text, std::string_view piece) {
   return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
 }
 
+void make_showable(std::span<char> text, Shown keep) {
+  for (char& c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127 || (keep == Shown::plain_text && byte > 126)) c = '_';
+  }
+}
+
+std::string showable(std::string_view text) {
+  std::string shown(text);
+  make_showable(shown);
+  return shown;
+}
+
 }  // namespace talvenik

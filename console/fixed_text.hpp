@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace talvenik {
@@ -18,6 +19,16 @@ bool text_equal(std::string_view a, std::string_view b);
 
 // Position of the first occurrence of `piece` in `text`, or 0.
 int text_index(std::string_view text, std::string_view piece);
+
+enum class Shown { glyphs, plain_text };
+
+// Makes text from outside (a file name, an answer, a line of a file) safe to
+// show: a control byte (below 32, or DEL) would act on the terminal instead
+// of showing, so it becomes "_". Every other byte is a code page 437 glyph
+// and stays, unless only plain text is to be shown (a file's preview).
+void make_showable(std::span<char> text, Shown keep = Shown::glyphs);
+// The same, on a copy.
+std::string showable(std::string_view text);
 
 inline std::string_view view_of(std::span<const char> text) {
   return {text.data(), text.size()};

@@ -13,9 +13,10 @@ namespace talvenik {
 
 struct UnitFile {
   int fd = -1;
-  std::string path;     // host path; empty for a scratch file
-  std::string shown;    // how messages name it
-  bool direct = false;  // records by number, else lines
+  std::string path;      // host path; empty for a scratch file
+  std::string replaces;  // host path a replacement is renamed over at close
+  std::string shown;     // how messages name it
+  bool direct = false;   // records by number, else lines
   int record_length = 0;
   off_t position = 0;       // where the next read or write starts
   bool line_open = false;   // the bytes before `position` end without a line end

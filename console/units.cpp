@@ -3,6 +3,7 @@
 #include "console/units.hpp"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
@@ -91,9 +92,7 @@ bool seek(const Unit& u, off_t at) {
   return lseek(u.fd, at, SEEK_SET) == at;
 }
 
-int open_scratch() {
-  const char* tmpdir = std::getenv("TMPDIR");
-  const std::string folder = tmpdir && *tmpdir ? tmpdir : "/tmp";
+int scratch_in(const std::string& folder) {
   int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
   if (fd >= 0) return fd;
   // Not every file system has nameless files: a named one, unlinked at once.
@@ -101,6 +100,16 @@ int open_scratch() {
   fd = mkostemp(pattern.data(), O_CLOEXEC);
   if (fd >= 0) unlink(pattern.c_str());
   return fd;
+}
+
+// $TMPDIR, else /tmp, else memory: a nameless file can be had while memory
+// lasts, whatever the folders allow.
+int open_scratch() {
+  const char* tmpdir = std::getenv("TMPDIR");
+  if (tmpdir && *tmpdir)
+    if (const int fd = scratch_in(tmpdir); fd >= 0) return fd;
+  if (const int fd = scratch_in("/tmp"); fd >= 0) return fd;
+  return memfd_create("talvenik-scratch", MFD_CLOEXEC);
 }
 
 // Appending after a last line without a line end must not join the two.
@@ -122,16 +131,27 @@ Outcome open_named(int unit, std::string_view name, OpenKind kind, Unit& u) {
   if (given.find('\0') != std::string::npos)
     return fail("cannot open " + unit_text(unit) + ": the file name holds a NUL byte");
   u.path = host_path(given);
-  u.shown = unit_text(unit) + " (" + (u.path.empty() ? host_text(given) : u.path) + ")";
+  u.shown = unit_text(unit) + " (" + showable(u.path.empty() ? host_text(given) : u.path) + ")";
   if (u.path.empty()) return fail("cannot open " + u.shown + ": no such drive");
 
+  if (kind == OpenKind::replacement) {
+    if (names_drive_c(given)) make_drive_c_folder();
+    u.replaces = std::move(u.path);
+    u.path = u.replaces + ".XXXXXX";
+    // mkstemp's O_EXCL: a name planted beside the file is never written through.
+    u.fd = mkostemp(u.path.data(), O_CLOEXEC);
+    if (u.fd < 0) return fail_errno("cannot open " + u.shown);
+    return {};
+  }
   const OpenRule* rule = open_rules;
   while (rule->kind != kind) ++rule;
   if (rule->creates && names_drive_c(given)) make_drive_c_folder();
-  u.fd = open(u.path.c_str(), rule->flags | O_CLOEXEC, 0666);
+  // Never waits: a FIFO or device opened without its peer would hang here.
+  // Only regular files stay open (see open_unit), and to them it means nothing.
+  u.fd = open(u.path.c_str(), rule->flags | O_CLOEXEC | O_NONBLOCK, 0666);
   // A file that may only be read still opens as existing; writes then fail.
   if (u.fd < 0 && kind == OpenKind::existing && (errno == EACCES || errno == EROFS))
-    u.fd = open(u.path.c_str(), O_RDONLY | O_CLOEXEC);
+    u.fd = open(u.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (u.fd < 0) return fail_errno("cannot open " + u.shown);
   return {};
 }
@@ -179,18 +199,26 @@ Outcome read_line(Unit& u, std::span<char> text) {
   return {};
 }
 
+// Reads from byte `at` until `into` is full or the file ends: the number of
+// bytes read, or -1.
+ssize_t read_at(const Unit& u, off_t at, std::span<char> into) {
+  if (!seek(u, at)) return -1;
+  std::size_t got = 0;
+  while (got < into.size()) {
+    const ssize_t part = read_some(u.fd, into.data() + got, into.size() - got);
+    if (part < 0) return -1;
+    if (part == 0) break;
+    got += static_cast<std::size_t>(part);
+  }
+  return static_cast<ssize_t>(got);
+}
+
 // One record of a direct unit, from byte `at`; a short last record is
 // padded with blanks.
 Outcome read_record(Unit& u, off_t at, std::span<char> text) {
   std::string record(static_cast<std::size_t>(u.record_length), ' ');
-  std::size_t got = 0;
-  if (!seek(u, at)) return fail_errno("cannot read " + u.shown);
-  while (got < record.size()) {
-    const ssize_t part = read_some(u.fd, record.data() + got, record.size() - got);
-    if (part < 0) return fail_errno("cannot read " + u.shown);
-    if (part == 0) break;
-    got += static_cast<std::size_t>(part);
-  }
+  const ssize_t got = read_at(u, at, record);
+  if (got < 0) return fail_errno("cannot read " + u.shown);
   if (got == 0) return at_end(u);
   assign_text(text, record);
   u.position = at + u.record_length;
@@ -203,12 +231,31 @@ Outcome check_length(const Unit& u, std::string_view text) {
               " characters is longer than the record length " + std::to_string(u.record_length));
 }
 
+// What a failed write added after the old end goes first; the old bytes then
+// go back over space the file already had.
+void put_back(const Unit& u, off_t at, std::string_view old, off_t old_size) {
+  struct stat info {};
+  if (fstat(u.fd, &info) == 0 && info.st_size > old_size && ftruncate(u.fd, old_size) != 0) return;
+  if (!old.empty() && seek(u, at)) write_all(u.fd, old);
+}
+
 Outcome write_record_at(Unit& u, off_t at, std::string_view text) {
   if (Outcome too_long = check_length(u, text); too_long.status != 0) return too_long;
   std::string record(text);
   record.resize(static_cast<std::size_t>(u.record_length), ' ');
   u.ahead.clear();
-  if (!seek(u, at) || !write_all(u.fd, record)) return fail_errno("cannot write " + u.shown);
+  // What the record's place holds now, put back when the write fails part
+  // way (a full disk): a record is written whole or not at all.
+  struct stat info {};
+  std::string old(record.size(), ' ');
+  const ssize_t kept = fstat(u.fd, &info) == 0 ? read_at(u, at, old) : -1;
+  if (kept < 0) return fail_errno("cannot write " + u.shown);
+  if (!seek(u, at) || !write_all(u.fd, record)) {
+    const int error = errno;
+    put_back(u, at, std::string_view(old).substr(0, static_cast<std::size_t>(kept)), info.st_size);
+    errno = error;
+    return fail_errno("cannot write " + u.shown);
+  }
   u.position = at + u.record_length;
   return {};
 }
@@ -257,6 +304,7 @@ Outcome open_unit(int unit, std::string_view name, OpenKind kind, Access access,
     close(u.fd);
     return fail("cannot open " + u.shown + ": not a regular file");
   }
+  fcntl(u.fd, F_SETFL, fcntl(u.fd, F_GETFL) & ~O_NONBLOCK);
   if (access == Access::append) {
     u.line_open = ends_open(u, info.st_size);
     u.position = info.st_size;
@@ -298,6 +346,16 @@ Found direct_unit(int unit, int record_number, std::string_view doing) {
             fail("cannot " + std::string(doing) + " record " + std::to_string(record_number) +
                  " of " + found.unit->shown + ": records count from 1")};
   return found;
+}
+
+// A replacement takes its file's place only when all of it is on the disk;
+// else it goes and the file stays as it was.
+int finish_replacement(const Unit& u, bool keep) {
+  const bool synced = keep && fsync(u.fd) == 0;
+  const bool closed = close(u.fd) == 0;
+  if (synced && closed && rename(u.path.c_str(), u.replaces.c_str()) == 0) return 0;
+  const bool removed = unlink(u.path.c_str()) == 0;
+  return !keep && closed && removed ? 0 : 1;
 }
 
 off_t record_offset(const Unit& u, int record_number) {
@@ -368,13 +426,6 @@ int unit_write_direct(int unit, int record_number, std::string_view text) {
   return write_record_at(*found.unit, record_offset(*found.unit, record_number), text).status;
 }
 
-int rename_file(std::string_view from, std::string_view to) {
-  const std::string old_path = host_path(trimmed(from));
-  const std::string new_path = host_path(trimmed(to));
-  if (old_path.empty() || new_path.empty()) return 1;  // no such drive
-  return rename(old_path.c_str(), new_path.c_str()) == 0 ? 0 : 1;
-}
-
 int unit_rewind(int unit) {
   const Found found = connected(unit, "rewind");
   if (!found.unit) return found.failure.status;
@@ -390,6 +441,7 @@ int unit_close(int unit, bool keep) {
   if (found == units.end()) return 0;
   const Unit u = std::move(found->second);
   units.erase(found);
+  if (!u.replaces.empty()) return finish_replacement(u, keep);
   int status = 0;
   if (close(u.fd) != 0) status = 1;
   if (!keep && !u.path.empty() && unlink(u.path.c_str()) != 0) status = 1;

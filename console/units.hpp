@@ -12,7 +12,11 @@
 
 namespace talvenik {
 
-enum class OpenKind { existing, new_file, either, scratch };
+// replacement: a fresh file (mode 0600) made for this open alone beside
+// `name`, never a file or link found there under any name; closing the unit
+// with `keep` renames it over `name` once all of it is on the disk, closing
+// it without removes it. `name` is so replaced whole or not at all.
+enum class OpenKind { existing, new_file, either, scratch, replacement };
 enum class Access { sequential, append, direct };
 
 // The record length for an open that gives none of its own.
@@ -25,7 +29,8 @@ inline constexpr int default_record_length = 8192;
 // When "either" opens an existing file, a sequential write makes the written
 // record the last one: a rewritten file never keeps stale lines after it.
 // `name` is code page 437 text (trailing blanks ignored); a scratch file has
-// none. A blank name takes the next unused argument, else asks on the console.
+// none, and lives in $TMPDIR, else /tmp, else in memory. A blank name takes
+// the next unused argument, else asks on the console.
 int unit_open(int unit, std::string_view name, OpenKind kind, Access access, int record_length);
 // The same, asking no status.
 void unit_open_or_stop(int unit, std::string_view name, OpenKind kind, Access access,
@@ -44,12 +49,9 @@ int unit_write_record(int unit, std::string_view text);
 void unit_write_record_or_stop(int unit, std::string_view text);
 
 // Direct access, records numbered from 1, each of the unit's record length.
+// A write that fails (a full disk) leaves the record's place as it was.
 int unit_read_direct(int unit, int record_number, std::span<char> text);
 int unit_write_direct(int unit, int record_number, std::string_view text);
-
-// Renames a file over another (both code page 437 names), replacing it in
-// one step; used to save a file whole or not at all.
-int rename_file(std::string_view from, std::string_view to);
 
 int unit_rewind(int unit);
 int unit_close(int unit, bool keep);

@@ -39,9 +39,20 @@ void screen_colors(char mode) {
     return;
   }
   write_menu();
-  char code = ' ';
-  read_answer("Screen color code", std::span<char>(&code, 1));
-  apply_scheme(code);
+  // A "~" at the menu's question opens the menu once more; once that one is
+  // answered, the question of the one before is asked again. Counted, not
+  // nested, so that no number of "~" can exhaust the stack.
+  for (int menus_open = 1; menus_open > 0;) {
+    char code = ' ';
+    if (read_answer_or_tilde("Screen color code", std::span<char>(&code, 1))) {
+      ++menus_open;
+      set_default_colors();
+      write_menu();
+    } else {
+      apply_scheme(code);
+      --menus_open;
+    }
+  }
 }
 
 }  // namespace talvenik

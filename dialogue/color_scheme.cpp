@@ -1,5 +1,6 @@
 #include "dialogue/color_scheme.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -26,8 +27,6 @@ constexpr std::array<ColorScheme, 8> schemes{{
 
 // Tried in this order for reading and for writing.
 constexpr std::array<std::string_view, 2> config_names{"C:\\QRB.INI", "QRB.INI"};
-// A save is written here first and renamed over the file when complete.
-constexpr std::string_view unfinished_suffix = ".new";
 
 // A record is a key and 11 characters.
 constexpr int record_length = 12;
@@ -63,21 +62,19 @@ bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// Only digits reach the escape sequences: a planted file must not be able to
-// send the terminal other control sequences. Nine NULs mean no colour.
+// The three strings are rebuilt from the record, then disabled when it is
+// the no-colour setting, nine NULs. Any other record takes digits only: a
+// planted file must not be able to send the terminal other sequences.
 bool take_p_record(std::string_view digits) {
-  if (digits.find_first_not_of('\0') == std::string_view::npos) {
-    disable_colors();
-    return true;
-  }
-  for (char c : digits)
-    if (!is_digit(c)) return false;
+  const bool no_color = digits.find_first_not_of('\0') == std::string_view::npos;
+  if (!no_color && !std::all_of(digits.begin(), digits.end(), is_digit)) return false;
   for (std::size_t i = 0; i < string_fields.size(); ++i) {
     const char* c = digits.data() + 3 * i;
     const char sgr[] = {'[', c[0], ';', '3', c[1], ';', '4', c[2], 'm'};
     screen_state.*string_fields[i].field =
         make_color(string_fields[i].lead, std::string_view(sgr, sizeof sgr));
   }
+  if (no_color) disable_colors();
   return true;
 }
 
@@ -123,20 +120,12 @@ std::string p_record(bool no_color) {
   return record;
 }
 
-void discard(const std::string& name) {
-  if (open_config(OpenKind::existing, name)) unit_close(config_unit, false);
-}
-
 // The first location that opens takes the save, whole or not at all: the old
 // file stays as it was when anything fails, and no message is written.
 void save(std::string_view record) {
   for (std::string_view name : config_names) {
-    const std::string unfinished = std::string(name) + std::string(unfinished_suffix);
-    if (!open_config(OpenKind::either, unfinished)) continue;
-    const bool written = unit_write_record(config_unit, record) == 0;
-    const bool closed = unit_close(config_unit, written) == 0;
-    if (!written) return;
-    if (!closed || rename_file(unfinished, name) != 0) discard(unfinished);
+    if (!open_config(OpenKind::replacement, name)) continue;
+    unit_close(config_unit, unit_write_record(config_unit, record) == 0);
     return;
   }
 }

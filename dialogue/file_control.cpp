@@ -163,7 +163,7 @@ void recover_new_file(const Call& call) {
   do {
     const int shown = trimmed_length(call.work_name);
     const std::string record = make_record(carriage::new_line, "Cannot open new file ") +
-                               std::string(call.work().substr(0, shown)) +
+                               showable(call.work().substr(0, shown)) +
                                std::string(format_int(call.unit, 6));
     console_write({record}, Stay::no);
     if (overwrite_mode == 'P') {
@@ -181,7 +181,7 @@ void recover_new_file(const Call& call) {
 }
 
 Next cannot_open(const Call& call) {
-  console_write({make_record(carriage::new_line, "Cannot open file ") + std::string(call.work())},
+  console_write({make_record(carriage::new_line, "Cannot open file ") + showable(call.work())},
                 Stay::no);
   if (!call.asked()) {
     ask_one_character("/Exit");  // a closing message: ends the program
@@ -205,7 +205,7 @@ Next format_step(const Call& call) {
   if (entry == nullptr) return Next::done;
   if (!call.asked() && *entry != '?') return Next::done;
 
-  const std::string name_line = "                file " + std::string(call.work());
+  const std::string name_line = "                file " + showable(call.work());
   console_write({"", name_line}, Stay::no);
   if (call.work_name[0] != ' ') {
     *entry = ' ';

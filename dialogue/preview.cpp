@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "console/fixed_text.hpp"
 #include "console/number_format.hpp"
 #include "console/output.hpp"
 #include "console/stop.hpp"
@@ -21,10 +22,6 @@ constexpr std::string_view ruler =
 
 void rewind_unit(int unit) {
   file_control(unit, {}, 0, ">R");
-}
-
-bool showable(unsigned char c) {
-  return c >= 32 && c <= 126;
 }
 
 }  // namespace
@@ -53,9 +50,7 @@ int show_first_lines(int unit, int count) {
           carriage::overprint, "___First" + std::string(format_int(count, 3)) + " lines___");
       console_write({header}, Stay::no);
     }
-    for (char& c : line) {
-      if (!showable(static_cast<unsigned char>(c))) c = '_';
-    }
+    make_showable(line, Shown::plain_text);
     console_write({std::string_view(record.data(), record.size())}, Stay::no);
     shown = i;
   }

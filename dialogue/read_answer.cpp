@@ -53,6 +53,12 @@ constexpr std::string_view conceal = "\x1b[8m ";
 // without this everything after a concealed answer stays invisible.
 constexpr std::string_view reveal = "\x1b[0m";
 
+// The reset is written only where the text colour that follows holds none.
+bool needs_reveal(const ScreenState& colors) {
+  return color_enabled(colors.exit_color) &&
+         !(color_enabled(colors.text_color) && view_of(colors.text_color).substr(2, 3) == "[0;");
+}
+
 void write_prompt(const Marker& marker, std::string_view text) {
   const ScreenState& colors = screen_state;
   std::string record;
@@ -104,9 +110,10 @@ const AskAgain* ask_again_for(char first) {
   return nullptr;
 }
 
-}  // namespace
+enum class Tilde { opens_menu, comes_back };
 
-void read_answer(std::string_view prompt, std::span<char> answer) {
+// True when a "~" answer came back instead of opening the menu.
+bool ask(std::string_view prompt, std::span<char> answer, Tilde tilde) {
   for (;;) {
     std::string shown(prompt);
     const auto length = static_cast<std::size_t>(trimmed_length(shown));
@@ -122,20 +129,31 @@ void read_answer(std::string_view prompt, std::span<char> answer) {
       if (marker.form == Form::concealed) quiet.emplace();
       keyboard_read_text_or_stop(answer);
     }
-    if (marker.form == Form::concealed && color_enabled(screen_state.exit_color))
+    if (marker.form == Form::concealed && needs_reveal(screen_state))
       console_write({make_record(carriage::overprint, reveal)}, Stay::no);
     if (color_enabled(screen_state.text_color))
       console_write({view_of(screen_state.text_color)}, Stay::no);
 
     const char first = answer.empty() ? ' ' : answer[0];
     if (first == '/' && (answer.size() == 1 || answer[1] == ' ')) exit_response();
+    if (first == '~' && tilde == Tilde::comes_back) return true;
     if (const AskAgain* entry = ask_again_for(first)) {
       entry->run();
       continue;
     }
     if (!marker.keeps_case) upper_case(answer);
-    return;
+    return false;
   }
+}
+
+}  // namespace
+
+void read_answer(std::string_view prompt, std::span<char> answer) {
+  ask(prompt, answer, Tilde::opens_menu);
+}
+
+bool read_answer_or_tilde(std::string_view prompt, std::span<char> answer) {
+  return ask(prompt, answer, Tilde::comes_back);
 }
 
 void upper_case(std::span<char> text) {

@@ -9,6 +9,10 @@
 namespace talvenik {
 
 void read_answer(std::string_view prompt, std::span<char> answer);
+// The same, but a "~" answer comes back (true) instead of opening the colour
+// menu: the menu's own question, so that a "~" there opens the menu once more
+// without a call nested in it for every "~".
+bool read_answer_or_tilde(std::string_view prompt, std::span<char> answer);
 void upper_case(std::span<char> text);
 
 }  // namespace talvenik

@@ -254,21 +254,27 @@ ParsedOptions parse_options(int argc, char** argv, Command command) {
 
 namespace {
 
-constexpr std::string_view common_options_help =
+constexpr std::string_view help_and_version =
     "  -h, --help           show this help and exit\n"
-    "  -V, --version        show the version and exit\n"
-    "      --steps N        end after N steps, with status 0\n"
+    "  -V, --version        show the version and exit\n";
+
+constexpr std::string_view charset_and_color =
+    "      --cp437          the same as --charset=cp437\n"
+    "      --charset=SET    auto, utf8, cp437 or ascii: the bytes of the glyphs;\n"
+    "                       auto is UTF-8 when the locale's character set is, else\n"
+    "                       ASCII look-alikes (+ - | for the box pieces)\n"
+    "      --color=WHEN     auto, always or never; never writes the glyphs alone, and\n"
+    "                       auto does so when NO_COLOR is set or TERM is dumb\n";
+
+constexpr std::string_view steps_help = "      --steps N        end after N steps, with status 0\n";
+
+constexpr std::string_view terminal_help =
     "      --alt-screen     draw on the terminal's alternate screen, cursor hidden;\n"
     "                       the screen, cursor and colours come back at the end\n"
     "      --any-key        any key (or a mouse click) ends the program with status 0;\n"
     "                       keys are not echoed\n"
     "      --fit            the walk covers the whole window (20 x 10 at least), and\n"
     "                       starts again when the window is resized\n"
-    "      --charset=SET    auto, utf8, cp437 or ascii: the bytes of the glyphs;\n"
-    "                       auto is UTF-8 when the locale's character set is, else\n"
-    "                       ASCII look-alikes (+ - | for the box pieces)\n"
-    "      --color=WHEN     auto, always or never; never writes the glyphs alone, and\n"
-    "                       auto does so when NO_COLOR is set or TERM is dumb\n"
     "      --clean-exit     at the end (after --steps, on an error, Ctrl-C, SIGTERM or\n"
     "                       SIGHUP) reset the colours and leave the cursor on a fresh\n"
     "                       line at the bottom of the screen\n";
@@ -279,9 +285,11 @@ std::string usage_text(std::string_view program, const SaverProgram& saver) {
   std::string text = "Usage: " + std::string(program) + " [OPTION]...\n";
   text += std::string(saver.summary) + "\n";
   text += "Runs until Ctrl-C (or a key, with --any-key).\n\n";
-  text += common_options_help;
+  text += help_and_version;
+  text += charset_and_color;
+  text += "                       (default: --charset=utf8 --color=always)\n";
+  text += steps_help;
   text +=
-      "      --cp437          the same as --charset=cp437 (default: utf8)\n"
       "      --rate N         at most N steps a second (default: as fast as the terminal\n"
       "                       takes)\n";
   if (saver.seeding == Seeding::clock)
@@ -289,30 +297,33 @@ std::string usage_text(std::string_view program, const SaverProgram& saver) {
   else
     text +=
         "      --seed N         use N as the seed, as if typed at the prompt; the keyboard\n"
-        "                       is not read\n"
-        "\n"
-        "At the prompt, an empty answer (or 0) takes the seed 94114.\n";
+        "                       is not read\n";
+  text += terminal_help;
+  if (saver.seeding != Seeding::clock)
+    text += "\nAt the prompt, an empty answer (or 0) takes the seed 94114.\n";
   return text;
 }
 
 std::string front_usage_text(std::string_view program) {
   std::string text = "Usage: " + std::string(program) + " [OPTION]... [NAME]\n";
-  text += "Runs the screen saver NAME (one of " + saver_names() +
-          "), or one at random, until a key is pressed.\n\n";
-  text += common_options_help;
   text +=
-      "      --cp437          the same as --charset=cp437\n"
-      "      --rate N         at most N steps a second (default: " +
-      std::to_string(front_rate) +
+      "Runs the screen saver NAME, or one of the six at random (see --list), until a\n"
+      "key is pressed.\n\n";
+  text += help_and_version;
+  text +=
+      "      --list           list the savers and exit\n"
+      "      --cycle SECONDS  every SECONDS, the next saver at random, on a clean screen\n"
+      "      --verbose        say on standard error which saver runs, with which seed\n";
+  text += charset_and_color;
+  text += steps_help;
+  text +=
+      "      --rate N         at most N steps a second (default: " + std::to_string(front_rate) +
       ", about a colour\n"
       "                       change a second)\n"
-      "      --seed N         use N as the seed (default: one from the clock)\n"
-      "      --cycle SECONDS  every SECONDS, the next saver at random, on a clean screen\n"
-      "      --list           list the savers and exit\n"
-      "      --verbose        say on standard error which saver runs, with which seed\n"
-      "\n"
-      "Defaults: --alt-screen --any-key --fit --charset=auto --color=auto --rate " +
-      std::to_string(front_rate) + ".\n";
+      "      --seed N         use N as the seed (default: one from the clock)\n";
+  text += terminal_help;
+  text += "\nDefaults: --alt-screen --any-key --fit --charset=auto --color=auto --rate " +
+          std::to_string(front_rate) + ".\n";
   return text;
 }
 

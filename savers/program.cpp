@@ -100,13 +100,14 @@ bool too_small(Geometry geometry) {
   return geometry.rows < smallest_fit.rows || geometry.cols < smallest_fit.cols;
 }
 
-// One line on a clean screen until the window grows; true when a key came.
+// One line on a clean screen until the window changes (or the program
+// continues after a stop, to show it again); true when a key came.
 bool wait_for_larger_window(Geometry geometry, bool keys) {
   std::string message = "Too small: 20 x 10 at least";
   message.resize(std::min<std::size_t>(message.size(), static_cast<std::size_t>(geometry.cols)));
   console_write({make_record(carriage::overprint, "\x1b[0m\x1b[2J\x1b[H" + message)}, Stay::no);
   console_flush();
-  while (!window_resized())
+  while (!window_resized() && !terminal_modes_resumed())
     if (wait_until(monotonic_ns() + ns_per_second, keys)) return true;
   return false;
 }
@@ -155,7 +156,10 @@ RunEnd play(const SaverProgram& saver, SaverRun& run, const Options& options,
   const bool keys = reads_keys(options);
   for (;;) {
     if (options.fit) {
-      run.geometry = window_geometry();
+      // A window larger than the engine's grid gets the grid's largest size,
+      // from its top left, frames included.
+      Geometry window = window_geometry();
+      run.geometry = {std::min(window.rows, max_rows), std::min(window.cols, max_cols)};
       if (too_small(run.geometry)) {
         if (wait_for_larger_window(run.geometry, keys)) return RunEnd::key;
         continue;

@@ -272,3 +272,28 @@ TEST(CursorTo, TwoDigitFieldsWidenFrom100) {
 
 }  // namespace
 }  // namespace talvenik
+
+namespace talvenik {
+namespace {
+
+// Batching holds the writes until flush; the bytes are those of the writes
+// one by one.
+TEST(ConsoleBatching, AFrameGoesOutInOneWrite) {
+  test::CaptureSink one_by_one, batched;
+  Console plain(one_by_one, true), frame(batched, true);
+  frame.set_batching(true);
+  for (Console* console : {&plain, &frame}) {
+    write(*console, {"+\x1b[2J"}, Stay::open);
+    for (int i = 0; i < 3; ++i) write(*console, {"\x1b[01;02H|"}, Stay::open);
+  }
+  EXPECT_TRUE(batched.writes.empty());
+  frame.flush();
+  EXPECT_EQ(one_by_one.writes.size(), 4u);
+  ASSERT_EQ(batched.writes.size(), 1u);
+  EXPECT_EQ(batched.bytes(), one_by_one.bytes());
+  frame.flush();
+  EXPECT_EQ(batched.writes.size(), 1u);  // nothing held: no empty write
+}
+
+}  // namespace
+}  // namespace talvenik

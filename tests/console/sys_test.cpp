@@ -92,6 +92,7 @@ TEST_F(FakedWrite, TerminalWriteTranslatesInOneWriteCall) {
       {Encoding::cp437, "\x1b[03;07H\xdb\xb0", "\x1b[03;07H\xdb\xb0"},
       {Encoding::utf8, "\r\x1b[03;07H\xdb", "\r\x1b[03;07H\u2588"},
       {Encoding::cp437, "\r\n\xdb", "\r\n\xdb"},
+      {Encoding::ascii, "\x1b[03;07H\xdb\xc9\xcd\xba", "\x1b[03;07H#+-|"},
   };
   for (const auto& c : cases) {
     calls.clear();
@@ -101,6 +102,15 @@ TEST_F(FakedWrite, TerminalWriteTranslatesInOneWriteCall) {
     EXPECT_EQ(calls.front(), c.out);
   }
   terminal_init(Encoding::utf8);
+}
+
+TEST_F(FakedWrite, TerminalWriteWithoutColoursKeepsTheCursorAndTheGlyphs) {
+  terminal_init(Encoding::utf8);
+  terminal_strip_colours(true);
+  terminal_write("\x1b[0;1;32;40m\x1b[2J\x1b[01;01H\xdb\x1b[3");
+  terminal_write("3m\x1b[02;02H\xfa");
+  terminal_strip_colours(false);
+  EXPECT_EQ(written, "\x1b[2J\x1b[01;01H\u2588\x1b[02;02H\u00b7");
 }
 
 TEST_F(FakedWrite, TerminalWriteOfALongTextKeepsEveryByte) {

@@ -31,6 +31,17 @@ TEST(AskExample, AnswersComeBackWithDefaultsAndTheSecretUnshown) {
   EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
 }
 
+// Answers shown back are the typed text, but a control byte of them would
+// act on the terminal: it shows as "_".
+TEST(AskExample, ControlBytesOfAnswersShowAsUnderscores) {
+  const ChildResult result = run_ask({"", "\x1b]0;owned\a", "pw", "\x1b[5m\xc3\xa9", ""}, false);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_NE(result.out.find("\r\nName: _]0;owned_\r\n"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("\r\nFavourite colour: _[5M\xc3\xa9\r\n"), std::string::npos)
+      << result.out;
+  EXPECT_EQ(result.out.find('\x1b'), std::string::npos) << result.out;
+}
+
 TEST(AskExample, SlashEndsAtTheFirstQuestion) {
   const ChildResult result = run_ask({"/"}, false);
   EXPECT_EQ(result.exit_code, 0);

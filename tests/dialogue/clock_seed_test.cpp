@@ -1,6 +1,7 @@
 #include "dialogue/clock_seed.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <string>
 
@@ -108,17 +109,27 @@ TEST(StringToUnit, LeavesUnit95AtTheStartOfItsOnlyRecord) {
   EXPECT_TRUE(folder.scratch_folder_empty());
 }
 
+TEST(ClockSeed, AnUnusableTmpdirStillGivesTheSeed) {
+  test::ServicesFolder folder;
+  setenv("TMPDIR", folder.file("missing").c_str(), 1);
+  const test::ChildResult result = seed_in_a_child(seed_cases[0], Via::pipes);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.err, "");
+}
+
 TEST(ClockSeed, EndsTheProgramWhenNoScratchFileCanBeMade) {
   test::ServicesFolder folder;
   const test::ChildResult result = run_child([&] {
-    setenv("TMPDIR", folder.file("missing").c_str(), 1);
+    // No file of any kind can be opened any more.
+    rlimit files{3, 3};
+    setrlimit(RLIMIT_NOFILE, &files);
     std::int32_t seed = 0;
     clock_seed(seed);
     return 0;
   });
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.out, "");
-  EXPECT_NE(result.err.find(": cannot open scratch unit 95: No such file or directory\n"),
+  EXPECT_NE(result.err.find(": cannot open scratch unit 95: Too many open files\n"),
             std::string::npos)
       << result.err;
 }

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "dialogue/screen_state.hpp"
@@ -23,6 +24,13 @@ using test::write_file;
 
 const std::string clear = "\x1b[2J\x1b[H";
 const std::string no_color_record = std::string("P") + std::string(9, '\0') + "\r\n";
+
+std::set<std::string> names_in(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
+  return names;
+}
 
 std::string text_of(const ColorString& color) {
   return std::string(color.data(), color.size());
@@ -73,7 +81,8 @@ TEST(ApplyScheme, SetsClearsAndSavesEveryScheme) {
     }
     EXPECT_EQ(file_or_missing(folders.drive_c_file()), c.saved);
     EXPECT_EQ(file_or_missing(folders.current_file()), "(missing)");
-    EXPECT_FALSE(std::filesystem::exists(folders.drive_c_file().string() + ".new"));
+    EXPECT_EQ(names_in(folders.drive_c_file().parent_path()),
+              std::set<std::string>{"QRB.INI"});  // nothing else left beside it
   }
   screen_state = {};
 }
@@ -164,8 +173,52 @@ TEST(ApplyScheme, AFailedSaveLeavesTheOldFileWhole) {
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.out, "\r\x1b[0;30;47m" + clear);  // no message
   EXPECT_EQ(file_or_missing(folders.drive_c_file()), "P131171070\r\n");
-  EXPECT_FALSE(std::filesystem::exists(folders.drive_c_file().string() + ".new"));
+  EXPECT_EQ(names_in(folders.drive_c_file().parent_path()), std::set<std::string>{"QRB.INI"});
   EXPECT_FALSE(std::filesystem::exists(folders.current_file()));
+}
+
+// A link planted beside the file, under the name a save might take, in a
+// shared folder: the save must never write through it.
+TEST(ApplyScheme, ASaveNeverWritesThroughALinkBesideTheFile) {
+  enum class Link { symbolic, hard };
+  struct Case {
+    bool drive_c_blocked;  // the save then goes to the current folder
+    Link link;
+  } cases[] = {
+      {false, Link::symbolic},
+      {false, Link::hard},
+      {true, Link::symbolic},
+      {true, Link::hard},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.drive_c_blocked ? "current folder" : "drive C") +
+                 (c.link == Link::symbolic ? ", symbolic link" : ", hard link"));
+    ConfigFolders folders;
+    if (c.drive_c_blocked) {
+      write_file(folders.root() / "blocked", "");
+      setenv("XDG_CONFIG_HOME", (folders.root() / "blocked").c_str(), 1);
+    }
+    const std::filesystem::path file =
+        c.drive_c_blocked ? folders.current_file() : folders.drive_c_file();
+    const std::filesystem::path victim = folders.root() / "victim";
+    write_file(victim, "precious\n");
+    std::filesystem::create_directories(file.parent_path());
+    for (const char* beside : {"QRB.INI.new", "QRB.INI.tmp", "QRB.INI~"}) {
+      const std::filesystem::path planted = file.parent_path() / beside;
+      if (c.link == Link::symbolic)
+        std::filesystem::create_symlink(victim, planted);
+      else
+        std::filesystem::create_hard_link(victim, planted);
+    }
+    screen_state = {};
+    set_default_colors();
+    CapturedConsole captured(test::Opening::line_pending);
+    apply_scheme('C');
+    EXPECT_EQ(file_or_missing(victim), "precious\n");
+    EXPECT_EQ(file_or_missing(file), "P174134070\r\n");
+    EXPECT_EQ(names_in(file.parent_path()).size(), 4u) << "the file and the three links";
+  }
+  screen_state = {};
 }
 
 TEST(ApplyScheme, ReplacesAnOlderFileWhole) {
@@ -288,6 +341,23 @@ TEST(LoadSavedScheme, RefusesRecordsThatAreNoColour) {
     EXPECT_EQ(captured.bytes(), "\r\x1b[0;37;44m" + clear);
     EXPECT_EQ(file_or_missing(folders.drive_c_file()), record);  // nothing saved
   }
+  screen_state = {};
+}
+
+// Nine NULs: the strings are built from the record like any other, then
+// disabled by their first character.
+TEST(LoadSavedScheme, NineNulsRebuildTheStringsThenDisableThem) {
+  ConfigFolders folders;
+  write_file(folders.drive_c_file(), std::string("P") + std::string(9, '\0') + "\r\n");
+  screen_state = {};
+  set_default_colors();
+  CapturedConsole captured(test::Opening::line_pending);
+  load_saved_scheme('C');
+  const std::string built = std::string("\0\x1b[\0;3\0;4\0m", 11);
+  EXPECT_EQ(text_of(screen_state.text_color), built);
+  EXPECT_EQ(text_of(screen_state.typing_color), built);
+  EXPECT_EQ(text_of(screen_state.exit_color), built);
+  EXPECT_EQ(captured.bytes(), "\r\n");  // no colour: not cleared
   screen_state = {};
 }
 

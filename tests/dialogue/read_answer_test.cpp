@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <string>
@@ -92,20 +93,37 @@ TEST(ReadAnswer, PromptFormsAndTheAnswersCase) {
 }
 
 // The typing of a concealed question is not echoed, and its case is kept.
-// (The terminal still echoes the line end, "\n".)
+// (The terminal still echoes the line end, "\n".) SGR 8 lasts until a reset:
+// one is written where the text colour that follows holds none.
 TEST(ReadAnswer, ConcealedForm) {
   struct Case {
-    bool colors;
+    const char* what;
+    std::string text_sgr;  // empty: the text colour disabled
+    bool exit_enabled;
     std::string shown;
     std::string after;
   } cases[] = {
-      {false, "\r\nSecret ", ""},
-      // The reset undoes SGR 8, which the bright schemes' text colours keep.
-      {true, "\r\nSecret =>\x1b[8m ", "\r\x1b[0m" + text_colour},
+      {"plain", "", false, "\r\nSecret ", ""},
+      {"the default text colour resets itself", "[0;37;44m", true, "\r\nSecret =>\x1b[8m ",
+       "\r\x1b[0;37;44m"},
+      {"a bright text colour does not", "[1;37;44m", true, "\r\nSecret =>\x1b[8m ",
+       "\r\x1b[0m\r\x1b[1;37;44m"},
+      {"no text colour follows", "", true, "\r\nSecret =>\x1b[8m ", "\r\x1b[0m"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.colors ? "colours" : "plain");
-    const ChildResult result = ask("!Secret", 8, c.colors, on_terminal({"Hunter2"}, true));
+    SCOPED_TRACE(c.what);
+    const ChildResult result = test::run_dialogue(
+        [&] {
+          screen_state = {};
+          if (!c.text_sgr.empty()) screen_state.text_color = make_color('+', c.text_sgr);
+          if (c.exit_enabled) screen_state.exit_color = make_color('+', "[0;37;40m");
+          console_write({" >"}, Stay::no);
+          FixedText<8> answer;
+          read_answer("!Secret", answer);
+          console_write({test::answer_record(answer)}, Stay::no);
+          return 0;
+        },
+        on_terminal({"Hunter2"}, true));
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.out, ">" + c.shown + "\n" + c.after + "\r\n[Hunter2 ]");
   }
@@ -244,6 +262,37 @@ TEST(ReadAnswer, TildeAtTheColourPromptNests) {
   EXPECT_LT(asked_again, cielo);
   EXPECT_EQ(out.find(menu_bytes(), second_menu + 1), std::string::npos);
   EXPECT_TRUE(out.ends_with(cielo_clear + "\r\nQ =>" + typing + "\r\x1b[1;37;44m\r\n[YES]")) << out;
+  EXPECT_EQ(test::file_or_missing(folders.drive_c_file()), "P174134070\r\n");
+}
+
+// However often "~" is answered at the colour prompt, the stack stays as it
+// was: a stack far smaller than the menus opened would need, were each one
+// a call inside the one before, is enough.
+TEST(ReadAnswer, ManyTildesAtTheColourPromptNeedNoMoreStack) {
+  constexpr int tildes = 3000;
+  ConfigFolders folders;
+  std::string input;
+  for (int i = 0; i < tildes; ++i) input += "~\n";
+  input += "s\nc\n/\n";  // two menus answered, then the end at the third
+  const ChildResult result = test::run_dialogue(
+      [] {
+        rlimit stack{256 * 1024, 256 * 1024};
+        setrlimit(RLIMIT_STACK, &stack);
+        FixedText<3> answer;
+        read_answer("Q", answer);
+        return 3;
+      },
+      test::child_options(input));
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  std::size_t menus = 0;
+  const std::string heading = "SCREEN COLORS:";
+  for (std::size_t at = result.out.find(heading); at != std::string::npos;
+       at = result.out.find(heading, at + 1))
+    ++menus;
+  EXPECT_EQ(menus, static_cast<std::size_t>(tildes));
+  EXPECT_NE(result.out.find("\r\x1b[1;33;41m" + clear), std::string::npos);
+  EXPECT_NE(result.out.find("\r\x1b[1;37;44m" + clear), std::string::npos);
   EXPECT_EQ(test::file_or_missing(folders.drive_c_file()), "P174134070\r\n");
 }
 

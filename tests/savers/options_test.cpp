@@ -8,12 +8,12 @@
 namespace talvenik {
 namespace {
 
-ParsedOptions parse(std::vector<std::string> args) {
-  args.insert(args.begin(), "saver1");
+ParsedOptions parse(std::vector<std::string> args, Command command = Command::saver) {
+  args.insert(args.begin(), command == Command::saver ? "saver1" : "talvenik");
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  return parse_options(static_cast<int>(args.size()), argv.data());
+  return parse_options(static_cast<int>(args.size()), argv.data(), command);
 }
 
 std::string join(const std::vector<std::string>& args) {
@@ -57,7 +57,16 @@ TEST(Options, GoodCommandLines) {
          o.clean_exit = true;
        })},
       {{"--help"}, OptionsAction::help, {}},
+      {{"-h"}, OptionsAction::help, {}},
       {{"--version"}, OptionsAction::version, {}},
+      {{"-V"}, OptionsAction::version, {}},
+      {{"--charset=ascii"}, OptionsAction::run, with([](Options& o) {
+         o.encoding = Encoding::ascii;
+       })},
+      {{"--charset", "auto"}, OptionsAction::run, with([](Options& o) { o.encoding.reset(); })},
+      {{"--cp437", "--charset=utf8"}, OptionsAction::run, {}},
+      {{"--color=never"}, OptionsAction::run, with([](Options& o) { o.colour = false; })},
+      {{"--color", "auto"}, OptionsAction::run, with([](Options& o) { o.colour.reset(); })},
       {{"--version", "--help"}, OptionsAction::help, {}},
       {{"--cp437", "--version"}, OptionsAction::version, with([](Options& o) {
          o.encoding = Encoding::cp437;
@@ -72,6 +81,56 @@ TEST(Options, GoodCommandLines) {
     EXPECT_EQ(parsed.options.rate, c.options.rate) << join(c.args);
     EXPECT_EQ(parsed.options.seed, c.options.seed) << join(c.args);
     EXPECT_EQ(parsed.options.clean_exit, c.options.clean_exit) << join(c.args);
+    EXPECT_EQ(parsed.options.colour, c.options.colour) << join(c.args);
+  }
+}
+
+TEST(Options, TheTerminalOptionsAreOffUnlessGiven) {
+  const Options plain = parse({}).options;
+  EXPECT_FALSE(plain.alt_screen || plain.any_key || plain.fit);
+  EXPECT_EQ(plain.encoding, Encoding::utf8);
+  EXPECT_EQ(plain.colour, true);
+  const Options given = parse({"--alt-screen", "--any-key", "--fit"}).options;
+  EXPECT_TRUE(given.alt_screen && given.any_key && given.fit);
+}
+
+TEST(Options, TheFrontDoorsDefaultsNameAndOwnOptions) {
+  ParsedOptions plain = parse({}, Command::front);
+  ASSERT_EQ(plain.action, OptionsAction::run);
+  EXPECT_TRUE(plain.options.alt_screen && plain.options.any_key && plain.options.fit);
+  EXPECT_EQ(plain.options.encoding, std::nullopt);
+  EXPECT_EQ(plain.options.colour, std::nullopt);
+  EXPECT_EQ(plain.options.rate, front_rate);
+  EXPECT_EQ(plain.options.saver, nullptr);
+
+  ParsedOptions named = parse(
+      {"--cycle", "30", "saver3", "--verbose", "--rate=90", "--color=always"}, Command::front);
+  ASSERT_EQ(named.action, OptionsAction::run) << named.error;
+  EXPECT_EQ(named.options.saver, find_saver("saver3"));
+  EXPECT_EQ(named.options.cycle_seconds, 30);
+  EXPECT_TRUE(named.options.verbose);
+  EXPECT_EQ(named.options.rate, 90);
+  EXPECT_EQ(named.options.colour, true);
+
+  EXPECT_EQ(parse({"--list"}, Command::front).action, OptionsAction::list);
+  EXPECT_EQ(parse({"--list", "-h"}, Command::front).action, OptionsAction::help);
+}
+
+TEST(Options, BadFrontDoorCommandLines) {
+  const struct {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{"saver9"},
+       "no saver named 'saver9' (one of saver1, saver2, saver3, saver4, shadewalk, fillwalk)"},
+      {{"saver1", "saver2"}, "unexpected argument 'saver2'"},
+      {{"--cycle", "0"}, "bad value '0' for --cycle (a whole number of seconds, 1 or more)"},
+      {{"--c"}, "ambiguous option '--c' (--cp437, --charset, --color, --clean-exit, --cycle)"},
+  };
+  for (const auto& c : cases) {
+    ParsedOptions parsed = parse(c.args, Command::front);
+    EXPECT_EQ(parsed.action, OptionsAction::usage_error) << join(c.args);
+    EXPECT_EQ(parsed.error, c.error) << join(c.args);
   }
 }
 
@@ -104,6 +163,11 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
       {{"--", "--steps"}, "unexpected argument '--steps'"},
       {{"-"}, "unexpected argument '-'"},
       {{"--help", "foo"}, "unexpected argument 'foo'"},
+      {{"--charset=latin1"}, "bad value 'latin1' for --charset (one of auto, utf8, cp437, ascii)"},
+      {{"--color", "yes"}, "bad value 'yes' for --color (one of auto, always, never)"},
+      {{"--cycle", "5"}, "unknown option '--cycle'"},  // the front door's own
+      {{"--list"}, "unknown option '--list'"},
+      {{"saver2"}, "unexpected argument 'saver2'"},
   };
   for (const Case& c : cases) {
     ParsedOptions parsed = parse(c.args);
@@ -118,6 +182,16 @@ TEST(Options, UsageAndVersionTexts) {
   for (const char* option :
        {"--help", "--version", "--cp437", "--steps N", "--rate N", "--seed N", "--clean-exit"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
+  // Each kind of saver says where its seed comes from.
+  EXPECT_NE(usage.find("in place of the time of day"), std::string::npos);
+  EXPECT_EQ(usage.find("prompt"), std::string::npos);
+  std::string prompted = usage_text("saver4", *find_saver("saver4"));
+  EXPECT_EQ(prompted.find("time of day"), std::string::npos);
+  EXPECT_NE(prompted.find("one position on."), std::string::npos);
+  EXPECT_NE(prompted.find("an empty answer (or 0) takes the seed 94114"), std::string::npos);
+  std::string front = front_usage_text("talvenik");
+  EXPECT_EQ(front.rfind("Usage: talvenik [OPTION]... [NAME]\n", 0), 0u);
+  EXPECT_NE(front.find("default: 500"), std::string::npos);
   EXPECT_EQ(version_text("saver3"), "saver3 (talvenik) 1.0.0\n");
 }
 

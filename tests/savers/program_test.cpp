@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -243,6 +244,76 @@ TEST(ProgramRun, ExitStatusesAndMessages) {
       EXPECT_EQ(result.err, "") << c.args.back();
     }
   }
+}
+
+}  // namespace
+}  // namespace talvenik
+
+namespace talvenik {
+namespace {
+
+constexpr std::int64_t ms = 1'000'000;
+
+// At 1000 steps a second the pacer wakes every 1/60 s and takes the steps
+// due by then: the rate holds, in few wake-ups.
+TEST(StepPacer, TakesTheDueStepsAtFewWakeUps) {
+  StepPacer pacer(1000, 0);
+  std::int64_t now = 0, taken = pacer.take_due(now), wakes = 0;
+  while (now < 10'000 * ms) {
+    now = pacer.next_wake(now);
+    taken += pacer.take_due(now);
+    ++wakes;
+  }
+  EXPECT_EQ(taken, 10'000 + (now - 10'000 * ms) / ms);
+  EXPECT_LE(wakes, 10 * StepPacer::wakes_per_second + 1);
+  EXPECT_GE(wakes, 10 * StepPacer::wakes_per_second - 1);
+}
+
+TEST(StepPacer, ASlowRateWakesForEachStep) {
+  StepPacer pacer(2, 5 * ms);
+  EXPECT_EQ(pacer.take_due(5 * ms), 0);
+  EXPECT_EQ(pacer.next_wake(5 * ms), 505 * ms);
+  EXPECT_EQ(pacer.take_due(505 * ms), 1);
+  EXPECT_EQ(pacer.next_wake(505 * ms), 1005 * ms);
+  EXPECT_EQ(pacer.take_due(1200 * ms), 1);  // a late wake-up takes only what is due
+}
+
+// A stalled terminal: more than a second behind, the pace starts again.
+TEST(StepPacer, AStallIsNotMadeUpInABurst) {
+  StepPacer pacer(100, 0);
+  EXPECT_EQ(pacer.take_due(5000 * ms), 0);
+  EXPECT_EQ(pacer.take_due(5200 * ms), 20);
+  EXPECT_EQ(pacer.next_wake(5200 * ms), 5200 * ms + 1'000'000'000 / StepPacer::wakes_per_second);
+}
+
+TEST(StepPacer, HugeRatesDoNotOverflow) {
+  StepPacer pacer(std::numeric_limits<std::int64_t>::max(), 0);
+  EXPECT_EQ(pacer.take_due(1 * ms), 1'000'000);
+  EXPECT_EQ(pacer.next_wake(1 * ms), 1 * ms + 1'000'000'000 / StepPacer::wakes_per_second);
+}
+
+// Without the title screen a prompted saver takes the seed as if answered,
+// 0 included, and clears in the start-up screen's colours.
+TEST(ProgramStart, WithoutTheTitleScreen) {
+  for (std::int32_t given : {0, 5}) {
+    CapturedConsole titled(Opening::fresh);
+    SaverRun with_title;
+    std::int32_t seed = saver_start(saver1, with_title, given);
+    Random after_title = with_title.random;
+
+    CapturedConsole plain(Opening::fresh);
+    SaverRun without;
+    without.title_screen = false;
+    EXPECT_EQ(saver_start(saver1, without, given), seed);
+    EXPECT_EQ(without.random.state(), after_title.state());
+    ASSERT_EQ(plain.writes().size(), 1u);
+    EXPECT_EQ(plain.writes()[0], "\r\x1b[0;1;32;40m\x1b[2J");
+  }
+  CapturedConsole plain(Opening::fresh);
+  SaverRun without;
+  without.title_screen = false;
+  EXPECT_EQ(saver_start(saver3, without, std::nullopt), 94114);
+  EXPECT_EQ(plain.writes().size(), 1u + 2025);
 }
 
 }  // namespace

@@ -52,5 +52,22 @@ TEST(TextIndex, GivesThePositionFromOneOrZero) {
     EXPECT_EQ(text_index(c.text, c.piece), c.position) << c.text << " / " << c.piece;
 }
 
+// Every byte: the control bytes show as "_"; the glyphs stay, or in plain
+// text only the printable ASCII ones do.
+TEST(MakeShowable, ControlBytesBecomeUnderscores) {
+  std::string all(256, '\0');
+  for (int i = 0; i < 256; ++i) all[i] = static_cast<char>(i);
+  std::string glyphs = all;
+  std::string plain = all;
+  make_showable(glyphs);
+  make_showable(plain, Shown::plain_text);
+  for (int i = 0; i < 256; ++i) {
+    const bool control = i < 32 || i == 127;
+    EXPECT_EQ(glyphs[i], control ? '_' : all[i]) << i;
+    EXPECT_EQ(plain[i], control || i > 126 ? '_' : all[i]) << i;
+  }
+  EXPECT_EQ(showable("a\x1b[2J\a\x82"), "a_[2J_\x82");
+}
+
 }  // namespace
 }  // namespace talvenik

@@ -29,4 +29,9 @@ class ServicesFolder {
   ScopedEnv tmpdir_, xdg_;
 };
 
+// For a child process only: puts it in a mount namespace of its own and
+// mounts a tmpfs at `folder` with the mount `options` ("size=64k", "ro").
+// False when the system does not allow it (it needs root).
+bool mount_private_tmpfs(const std::string& folder, const std::string& options);
+
 }  // namespace talvenik::test

@@ -2,8 +2,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "console/sys.hpp"
 #include "console/units.hpp"
 #include "services/services_fixture.hpp"
+#include "support/child_run.hpp"
 #include "support/temp_files.hpp"
 
 namespace talvenik {
@@ -317,10 +320,31 @@ TEST_F(Units, ScratchFilesLeaveNothingBehind) {
   EXPECT_TRUE(folder.scratch_folder_empty());
 }
 
-TEST_F(Units, AScratchFileNeedsAFolderToLiveIn) {
-  setenv("TMPDIR", folder.file("no-such-folder").c_str(), 1);
-  EXPECT_GT(unit_open(unit, "", OpenKind::scratch, Access::sequential, 80), 0);
-  EXPECT_FALSE(unit_is_connected(unit));
+// A scratch file is one of the unit's own, written and read back.
+bool scratch_works(int u) {
+  std::string line(7, ' ');
+  return unit_open(u, "", OpenKind::scratch, Access::sequential, 80) == 0 &&
+         unit_write_record(u, "scratch") == 0 && unit_rewind(u) == 0 &&
+         unit_read_line(u, line) == 0 && line == "scratch" && unit_close(u, false) == 0;
+}
+
+TEST_F(Units, AScratchFileFallsBackToTmpWhenTmpdirIsUnusable) {
+  write_file(folder.file("a-file"), "");
+  for (const std::string& tmpdir : {folder.file("no-such-folder"), folder.file("a-file")}) {
+    setenv("TMPDIR", tmpdir.c_str(), 1);
+    EXPECT_TRUE(scratch_works(unit)) << tmpdir;
+  }
+}
+
+// With neither $TMPDIR nor /tmp taking a file, the scratch file lives in memory.
+TEST_F(Units, AScratchFileLivesInMemoryWhenNoFolderTakesIt) {
+  const test::ChildResult result = test::run_child([&] {
+    if (!test::mount_private_tmpfs("/tmp", "ro,size=4k")) return 77;
+    setenv("TMPDIR", folder.file("no-such-folder").c_str(), 1);
+    return scratch_works(unit) ? 0 : 1;
+  });
+  if (result.exit_code == 77) GTEST_SKIP() << "needs a mount namespace of its own (run as root)";
+  EXPECT_EQ(result.exit_code, 0) << result.err;
 }
 
 TEST_F(Units, OnlyRegularFilesOpen) {
@@ -365,17 +389,44 @@ TEST_F(Units, BlankNamesTakeTheUnusedArgumentsInTurn) {
       << "a scratch file takes no name";
 }
 
-TEST_F(Units, RenameReplacesTheTargetInOneStep) {
-  const std::string from = folder.file("new.ini");
-  const std::string to = folder.file("old.ini");
-  write_file(from, "new\r\n");
-  write_file(to, "old\r\n");
-  EXPECT_EQ(rename_file(from + "  ", to), 0);
-  EXPECT_FALSE(file_exists(from));
-  EXPECT_EQ(read_file(to), "new\r\n");
-  EXPECT_GT(rename_file(from, to), 0) << "the source is gone";
-  EXPECT_GT(rename_file(to, "A:\\OLD.INI"), 0);
-  EXPECT_EQ(read_file(to), "new\r\n");
+// A replacement stands beside the file until it is closed: kept, it takes
+// the file's place; else it goes and the file stays.
+TEST_F(Units, AReplacementReplacesTheFileWholeAtClose) {
+  const std::string name = folder.file("colours.ini");
+  for (bool keep : {true, false}) {
+    SCOPED_TRACE(keep ? "kept" : "not kept");
+    write_file(name, "old\r\n");
+    ASSERT_EQ(unit_open(unit, name + "  ", OpenKind::replacement, Access::sequential, 80), 0);
+    ASSERT_EQ(unit_write_record(unit, "new"), 0);
+    EXPECT_EQ(read_file(name), "old\r\n");
+    EXPECT_EQ(unit_close(unit, keep), 0);
+    EXPECT_EQ(read_file(name), keep ? "new\r\n" : "old\r\n");
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+      names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"colours.ini", "tmp"})) << "nothing left beside it";
+    struct stat info {};
+    ASSERT_EQ(stat(name.c_str(), &info), 0);
+    if (keep) {
+      EXPECT_EQ(info.st_mode & 0777, 0600u);
+    }
+  }
+  EXPECT_GT(unit_open(unit, "A:\\OLD.INI", OpenKind::replacement, Access::sequential, 80), 0);
+  EXPECT_GT(unit_open(unit, folder.file("no-folder/x.ini"), OpenKind::replacement,
+                      Access::sequential, 80),
+            0);
+}
+
+// The name a message gives is the file's, but no control byte of it reaches
+// the terminal that shows the message.
+TEST_F(Units, AMessageShowsControlBytesOfANameAsUnderscores) {
+  const test::ChildResult result = test::run_child([] {
+    unit_open_or_stop(unit, "no\x1b[2Jsuch/x\a.txt", OpenKind::existing, Access::sequential, 80);
+    return 0;
+  });
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(result.err.find("(no_[2Jsuch/x_.txt)"), std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find('\x1b'), std::string::npos) << result.err;
 }
 
 // Writes the first half of each piece, then finds the disk full.
@@ -400,6 +451,82 @@ TEST_F(Units, AFailedWriteLeavesNoHalfRecord) {
   EXPECT_EQ(read_file(name), "whole record\r\n");
   ASSERT_EQ(unit_write_record(unit, "next"), 0);
   EXPECT_EQ(read_file(name), "whole record\r\nnext\r\n");
+}
+
+// A disk with room for `disk_room` more bytes: what a write adds after the
+// end of its file takes room; overwriting what the file holds takes none.
+off_t disk_room = 0;
+
+ssize_t nearly_full_disk(int fd, const void* data, std::size_t size) {
+  struct stat info {};
+  const off_t at = lseek(fd, 0, SEEK_CUR);
+  if (fstat(fd, &info) != 0 || at < 0) return -1;
+  const off_t inside = std::clamp<off_t>(info.st_size - at, 0, static_cast<off_t>(size));
+  const off_t fits = std::min<off_t>(static_cast<off_t>(size), inside + disk_room);
+  if (fits == 0) {
+    errno = ENOSPC;
+    return -1;
+  }
+  disk_room -= fits - inside;
+  return ::write(fd, data, static_cast<std::size_t>(fits));
+}
+
+// A direct record that does not fit is not written in part: the record's
+// place reads as before, and the failure is reported.
+TEST_F(Units, AFailedDirectWriteLeavesTheRecordAsItWas) {
+  struct Case {
+    const char* what;
+    int record;
+    off_t room;
+  } cases[] = {
+      {"a new record after the end", 3, 3},
+      {"a new record after a gap", 5, 2},
+      {"the short last record, overwritten", 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = folder.file("direct.dat");
+    std::filesystem::remove(name);
+    write_file(name, "wxyzab");
+    ASSERT_EQ(unit_open(unit, name, OpenKind::existing, Access::direct, 4), 0);
+    disk_room = c.room;
+    set_write_call(nearly_full_disk);
+    EXPECT_GT(unit_write_direct(unit, c.record, "cdef"), 0);
+    set_write_call(nullptr);
+    EXPECT_EQ(read_file(name), "wxyzab");
+    std::string text(4, '?');
+    EXPECT_LT(unit_read_direct(unit, 3, text), 0);
+    EXPECT_EQ(unit_read_direct(unit, 2, text), 0);
+    EXPECT_EQ(text, "ab  ");
+    unit_close(unit, true);
+  }
+}
+
+// The same on a real file system that fills up, where one can be mounted.
+TEST_F(Units, ADirectWriteOnAFullFileSystemIsWholeOrNothing) {
+  const std::string small = folder.file("small");
+  std::filesystem::create_directory(small);
+  const test::ChildResult result = test::run_child([&] {
+    if (!test::mount_private_tmpfs(small, "size=64k")) return 77;
+    constexpr int length = 5000;  // records end inside pages: the last one fits in part
+    const std::string name = small + "/direct.dat";
+    if (unit_open(unit, name, OpenKind::new_file, Access::direct, length) != 0) return 1;
+    int record = 1;
+    while (record < 100 &&
+           unit_write_direct(unit, record, std::string(length, 'a' + record % 26)) == 0)
+      ++record;
+    if (record == 100 ||
+        std::filesystem::file_size(name) != static_cast<std::uintmax_t>(record - 1) * length)
+      return 2;
+    std::string text(length, ' ');
+    if (unit_read_direct(unit, record, text) >= 0) return 3;
+    if (unit_read_direct(unit, record - 1, text) != 0 ||
+        text != std::string(length, 'a' + (record - 1) % 26))
+      return 4;
+    return unit_write_direct(unit, 1, "overwriting takes no room") == 0 ? 0 : 5;
+  });
+  if (result.exit_code == 77) GTEST_SKIP() << "needs a mount namespace of its own (run as root)";
+  EXPECT_EQ(result.exit_code, 0) << result.err;
 }
 
 }  // namespace

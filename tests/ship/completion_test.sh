@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Loads the bash completion as bash-completion would and completes the
-# savers' options.
+# savers' options, and talvenik's with the savers' names.
 #   completion_test.sh BASH_COMPLETION PROGRAM...
 set -euo pipefail
 script=$1
@@ -12,7 +12,8 @@ source "$(dirname "$0")/help_options.sh"
 complete_line() {
   bash -c 'source "$1"; shift
            COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMP_LINE="$*"
-           _talvenik_saver; printf "%s\n" "${COMPREPLY[@]}"' sh "$script" "$@"
+           if [ "$1" = talvenik ]; then _talvenik_front; else _talvenik_saver; fi
+           printf "%s\n" "${COMPREPLY[@]}"' sh "$script" "$@"
 }
 
 status=0
@@ -30,6 +31,14 @@ expect --rate saver1 --r
 expect "--steps --seed" saver3 --s
 expect --clean-exit fillwalk --seed 5 --cl
 expect "" saver1 --rate ""
+expect "shadewalk" talvenik --fit sh
+expect "--cycle" talvenik --cy
+expect "" saver1 sh
+
+names=$(complete_line talvenik "")
+for name in saver1 saver2 saver3 saver4 shadewalk fillwalk; do
+  grep -qx -- "$name" <<<"$names" || { echo "the completion of talvenik lacks $name"; status=1; }
+done
 
 for program in "$@"; do
   offered=$(complete_line "$(basename "$program")" - | sort)

@@ -8,12 +8,16 @@ ran=0
 if command -v fish >/dev/null; then
   got=$(fish --no-config -c "source '$dir/fish/saver1.fish'; complete -C 'saver1 --r'" | cut -f1)
   [ "$got" = --rate ] || { echo "fish offers '$got' for 'saver1 --r', expected --rate"; exit 1; }
+  got=$(fish --no-config -c "source '$dir/fish/talvenik.fish'; complete -C 'talvenik shade'" | cut -f1)
+  [ "$got" = shadewalk ] || { echo "fish offers '$got' for 'talvenik shade', expected shadewalk"; exit 1; }
   ran=1
 fi
 if command -v zsh >/dev/null; then
   zsh -n "$dir/zsh/_talvenik"
   got=$(zsh -fc "fpath=('$dir/zsh' \$fpath); autoload -U compinit; compinit -D; print \${_comps[fillwalk]}")
   [ "$got" = _talvenik ] || { echo "zsh completes fillwalk with '$got', expected _talvenik"; exit 1; }
+  got=$(zsh -fc "fpath=('$dir/zsh' \$fpath); autoload -U compinit; compinit -D; print \${_comps[talvenik]}")
+  [ "$got" = _talvenik ] || { echo "zsh completes talvenik with '$got', expected _talvenik"; exit 1; }
   ran=1
 fi
 [ $ran = 1 ] || { echo "neither fish nor zsh found (Debian: fish, zsh)"; exit 77; }
