@@ -7,17 +7,22 @@
 
 namespace talvenik {
 
-volatile std::sig_atomic_t arrived_signal = 0;
-
 namespace {
 
 void remember(int signal_number) {
   arrived_signal = signal_number;
 }
 
+// The terminal may be gone (SIGHUP) or have stopped reading: the program
+// must still end, so a failed write is not reported.
+void write_clean_up() {
+  write_soon(STDOUT_FILENO, "\x1b[0m\x1b[25;01H\r\n");
+}
+
 }  // namespace
 
 void install_clean_exit() {
+  add_way_out(write_clean_up);
   struct sigaction action {};
   action.sa_handler = remember;
   sigemptyset(&action.sa_mask);
@@ -29,14 +34,6 @@ void install_clean_exit() {
     if (old.sa_handler == SIG_IGN) continue;
     sigaction(signal_number, &action, nullptr);
   }
-}
-
-void finish_by_signal(int signal_number) {
-  // The terminal may be gone (SIGHUP): the program must still end by the
-  // signal, so a failed write is not reported.
-  write_all(STDOUT_FILENO, "\x1b[0m\x1b[25;01H\r\n");
-  std::signal(signal_number, SIG_DFL);
-  std::raise(signal_number);
 }
 
 }  // namespace talvenik

@@ -1,12 +1,19 @@
 // Keyboard line input with the operating system's own line editing.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace talvenik {
 
+// A line keeps at most its first characters, more than any field takes (the
+// pause keeps the most, 127): the rest is read and dropped, so a line that
+// never ends (standard input /dev/zero) never fills the memory.
+constexpr std::size_t longest_kept_line = 256;
+
 // Reads one line from standard input into `line` (without its line end,
-// translated to code page 437 from the terminal's encoding). Calls
+// translated to code page 437 from the terminal's encoding, at most
+// longest_kept_line characters). Calls
 // console_before_read first. Returns 0, negative at end of input, positive
 // on a read error (the usual status convention).
 int keyboard_read_line(std::string& line);
@@ -15,8 +22,8 @@ int keyboard_read_line(std::string& line);
 int keyboard_read_line_unprompted(std::string& line);
 
 // While one lives, a terminal on standard input does not echo the typing.
-// Echo comes back when it is destroyed, and also when the program ends
-// through exit() or one of the signals that --clean-exit handles.
+// Echo comes back when it is destroyed, on every way out of the program
+// (terminal_modes.hpp), and while the program is stopped.
 class ConcealedTyping {
  public:
   ConcealedTyping();

@@ -8,7 +8,8 @@
 
 namespace talvenik {
 
-// Reads once, retrying EINTR; 0 at end of input, -1 on error.
+// Reads once, retrying EINTR, and waiting where a descriptor left
+// non-blocking has nothing yet; 0 at end of input, -1 on error.
 ssize_t read_some(int fd, char* data, std::size_t size);
 
 }  // namespace talvenik

@@ -1,5 +1,6 @@
 #include "console/terminal.hpp"
 
+#include <poll.h>
 #include <unistd.h>
 #include <algorithm>
 #include <array>
@@ -31,11 +32,20 @@ TerminalState terminal;
 
 void on_broken_pipe(int) {}
 
+constexpr int hang_up_wait_ms = 100;
+
 // A console write is at most 4096 bytes, and a byte at most 3 in UTF-8, so
 // it goes out in one piece; longer texts go in pieces of this size.
 constexpr std::size_t piece_size = 4096;
 
 [[noreturn]] void write_failed() {
+  // A terminal that hangs up fails the writes a moment before its SIGHUP is
+  // sent: the signal, if it comes, ends the program in this wait.
+  if (errno == EIO && terminal.output_tty) {
+    const int error = errno;
+    poll(nullptr, 0, hang_up_wait_ms);
+    errno = error;
+  }
   fatal(std::string("cannot write to standard output: ") + std::strerror(errno));
 }
 
@@ -81,6 +91,10 @@ bool terminal_shared_state() {
 
 bool terminal_input_is_tty() {
   return terminal.input_tty;
+}
+
+bool terminal_output_is_tty() {
+  return terminal.output_tty;
 }
 
 void terminal_write(std::string_view bytes) {

@@ -26,10 +26,12 @@ bool terminal_shared_state();
 // the user can type again after Ctrl-D).
 bool terminal_input_is_tty();
 
+bool terminal_output_is_tty();
+
 // Hands code page 437 bytes to standard output in one write, translated to
 // the terminal's encoding. A hard write error ends the program with a
-// message; so does a signal of --clean-exit that has arrived, once the bytes
-// are out.
+// message. A signal of --clean-exit that has arrived ends it by the signal,
+// once the bytes are out or the write has failed.
 void terminal_write(std::string_view bytes);
 
 }  // namespace talvenik

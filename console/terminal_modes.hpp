@@ -1,16 +1,41 @@
-// Stand-in until the terminal-modes module lands: the agreed interface.
+// Modes of the terminal a program may ask for a run, and the one place that
+// puts the terminal back on every way out: exit, errors, the ending signals,
+// and a stop (after which the modes come back on SIGCONT). Concealed typing
+// (keyboard.hpp) rides on the same machinery.
 #pragma once
 
 namespace talvenik {
 
+// Modes a program may ask of the terminal for a run; every way out restores them.
 struct TerminalModes {
-  bool alternate_screen = false;
-  bool keys = false;
+  bool alternate_screen = false;  // ESC "[?1049h" and the cursor hidden ESC "[?25l"
+  bool keys = false;  // keys read raw (no echo, no line editing, ISIG kept), mouse clicks
+                      // reported (ESC "[?1000h")
 };
 
+// Sets the modes and writes their enter bytes at once (a no-op where stdout/stdin is not a
+// terminal for the parts that need one). After terminal_init; a mode not asked for any more
+// is left.
 void enter_terminal_modes(const TerminalModes& modes);
+
+// Restores the terminal exactly as it was (termios, cursor, main screen, SGR reset when the
+// alternate screen is left). Idempotent. Also run on: normal exit (atexit), errors that end
+// the program, SIGINT/SIGTERM/SIGHUP/SIGQUIT (then the program ends by the signal, or through
+// --clean-exit), SIGTSTP (restore, then stop; on SIGCONT the modes are entered again and
+// `terminal_modes_resumed()` turns true once so the picture can be redrawn).
 void leave_terminal_modes();
+
+// Waits up to timeout_ms for input on standard input; true when a key (or click) came, or
+// the input ended, and the pending input is drained. Returns early (false) when a signal
+// arrives (SIGWINCH, ...).
 bool key_waiting(int timeout_ms);
-bool terminal_modes_resumed();
+
+bool terminal_modes_resumed();  // true once after a SIGCONT re-entered the modes
+
+// For ConcealedTyping: the terminal on standard input stops echoing the typing. False,
+// and nothing changed, when standard input is not a terminal or the typing is concealed
+// already.
+bool conceal_typing();
+void reveal_typing();
 
 }  // namespace talvenik

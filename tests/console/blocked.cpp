@@ -1,7 +1,9 @@
 #include "tests/console/blocked.hpp"
 
+#include <termios.h>
 #include <unistd.h>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -26,6 +28,34 @@ pid_t signal_when_blocked(pid_t target, int signal_number) {
   usleep(20000);  // let it settle in the wait it is entering
   kill(target, signal_number);
   _exit(0);
+}
+
+pid_t start_foreground_job(const std::function<int()>& body) {
+  int go[2];
+  if (pipe(go) != 0) return -1;
+  pid_t job = fork();
+  if (job == 0) {
+    setpgid(0, 0);
+    close(go[1]);
+    char byte;
+    if (read(go[0], &byte, 1) != 1) _exit(120);  // the terminal is its own from here
+    std::exit(body());
+  }
+  close(go[0]);
+  setpgid(job, job);
+  signal(SIGTTOU, SIG_IGN);  // the terminal is handed over from the background
+  tcsetpgrp(STDIN_FILENO, job);
+  const bool told = write(go[1], "g", 1) == 1;
+  close(go[1]);
+  return told ? job : -1;
+}
+
+bool soon(const std::function<bool()>& check) {
+  for (int tries = 0; tries < 200; ++tries) {
+    if (check()) return true;
+    usleep(10000);
+  }
+  return false;
 }
 
 }  // namespace talvenik::test

@@ -4,10 +4,21 @@
 
 #include <sys/types.h>
 
+#include <functional>
+
 namespace talvenik::test {
 
 // Forks a helper that waits until `target` sleeps in the kernel, sends it
 // `signal_number` and ends. Returns the helper's id.
 pid_t signal_when_blocked(pid_t target, int signal_number);
+
+// Starts `body` in a job of its own in the foreground of the terminal on
+// standard input, as a shell would: only such a job is stopped by SIGTSTP.
+// The job ends with exit(body()), so the atexit hooks run. Returns its id,
+// or -1.
+pid_t start_foreground_job(const std::function<int()>& body);
+
+// Waits up to two seconds for `check` to hold.
+bool soon(const std::function<bool()>& check);
 
 }  // namespace talvenik::test

@@ -2,21 +2,33 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "console/clock.hpp"
 #include "console/keyboard.hpp"
 #include "console/output.hpp"
+#include "console/program_name.hpp"
+#include "console/sys.hpp"
 #include "console/terminal.hpp"
+#include "console/terminal_modes.hpp"
 #include "tests/console/blocked.hpp"
 #include "tests/support/child_run.hpp"
 
 namespace talvenik {
 namespace {
 
+using test::ChildOptions;
 using test::run_child;
+using test::Via;
 
 constexpr std::string_view clean_up = "\x1b[0m\x1b[25;01H\r\n";
 
@@ -75,6 +87,146 @@ TEST(CleanExit, TheCurrentWriteFinishesBeforeTheCleanUp) {
   });
   EXPECT_EQ(result.signal, SIGINT);
   EXPECT_EQ(result.out, "before\x1b[03;07H\u2588" + std::string(clean_up));
+}
+
+TEST(CleanExit, TheNormalEndAndAnErrorCleanUpToo) {
+  const struct {
+    const char* name;
+    bool error;
+    int exit_code;
+    std::string_view err;
+  } cases[] = {
+      {"normal end", false, 0, ""},
+      {"error", true, 1, "saver1: cannot read the seed from standard input\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto result = run_child([&] {
+      set_program_name("saver1");
+      terminal_init(Encoding::utf8);
+      console_init();
+      install_clean_exit();
+      console_write({" drawn"}, Stay::no);
+      if (c.error) fatal("cannot read the seed from standard input");
+      std::exit(0);
+      return 0;
+    });
+    EXPECT_EQ(result.exit_code, c.exit_code);
+    EXPECT_EQ(result.out, "drawn" + std::string(clean_up));
+    EXPECT_EQ(result.err, c.err);
+  }
+}
+
+// Runs `body` on a pseudo-terminal of its own, reads what it writes for a
+// moment, then hangs the terminal up (closes the master side) and gives the
+// status it ended with, or -1 if it went on for five more seconds.
+int status_after_hang_up(const std::function<void()>& body) {
+  int master = -1;
+  const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
+  if (child == 0) {
+    body();
+    _exit(0);
+  }
+  char shown[4096];
+  for (int tries = 0; tries < 20; ++tries) {
+    pollfd out{master, POLLIN, 0};
+    if (poll(&out, 1, 10) > 0 && read(master, shown, sizeof shown) < 0) break;
+  }
+  close(master);
+  int status = 0;
+  for (int tries = 0; tries < 500; ++tries) {
+    if (waitpid(child, &status, WNOHANG) == child) return status;
+    usleep(10000);
+  }
+  kill(child, SIGKILL);
+  waitpid(child, &status, 0);
+  return -1;
+}
+
+// The seed prompt's way: on a terminal, an end of input only asks again.
+void ask_for_ever() {
+  for (;;) {
+    console_write({" Enter a large number => "}, Stay::open);
+    std::string line;
+    if (keyboard_read_line(line) > 0) fatal("cannot read the seed from standard input");
+  }
+}
+
+void draw_for_ever() {
+  for (;;) console_write({"\x1b[03;07H\xdb"}, Stay::open);
+}
+
+// A hang-up fails the writes and reads, and sends SIGHUP: the program ends by
+// it, at a prompt and while drawing, as it would without --clean-exit.
+TEST(CleanExit, HangUpEndsTheProgramBySIGHUP) {
+  const struct {
+    const char* name;
+    void (*run)();
+  } cases[] = {{"at the prompt", ask_for_ever}, {"while drawing", draw_for_ever}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int status = status_after_hang_up([&] {
+      terminal_init(Encoding::utf8);
+      console_init();
+      install_clean_exit();
+      c.run();
+    });
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << status;
+  }
+}
+
+// The write fails before the pending signal is acted on.
+TEST(CleanExit, AWriteThatFailsWhileASignalIsPendingEndsByTheSignal) {
+  auto fail_as_the_terminal_goes = [] {
+    terminal_init(Encoding::utf8);
+    install_clean_exit();
+    set_write_call([](int fd, const void* data, std::size_t size) -> ssize_t {
+      if (fd != STDOUT_FILENO) return ::write(fd, data, size);
+      raise(SIGHUP);
+      errno = EIO;
+      return -1;
+    });
+    terminal_write("x");
+  };
+  EXPECT_EXIT(fail_as_the_terminal_goes(), testing::KilledBySignal(SIGHUP), "^$");
+}
+
+// A terminal that stopped reading (output suspended, as by XOFF or a paused
+// multiplexer) holds a write for ever; the signal must still end the program,
+// after a bounded try at the bytes that put the terminal back.
+TEST(CleanExit, SignalEndsTheProgramWhileTheTerminalIsNotReading) {
+  const struct {
+    const char* name;
+    bool clean_exit;
+    int signal_number;
+  } cases[] = {
+      {"SIGTERM", true, SIGTERM},
+      {"SIGINT", true, SIGINT},
+      {"SIGHUP", true, SIGHUP},
+      {"SIGTERM in the alternate screen", false, SIGTERM},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChildOptions options;
+    options.via = Via::pty;
+    options.timeout_seconds = 3;
+    auto result = run_child(
+        [&] {
+          terminal_init(Encoding::utf8);
+          console_init();
+          if (c.clean_exit)
+            install_clean_exit();
+          else
+            enter_terminal_modes({.alternate_screen = true});
+          tcflow(STDOUT_FILENO, TCOOFF);
+          test::signal_when_blocked(getpid(), c.signal_number);
+          for (;;) console_write({std::string(1000, '\xdb')}, Stay::no);
+          return 0;
+        },
+        options);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.signal, c.signal_number);
+  }
 }
 
 }  // namespace

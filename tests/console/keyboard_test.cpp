@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 #include <csignal>
+#include <fstream>
 #include <string>
 
 #include "console/clean_exit.hpp"
@@ -37,6 +40,12 @@ int show_lines(Encoding encoding) {
   return 0;
 }
 
+std::string repeated(std::string_view piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
 TEST(KeyboardReadLine, LinesOverAPipe) {
   const struct {
     const char* name;
@@ -53,6 +62,12 @@ TEST(KeyboardReadLine, LinesOverAPipe) {
       {"UTF-8 becomes code page 437", Encoding::utf8, "caf\u00e9 \u2588\u20ac\n",
        "[caf\x82 \xdb\u20ac]0 -1 "},
       {"--cp437 keeps the bytes", Encoding::cp437, "caf\u00e9 \xdb\n", "[caf\u00e9 \xdb]0 -1 "},
+      {"a long line keeps its start", Encoding::utf8, std::string(1 << 20, '7') + "\nnext\n",
+       "[" + std::string(longest_kept_line, '7') + "]0 [next]0 -1 "},
+      {"a long line of UTF-8", Encoding::utf8, repeated("\u00e9", 1000) + "\r\n",
+       "[" + std::string(longest_kept_line, '\x82') + "]0 -1 "},
+      {"a long line with --cp437", Encoding::cp437, std::string(5000, '\xdb') + "\n",
+       "[" + std::string(longest_kept_line, '\xdb') + "]0 -1 "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -79,6 +94,55 @@ TEST(KeyboardReadLine, LeavesTheRestOfTheInputUnread) {
       },
       options);
   EXPECT_EQ(result.out, "first|rest of it\n");
+}
+
+// A non-blocking standard input (left so by another program) has nothing to
+// give until the line is typed; the read waits for it.
+TEST(KeyboardReadLine, NonBlockingInputWaitsForTheLine) {
+  ChildOptions options;
+  options.via = Via::pty;
+  options.input = "typed\n";
+  auto result = run_child(
+      [] {
+        fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
+        terminal_init(Encoding::utf8);
+        std::string line;
+        const int status = keyboard_read_line_unprompted(line);
+        write_all(STDOUT_FILENO, "[" + line + "]");
+        return status;
+      },
+      options);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out, "[typed]");
+}
+
+long resident_kb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("VmRSS:")) return std::stol(line.substr(6));
+  return -1;
+}
+
+// Standard input /dev/zero: one line that never ends. Reading it goes on,
+// but the memory stays as it was.
+TEST(KeyboardReadLine, ALineThatNeverEndsKeepsTheMemoryBounded) {
+  const pid_t reader = fork();
+  if (reader == 0) {
+    const int zeros = open("/dev/zero", O_RDONLY);
+    if (zeros < 0 || dup2(zeros, STDIN_FILENO) < 0) _exit(10);
+    terminal_init(Encoding::utf8);
+    std::string line;
+    keyboard_read_line_unprompted(line);
+    _exit(11);
+  }
+  usleep(300000);
+  const long before = resident_kb(reader);
+  usleep(1000000);
+  const long after = resident_kb(reader);
+  kill(reader, SIGKILL);
+  waitpid(reader, nullptr, 0);
+  ASSERT_GT(before, 0);
+  EXPECT_LT(after - before, 256) << before << " kB, then " << after << " kB";
 }
 
 TEST(KeyboardReadLine, ReadErrorIsPositive) {
@@ -156,6 +220,8 @@ TEST(ConcealedTyping, EchoComesBackWhenTheProgramEndsWhileConcealed) {
       {"SIGINT", false, SIGINT, "signal 2"},
       {"SIGTERM", false, SIGTERM, "signal 15"},
       {"SIGHUP", false, SIGHUP, "signal 1"},
+      {"SIGQUIT", false, SIGQUIT, "signal 3"},
+      {"SIGQUIT with clean exit", true, SIGQUIT, "\x1b[0m\x1b[25;01H\r\nsignal 3"},
       {"SIGINT with clean exit", true, SIGINT, "\x1b[0m\x1b[25;01H\r\nsignal 2"},
   };
   for (const auto& c : cases) {
@@ -169,6 +235,8 @@ TEST(ConcealedTyping, EchoComesBackWhenTheProgramEndsWhileConcealed) {
           if (!echo_is_on()) return 10;
           pid_t reader = fork();
           if (reader == 0) {
+            const rlimit no_core{0, 0};
+            setrlimit(RLIMIT_CORE, &no_core);
             if (c.clean_exit) install_clean_exit();
             ConcealedTyping concealed;
             if (echo_is_on()) _exit(11);
@@ -189,6 +257,37 @@ TEST(ConcealedTyping, EchoComesBackWhenTheProgramEndsWhileConcealed) {
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.out, c.ending);
   }
+}
+
+// A stop at a concealed question gives the echo back while stopped; the
+// question conceals again when the program goes on.
+TEST(ConcealedTyping, StopBringsTheEchoBackAndContinueConcealsAgain) {
+  ChildOptions options;
+  options.via = Via::pty;
+  options.echo = true;  // nothing is typed, so nothing is echoed
+  auto result = run_child(
+      [] {
+        terminal_init(Encoding::utf8);
+        pid_t job = test::start_foreground_job([] {
+          ConcealedTyping concealed;
+          std::string line;
+          keyboard_read_line_unprompted(line);
+          return 12;
+        });
+        auto echo_is_off = [] { return !echo_is_on(); };
+        if (job < 0 || !test::soon(echo_is_off)) return 20;
+        test::signal_when_blocked(job, SIGTSTP);
+        int status = 0;
+        if (waitpid(job, &status, WUNTRACED) != job || !WIFSTOPPED(status)) return 21;
+        if (!echo_is_on()) return 22;
+        kill(job, SIGCONT);
+        if (!test::soon(echo_is_off)) return 23;
+        kill(job, SIGTERM);
+        waitpid(job, &status, 0);
+        return WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM && echo_is_on() ? 0 : 24;
+      },
+      options);
+  EXPECT_EQ(result.exit_code, 0);
 }
 
 }  // namespace

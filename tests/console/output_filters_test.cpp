@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/cp437.hpp"
+#include "support/scoped_env.hpp"
 
 namespace talvenik {
 namespace {
@@ -68,6 +69,18 @@ TEST(OutputFilters, ColourFromTheEnvironment) {
   for (const auto& c : cases)
     EXPECT_EQ(colour_wanted(c.no_color, c.term), c.colour)
         << (c.no_color ? c.no_color : "(unset)") << " " << (c.term ? c.term : "(unset)");
+}
+
+// C.UTF-8 is built into the C library, so it is there on every machine.
+TEST(OutputFilters, TheLocalesCharacterSet) {
+  const struct {
+    const char* lc_all;
+    bool utf8;
+  } cases[] = {{"C.UTF-8", true}, {"C", false}, {"POSIX", false}};
+  for (const auto& c : cases) {
+    test::ScopedEnv lc_all("LC_ALL", c.lc_all);
+    EXPECT_EQ(locale_is_utf8(), c.utf8) << c.lc_all;
+  }
 }
 
 // Every glyph the six programs draw has a look-alike, and the text stays ASCII.

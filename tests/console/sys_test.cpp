@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
 #include <csignal>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "console/terminal.hpp"
+#include "tests/support/child_run.hpp"
 
 namespace talvenik {
 namespace {
@@ -64,6 +66,7 @@ TEST_F(FakedWrite, WriteAllRetriesInterruptionsAndShortWrites) {
       {"in one go", {{all}}, true, 0, "hello"},
       {"interrupted first", {{0, EINTR}, {all}}, true, 0, "hello"},
       {"short writes", {{2}, {1}, {0, EINTR}, {all}}, true, 0, "hello"},
+      {"would block", {{2}, {0, EAGAIN}, {0, EAGAIN}, {all}}, true, 0, "hello"},
       {"hard error", {{0, EIO}}, false, EIO, ""},
       {"closed pipe after a part", {{2}, {0, EPIPE}}, false, EPIPE, "he"},
       {"nothing taken", {{0}}, false, EIO, ""},
@@ -165,6 +168,21 @@ TEST(TerminalWrite, ClosedPipeIsAnErrorNotASilentEnd) {
   EXPECT_EXIT(
       write_to_closed_pipe(), testing::ExitedWithCode(1),
       std::string("^saver2: cannot write to standard output: ") + std::strerror(EPIPE) + "\n$");
+}
+
+// Another program sharing the descriptor may have left it non-blocking: a
+// reader slower than the writer then makes the write fail with EAGAIN.
+TEST(TerminalWrite, NonBlockingOutputWaitsAndLosesNothing) {
+  std::string text;
+  for (int i = 0; text.size() < (1 << 20); ++i) text += std::to_string(i) + ' ';
+  auto result = test::run_child([&] {
+    fcntl(STDOUT_FILENO, F_SETFL, fcntl(STDOUT_FILENO, F_GETFL) | O_NONBLOCK);
+    terminal_init(Encoding::cp437);
+    terminal_write(text);
+    return 0;
+  });
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_TRUE(result.out == text) << result.out.size() << " bytes of " << text.size();
 }
 
 TEST(Fatal, OneLineNamingTheProgram) {
