@@ -61,6 +61,18 @@ KeyedRun run_until_key(const Invocation& run, const std::string& key) {
   return keyed;
 }
 
+// Expects the bytes to leave the user's screen showing: the main screen with
+// user_text on top, the cursor shown and the colours as they were.
+void expect_users_screen(const std::string& out) {
+  ScreenModel screen;
+  screen.feed(out, true);
+  EXPECT_FALSE(screen.on_alternate_screen());
+  EXPECT_TRUE(screen.cursor_visible());
+  EXPECT_EQ(screen.row_trimmed(1), user_text);
+  EXPECT_EQ(screen.current_foreground(), Cell{}.foreground);
+  EXPECT_EQ(screen.current_background(), Cell{}.background);
+}
+
 TEST_F(FrontDoor, AnyKeyEndsWithinASecondAndKeepsTheTerminalsModes) {
   struct Case {
     Invocation run;
@@ -68,7 +80,8 @@ TEST_F(FrontDoor, AnyKeyEndsWithinASecondAndKeepsTheTerminalsModes) {
   };
   std::vector<Case> cases;
   for (const Invocation& run : interactive_runs()) cases.push_back({run, "q"});
-  for (const char* key : {"\x1b", " ", "\r", "\x04"})
+  // Esc alone, space, Enter, Ctrl-D and a mouse click (X10 report).
+  for (const char* key : {"\x1b", " ", "\r", "\x04", "\x1b[M !!"})
     cases.push_back({talvenik_running("shadewalk"), key});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.run.name + ", key " + std::to_string(static_cast<unsigned char>(c.key[0])));
@@ -89,19 +102,15 @@ TEST_F(FrontDoor, TheAlternateScreenGivesTheUsersScreenBack) {
   for (const Invocation& run : interactive_runs()) {
     SCOPED_TRACE(run.name);
     KeyedRun keyed = run_until_key(run, "q");
+    expect_users_screen(keyed.result.out);
     ScreenModel screen;
     screen.feed(keyed.result.out, true);
-    EXPECT_FALSE(screen.on_alternate_screen());
-    EXPECT_TRUE(screen.cursor_visible());
-    EXPECT_EQ(screen.row_trimmed(1), user_text);
     EXPECT_EQ(screen.row_trimmed(2), "modes kept");
     EXPECT_EQ(screen.row_trimmed(3), "status 0");
     for (int row = 4; row <= ScreenModel::rows; ++row)
       EXPECT_EQ(screen.row_trimmed(row), "") << "row " << row;
     EXPECT_EQ(screen.cursor_row(), 4);
     EXPECT_EQ(screen.cursor_col(), 1);
-    EXPECT_EQ(screen.current_foreground(), Cell{}.foreground);
-    EXPECT_EQ(screen.current_background(), Cell{}.background);
   }
 }
 
@@ -354,18 +363,6 @@ pid_t job_of(PtySession& session) {
   };
   if (!session.read_until(said, 10)) return -1;
   return std::stoi(session.output().substr(session.output().find("job ") + 4));
-}
-
-// Expects the bytes to leave the user's screen showing: the main screen with
-// user_text on top, the cursor shown and the colours as they were.
-void expect_users_screen(const std::string& out) {
-  ScreenModel screen;
-  screen.feed(out, true);
-  EXPECT_FALSE(screen.on_alternate_screen());
-  EXPECT_TRUE(screen.cursor_visible());
-  EXPECT_EQ(screen.row_trimmed(1), user_text);
-  EXPECT_EQ(screen.current_foreground(), Cell{}.foreground);
-  EXPECT_EQ(screen.current_background(), Cell{}.background);
 }
 
 TEST_F(FrontDoor, ASignalEndsItWithTheUsersScreenAndModesBack) {
