@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <csignal>
 
+#include "console/number_format.hpp"
 #include "console/sys.hpp"
 
 namespace talvenik {
@@ -13,15 +14,30 @@ void remember(int signal_number) {
   arrived_signal = signal_number;
 }
 
+// Made before it is needed: the clean-up may run in a signal handler.
+Field<32> clean_up_bytes;
+
 // The terminal may be gone (SIGHUP) or have stopped reading: the program
 // must still end, so a failed write is not reported.
 void write_clean_up() {
-  write_soon(STDOUT_FILENO, "\x1b[0m\x1b[25;01H\r\n");
+  write_soon(STDOUT_FILENO, clean_up_bytes.view());
 }
 
 }  // namespace
 
+void set_clean_exit_row(int row) {
+  Field<32> bytes;
+  if (row > 0) {
+    constexpr std::string_view reset = "\x1b[0m\x1b[", rest = ";01H\r\n";
+    Field<12> number = format_int(row, row < 100 ? 2 : 3, 2);
+    for (std::string_view part : {reset, number.view(), rest})
+      for (char c : part) bytes.bytes[bytes.size++] = c;
+  }
+  clean_up_bytes = bytes;
+}
+
 void install_clean_exit() {
+  set_clean_exit_row(25);
   add_way_out(write_clean_up);
   struct sigaction action {};
   action.sa_handler = remember;

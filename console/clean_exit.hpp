@@ -16,6 +16,11 @@ namespace talvenik {
 // bytes to the way out.
 void install_clean_exit();
 
+// The row the clean-up leaves the cursor on: the screen's last, 25 unless a
+// fitted picture says otherwise; 0 when the alternate screen gives the
+// user's screen back, which the clean-up bytes would only move about.
+void set_clean_exit_row(int row);
+
 // Called after every write to the terminal and when a read or a pause is
 // interrupted: if a signal has arrived, cleans up and ends the program by
 // that signal. Inline: it follows each cell a walker draws.

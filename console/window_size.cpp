@@ -17,7 +17,7 @@ void note_resize(int) {
   resized.store(true);
 }
 
-bool size_of(int fd, Geometry& geometry) {
+bool size_of(int fd, WindowSize& geometry) {
   winsize size{};
   if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return false;
   geometry = {size.ws_row, size.ws_col};
@@ -26,8 +26,8 @@ bool size_of(int fd, Geometry& geometry) {
 
 }  // namespace
 
-Geometry window_geometry() {
-  Geometry geometry;
+WindowSize window_size() {
+  WindowSize geometry;
   if (!size_of(STDOUT_FILENO, geometry)) size_of(STDIN_FILENO, geometry);
   return geometry;
 }

@@ -59,6 +59,7 @@ void open_console(const Options& options, bool prompt_reads_keys) {
   terminal_strip_colours(!options.colour.value_or(environment_wants_colour()));
   console_init();
   if (options.clean_exit) install_clean_exit();
+  if (options.clean_exit && options.alt_screen) set_clean_exit_row(0);
   if (options.fit) watch_window_size();
   // Before the first byte, so that the start-up screen is on it too.
   if (options.alt_screen || (options.any_key && !prompt_reads_keys))
@@ -158,8 +159,9 @@ RunEnd play(const SaverProgram& saver, SaverRun& run, const Options& options,
     if (options.fit) {
       // A window larger than the engine's grid gets the grid's largest size,
       // from its top left, frames included.
-      Geometry window = window_geometry();
+      WindowSize window = window_size();
       run.geometry = {std::min(window.rows, max_rows), std::min(window.cols, max_cols)};
+      if (options.clean_exit && !options.alt_screen) set_clean_exit_row(window.rows);
       if (too_small(run.geometry)) {
         if (wait_for_larger_window(run.geometry, keys)) return RunEnd::key;
         continue;

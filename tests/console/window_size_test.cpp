@@ -21,7 +21,7 @@ using test::Via;
 
 // The size the child sees, written as "rows x cols" to `fd`.
 int tell_geometry(int fd) {
-  Geometry geometry = window_geometry();
+  WindowSize geometry = window_size();
   dprintf(fd, "%d x %d", geometry.rows, geometry.cols);
   return 0;
 }
@@ -82,7 +82,7 @@ TEST(WindowSize, AResizeEndsAWaitAndIsReportedOnce) {
         bool early = waited < std::chrono::seconds(5);
         bool first = window_resized();
         bool second = window_resized();
-        Geometry geometry = window_geometry();
+        WindowSize geometry = window_size();
         std::printf("poll %s, early %d, resized %d then %d, %d x %d\n",
                     slept < 0 && error == EINTR ? "EINTR" : "slept", early, first, second,
                     geometry.rows, geometry.cols);

@@ -418,6 +418,24 @@ TEST_F(FrontDoor, StoppedItGivesTheScreenBackAndContinuedItDrawsAgain) {
   }
 }
 
+// --clean-exit leaves the cursor on the last row of the picture, which a
+// fitted one takes from the window; on the alternate screen the user's own
+// screen comes back, and nothing may move about on it afterwards.
+TEST_F(FrontDoor, CleanExitFollowsTheWindowAndKeepsOffTheUsersScreen) {
+  const std::vector<std::string> args = {"--seed", "5", "--steps", "50", "--clean-exit"};
+  std::vector<std::string> fitted = args;
+  fitted.push_back("--fit");
+  ChildResult fit = run_program(program_running("saver1", fitted).argv, user_terminal(20, 60));
+  EXPECT_TRUE(fit.out.ends_with("\x1b[0m\x1b[20;01H\r\n"));
+
+  std::vector<std::string> alternate = args;
+  alternate.push_back("--alt-screen");
+  ChildResult alt = run_program(program_running("saver1", alternate).argv, user_terminal());
+  size_t left = alt.out.rfind("\x1b[?1049l");
+  ASSERT_NE(left, std::string::npos);
+  EXPECT_EQ(alt.out.find("[25;01H", left), std::string::npos);
+}
+
 TEST_F(FrontDoor, ListsTheSixOneLineEach) {
   ChildResult r = run_program({front_door(), "--list"});
   EXPECT_EQ(r.exit_code, 0);
