@@ -134,9 +134,6 @@ void console_use(Console& other) {
   program.current = &other;
 }
 
-void console_write(std::span<const std::string_view> records, Stay stay) {
-  console().write(records, stay);
-}
 
 void console_before_read() {
   console().before_read();

@@ -90,7 +90,9 @@ Console& console();
 // Routes the console_* functions to another console (tests capture bytes so).
 void console_use(Console& other);
 
-void console_write(std::span<const std::string_view> records, Stay stay);
+inline void console_write(std::span<const std::string_view> records, Stay stay) {
+  console().write(records, stay);
+}
 inline void console_write(std::initializer_list<std::string_view> records, Stay stay) {
   console_write(std::span<const std::string_view>(records.begin(), records.size()), stay);
 }
