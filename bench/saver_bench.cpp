@@ -136,7 +136,7 @@ struct Figures {
 // Each round times the program and the plain loop one right after the
 // other, in turn first, so that both meet the machine in the same state; the
 // median round counts, as others on the machine come and go in bursts.
-constexpr int rounds = 15;
+constexpr int rounds = 41;
 
 double median(std::vector<double> values) {
   std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
@@ -211,7 +211,7 @@ int bench(long steps) {
 }  // namespace talvenik
 
 int main(int argc, char** argv) {
-  long steps = 200000;
+  long steps = 30000;
   if (argc > 2 ||
       (argc == 2 &&
        (std::from_chars(argv[1], argv[1] + std::char_traits<char>::length(argv[1]), steps).ptr !=
