@@ -134,7 +134,6 @@ void console_use(Console& other) {
   program.current = &other;
 }
 
-
 void console_before_read() {
   console().before_read();
   finish_if_signalled();
