@@ -221,27 +221,11 @@ ChildResult start(const std::function<void()>& in_child, const ChildOptions& opt
 }  // namespace
 
 ChildResult run_child(const std::function<int()>& body, const ChildOptions& options) {
-  return start(
-      [&] {
-        int status = body();
-        std::fflush(nullptr);
-        std::cout.flush();
-        _exit(status);
-      },
-      options);
+  return start(run_in_child(body), options);
 }
 
 ChildResult run_program(const std::vector<std::string>& argv, const ChildOptions& options) {
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  return start(
-      [&] {
-        execv(args[0], args.data());
-        std::fprintf(stderr, "child_run: cannot run %s: %s\n", args[0], std::strerror(errno));
-        _exit(127);
-      },
-      options);
+  return start(exec_in_child(argv, "child_run"), options);
 }
 
 std::string built_program(const std::string& relative) {

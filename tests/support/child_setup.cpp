@@ -9,10 +9,31 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <string>
 
 namespace talvenik::test {
+
+std::function<void()> run_in_child(const std::function<int()>& body) {
+  return [&body] {
+    int status = body();
+    std::fflush(nullptr);
+    std::cout.flush();
+    _exit(status);
+  };
+}
+
+std::function<void()> exec_in_child(const std::vector<std::string>& argv, const char* runner) {
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  return [args, runner]() mutable {
+    execv(args[0], args.data());
+    std::fprintf(stderr, "%s: cannot run %s: %s\n", runner, args[0], std::strerror(errno));
+    _exit(127);
+  };
+}
 
 void prepare_child(const ChildOptions& options) {
   signal(SIGPIPE, SIG_DFL);

@@ -31,27 +31,11 @@ Clock::time_point after(double seconds) {
 }  // namespace
 
 PtySession::PtySession(const std::vector<std::string>& argv, const ChildOptions& options) {
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  start(
-      [&] {
-        execv(args[0], args.data());
-        std::fprintf(stderr, "pty_session: cannot run %s: %s\n", args[0], std::strerror(errno));
-        _exit(127);
-      },
-      options);
+  start(exec_in_child(argv, "pty_session"), options);
 }
 
 PtySession::PtySession(const std::function<int()>& body, const ChildOptions& options) {
-  start(
-      [&] {
-        int status = body();
-        std::fflush(nullptr);
-        std::cout.flush();
-        _exit(status);
-      },
-      options);
+  start(run_in_child(body), options);
 }
 
 void PtySession::start(const std::function<void()>& in_child, const ChildOptions& options) {
