@@ -178,6 +178,14 @@ RunEnd play(const SaverProgram& saver, SaverRun& run, const Options& options,
 
 }  // namespace
 
+namespace {
+
+// The screen the clock savers start on, and the prompted ones without their
+// title screen: bright green on black, cleared.
+const std::string green_clear_screen = make_record(carriage::overprint, "\x1b[0;1;32;40m\x1b[2J");
+
+}  // namespace
+
 std::int32_t saver_start(const SaverProgram& saver, SaverRun& run, std::optional<std::int32_t> seed,
                          ClockSeed clock) {
   std::int32_t number = 0;
@@ -189,7 +197,7 @@ std::int32_t saver_start(const SaverProgram& saver, SaverRun& run, std::optional
         break;
       }
       number = seed_as_answered(run.random, seed.value_or(0));
-      console_write({make_record(carriage::overprint, "\x1b[0;1;32;40m\x1b[2J")}, Stay::open);
+      console_write({green_clear_screen}, Stay::open);
       break;
     case Seeding::clock:
       if (seed)
@@ -197,7 +205,7 @@ std::int32_t saver_start(const SaverProgram& saver, SaverRun& run, std::optional
       else
         clock(number);
       run.random.seed_with_low_bits(number);
-      console_write({make_record(carriage::overprint, "\x1b[0;1;32;40m\x1b[2J")}, Stay::open);
+      console_write({green_clear_screen}, Stay::open);
       break;
     case Seeding::bounce:
       number = run.title_screen ? seed_prompt(run.random, saver.title_number, {}, seed)
