@@ -233,7 +233,7 @@ Next open_step(const Call& call) {
 // scratch file instead.
 bool ask_name(const Call& call) {
   const std::string description =
-      " " + std::string(call.code.substr(std::min<std::size_t>(2, call.code.size())));
+      std::string(" ") + std::string(call.code.substr(std::min<std::size_t>(2, call.code.size())));
   console_write({"", description}, Stay::no);
   const char letter = code_at(call.code, 1);
   read_answer(letter == 'O' || letter == 'N' ? input_name_prompt : output_name_prompt,

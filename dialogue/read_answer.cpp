@@ -65,7 +65,7 @@ void write_prompt(const Marker& marker, std::string_view text) {
   switch (marker.form) {
     case Form::question:
       // typing_color starts with the blank after the arrow.
-      record = " " + std::string(text) + " =>" +
+      record = std::string(" ") + std::string(text) + " =>" +
                (color_enabled(colors.typing_color) ? std::string(view_of(colors.typing_color))
                                                    : std::string(" "));
       if (marker.empty_line_first)
@@ -82,8 +82,9 @@ void write_prompt(const Marker& marker, std::string_view text) {
       return;
     case Form::concealed:
       // Without colours there is no arrow.
-      record = " " + std::string(text) +
-               (color_enabled(colors.exit_color) ? " =>" + std::string(conceal) : std::string(" "));
+      record = std::string(" ") + std::string(text) +
+               (color_enabled(colors.exit_color) ? std::string(" =>") + std::string(conceal)
+                                                 : std::string(" "));
       console_write({record}, Stay::open);
       return;
   }

@@ -22,7 +22,7 @@ std::string answered(std::span<char> answer, std::string_view fallback) {
 
 void show(std::string_view label, std::string_view value) {
   // What the user typed is shown back: no control byte of it reaches the terminal.
-  const std::string record = " " + std::string(label) + ": " + showable(value);
+  const std::string record = std::string(" ") + std::string(label) + ": " + showable(value);
   console_write({record}, Stay::no);
 }
 
