@@ -42,7 +42,8 @@ void start(const SaverProgram& program) {
 // Keeps every write of a run as the terminal would receive it (UTF-8).
 struct Recording final : ByteSink {
   std::string bytes;
-  std::vector<std::size_t> ends;  // where each write ends in `bytes`
+  std::vector<std::size_t> ends;         // where each write ends in `bytes`
+  std::vector<std::size_t> step_writes;  // writes made by the start and by each step after it
   void put(std::string_view written) override {
     append_utf8(bytes, written);
     ends.push_back(bytes.size());
@@ -55,20 +56,18 @@ double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The program's own run: the real console and terminal, to standard output.
-double time_program(const SaverProgram& program, long steps) {
-  console_init();
-  start(program);
+// The program's own steps, through the real console and terminal.
+double time_steps(const SaverProgram& program, long count) {
   auto begin = Clock::now();
-  for (long i = 0; i < steps; ++i) saver_step(program, run);
+  for (long i = 0; i < count; ++i) saver_step(program, run);
   return seconds_since(begin);
 }
 
-// The same bytes as one write call each, from a buffer made beforehand.
-double time_write_loop(const Recording& recording, std::size_t first_step_write) {
+// The recorded writes from `first` up to `last` as one write call each.
+double time_writes(const Recording& recording, std::size_t first, std::size_t last) {
   auto begin = Clock::now();
-  std::size_t from = first_step_write == 0 ? 0 : recording.ends[first_step_write - 1];
-  for (std::size_t i = first_step_write; i < recording.ends.size(); ++i) {
+  std::size_t from = first == 0 ? 0 : recording.ends[first - 1];
+  for (std::size_t i = first; i < last; ++i) {
     std::size_t end = recording.ends[i];
     if (write(STDOUT_FILENO, recording.bytes.data() + from, end - from) < 0) return -1;
     from = end;
@@ -133,10 +132,15 @@ struct Figures {
   double saver, writes, ratio;  // steps per second, steps per second, saver / writes
 };
 
-// Each round times the program and the plain loop one right after the
-// other, in turn first, so that both meet the machine in the same state; the
-// median round counts, as others on the machine come and go in bursts.
+// A round runs the program from its start in short chunks of steps, each
+// timed next to the plain loop of the same chunk's writes, in turn first.
+// The cost of a write into a pty moves by a third from one millisecond to
+// the next with the kernel's work on the other side, so only writes timed
+// this close together compare (whole runs in turn left the pty's ratio
+// anywhere from 0.89 to 0.98 for the same build). The median round counts, as others on the
+// machine come and go in bursts.
 constexpr int rounds = 41;
+constexpr long chunk_steps = 500;
 
 double median(std::vector<double> values) {
   std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
@@ -151,16 +155,27 @@ bool measure(const SaverProgram& program, long steps, const Output& output, Figu
   Console recorder(recording, terminal_shared_state());
   console_use(recorder);
   start(program);
-  std::size_t first_step_write = recording.ends.size();
-  for (long i = 0; i < steps; ++i) saver_step(program, run);
+  recording.step_writes.push_back(recording.ends.size());
+  for (long i = 0; i < steps; ++i) {
+    saver_step(program, run);
+    recording.step_writes.push_back(recording.ends.size());
+  }
 
   std::vector<double> saver_rates, loop_rates, ratios;
   for (int round = 0; round < rounds; ++round) {
+    console_init();
+    start(program);
     double saver = 0, loop = 0;
-    if (round % 2 == 0) saver = time_program(program, steps);
-    loop = time_write_loop(recording, first_step_write);
-    if (round % 2 == 1) saver = time_program(program, steps);
-    if (loop < 0) return false;
+    for (long first = 0, chunk = 0; first < steps; first += chunk_steps, ++chunk) {
+      long count = std::min(chunk_steps, steps - first);
+      std::size_t first_write = recording.step_writes[first];
+      std::size_t last_write = recording.step_writes[first + count];
+      if (chunk % 2 == 0) saver += time_steps(program, count);
+      double writes = time_writes(recording, first_write, last_write);
+      if (chunk % 2 == 1) saver += time_steps(program, count);
+      if (writes < 0) return false;
+      loop += writes;
+    }
     saver_rates.push_back(steps / saver);
     loop_rates.push_back(steps / loop);
     ratios.push_back(loop / saver);
