@@ -159,12 +159,6 @@ void engine_step(EngineState& engine) {
   if (params.trail_length > 0) advance_trail(engine);
 }
 
-void draw_at(int row, int col, char glyph) {
-  Field<32> record = cursor_to(row, col);
-  record.bytes[record.size++] = glyph;
-  console_write({record.view()}, Stay::open);
-}
-
 void draw_frame(Frame frame, Geometry geometry) {
   constexpr char top_left = '\xC9', top_right = '\xBB', bottom_left = '\xC8';
   constexpr char across = '\xCD', down = '\xBA';

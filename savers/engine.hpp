@@ -8,6 +8,8 @@
 #include <string_view>
 #include <utility>
 
+#include "console/number_format.hpp"
+#include "console/output.hpp"
 #include "savers/geometry.hpp"
 #include "savers/random.hpp"
 
@@ -66,7 +68,11 @@ void engine_step(EngineState& engine);
 void draw_frame(Frame frame, Geometry geometry = {});
 
 // One write with the stay marker: the cursor to (row, col), then the glyph.
-void draw_at(int row, int col, char glyph);
+inline void draw_at(int row, int col, char glyph) {
+  Field<32> record = cursor_to(row, col);
+  record.bytes[record.size++] = glyph;
+  console_write({record.view()}, Stay::open);
+}
 
 // The rules on their own, for any draw R.
 std::pair<int, int> start_position(StartRule rule, double r_row, double r_col,
