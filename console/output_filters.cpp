@@ -19,34 +19,22 @@ bool is_parameter(char c) {
 
 std::size_t ColourStrip::filter(char* out, std::string_view in) {
   char* at = out;
-  auto release = [&] {
-    std::memcpy(at, held_.data(), held_size_);
-    at += held_size_;
-    held_size_ = 0;
-  };
   for (char c : in) {
-    if (held_size_ == 0) {
-      if (c == escape)
+    if (held_size_ > 0) {
+      const bool goes_on = held_size_ == 1 ? c == '[' : is_parameter(c);
+      if (goes_on && held_size_ < max_held) {
         held_[held_size_++] = c;
-      else
-        *at++ = c;
-      continue;
-    }
-    if (held_size_ == 1 ? c == '[' : is_parameter(c)) {
-      if (held_size_ == max_held) {  // longer than any sequence of ours
-        release();
-        *at++ = c;
-      } else {
-        held_[held_size_++] = c;
+        continue;
       }
-      continue;
-    }
-    bool attributes = held_size_ > 1 && c == 'm';
-    if (attributes) {
+      if (held_size_ > 1 && c == 'm') {  // an attribute sequence: dropped
+        held_size_ = 0;
+        continue;
+      }
+      // No sequence of ours, or longer than any: passed on.
+      std::memcpy(at, held_.data(), held_size_);
+      at += held_size_;
       held_size_ = 0;
-      continue;
     }
-    release();
     if (c == escape)
       held_[held_size_++] = c;
     else
