@@ -28,9 +28,9 @@ void write_clean_up() {
 void set_clean_exit_row(int row) {
   Field<32> bytes;
   if (row > 0) {
-    constexpr std::string_view reset = "\x1b[0m\x1b[", rest = ";01H\r\n";
-    Field<12> number = format_int(row, row < 100 ? 2 : 3, 2);
-    for (std::string_view part : {reset, number.view(), rest})
+    const Field<32> cursor = cursor_to(row, 1);
+    for (std::string_view part :
+         {std::string_view("\x1b[0m"), cursor.view(), std::string_view("\r\n")})
       for (char c : part) bytes.bytes[bytes.size++] = c;
   }
   clean_up_bytes = bytes;
