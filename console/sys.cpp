@@ -119,17 +119,24 @@ void take_the_way_out() {
   for (std::size_t i = way_out.count; i > 0; --i) way_out.steps[i - 1]();
 }
 
-void end_by_signal(int signal_number) {
-  take_the_way_out();
-  struct sigaction default_action {};
+void raise_by_default(int signal_number) {
+  struct sigaction default_action {
+  }, before{};
   default_action.sa_handler = SIG_DFL;
   sigemptyset(&default_action.sa_mask);
-  sigaction(signal_number, &default_action, nullptr);
-  sigset_t just_this;
+  sigaction(signal_number, &default_action, &before);
+  sigset_t just_this, mask_before;
   sigemptyset(&just_this);
   sigaddset(&just_this, signal_number);
-  sigprocmask(SIG_UNBLOCK, &just_this, nullptr);  // from inside its own handler too
+  sigprocmask(SIG_UNBLOCK, &just_this, &mask_before);  // from inside its own handler too
   raise(signal_number);
+  sigprocmask(SIG_SETMASK, &mask_before, nullptr);
+  sigaction(signal_number, &before, nullptr);
+}
+
+void end_by_signal(int signal_number) {
+  take_the_way_out();
+  raise_by_default(signal_number);
   _exit(128 + signal_number);  // not reached: the default action of these ends the program
 }
 

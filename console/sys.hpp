@@ -55,6 +55,11 @@ void set_write_call(WriteCall call);
 void add_way_out(void (*step)());
 void take_the_way_out();
 
+// The signal's default action at once, even from inside its own handler.
+// One that returns (a stop, after SIGCONT) finds the handler and the signal
+// mask as they were.
+void raise_by_default(int signal_number);
+
 // Takes the way out, then ends the program by the signal's default action.
 [[noreturn]] void end_by_signal(int signal_number);
 

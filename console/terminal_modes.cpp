@@ -101,18 +101,7 @@ void restore_terminal() {
 void on_stop(int) {
   const int saved_errno = errno;
   restore_terminal();
-  struct sigaction default_action {
-  }, ours{};
-  default_action.sa_handler = SIG_DFL;
-  sigemptyset(&default_action.sa_mask);
-  sigaction(SIGTSTP, &default_action, &ours);
-  sigset_t just_stop;
-  sigemptyset(&just_stop);
-  sigaddset(&just_stop, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &just_stop, nullptr);
-  raise(SIGTSTP);  // stops here; an orphaned job is not stopped and goes straight on
-  sigprocmask(SIG_BLOCK, &just_stop, nullptr);
-  sigaction(SIGTSTP, &ours, nullptr);
+  raise_by_default(SIGTSTP);  // stops here; an orphaned job is not stopped and goes straight on
   if (apply_wanted()) state.resumed = 1;
   errno = saved_errno;
 }
