@@ -1,7 +1,6 @@
 #include "console/cp437.hpp"
 
 #include <array>
-#include <cstring>
 #include <string_view>
 
 namespace talvenik {

@@ -2,7 +2,6 @@
 
 #include <poll.h>
 #include <unistd.h>
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
