@@ -62,9 +62,9 @@ void open_console(const Options& options, bool prompt_reads_keys) {
   if (options.clean_exit && options.alt_screen) set_clean_exit_row(0);
   if (options.fit) watch_window_size();
   // Before the first byte, so that the start-up screen is on it too.
-  if (options.alt_screen || (options.any_key && !prompt_reads_keys))
-    enter_terminal_modes(
-        {.alternate_screen = options.alt_screen, .keys = options.any_key && !prompt_reads_keys});
+  const TerminalModes modes{.alternate_screen = options.alt_screen,
+                            .keys = options.any_key && !prompt_reads_keys};
+  if (modes.alternate_screen || modes.keys) enter_terminal_modes(modes);
 }
 
 void enter_keys_after_start(const Options& options) {
