@@ -83,7 +83,7 @@ void choose_format(int unit, char& code) {
   detect_format(unit, code);
   const Format* chosen = nullptr;
   while (chosen == nullptr) {
-    if (show_first_lines(unit, preview_lines) == 0) {
+    if (preview_file(unit, preview_lines) == 0) {
       code = '|';
       return;
     }

@@ -32,11 +32,7 @@ bool read_data_line(int unit, std::span<char> line) {
   return status == 0;
 }
 
-void preview_file(int unit, int count) {
-  show_first_lines(unit, count);
-}
-
-int show_first_lines(int unit, int count) {
+int preview_file(int unit, int count) {
   rewind_unit(unit);
   int shown = 0;
   std::array<char, 1 + line_width> record;

@@ -137,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "the data file opens");
   {
     talvenik::fuzz::CapturedOutput output;
-    const int shown = talvenik::show_first_lines(unit, count);
+    const int shown = talvenik::preview_file(unit, count);
     require(printable_but_line_ends(output.bytes()),
             "the preview writes printable ASCII and line ends only");
     require(output.bytes() == expected_preview(lines, count),

@@ -62,9 +62,9 @@ void open_console(const Options& options, bool prompt_reads_keys) {
   if (options.clean_exit && options.alt_screen) set_clean_exit_row(0);
   if (options.fit) watch_window_size();
   // Before the first byte, so that the start-up screen is on it too.
-  if (options.alt_screen || (options.any_key && !prompt_reads_keys))
-    enter_terminal_modes(
-        {.alternate_screen = options.alt_screen, .keys = options.any_key && !prompt_reads_keys});
+  const TerminalModes modes{.alternate_screen = options.alt_screen,
+                            .keys = options.any_key && !prompt_reads_keys};
+  if (modes.alternate_screen || modes.keys) enter_terminal_modes(modes);
 }
 
 void enter_keys_after_start(const Options& options) {
@@ -176,13 +176,20 @@ RunEnd play(const SaverProgram& saver, SaverRun& run, const Options& options,
   }
 }
 
-}  // namespace
-
-namespace {
-
 // The screen the clock savers start on, and the prompted ones without their
 // title screen: bright green on black, cleared.
 const std::string green_clear_screen = make_record(carriage::overprint, "\x1b[0;1;32;40m\x1b[2J");
+// After the title screen, whose colours stay.
+const std::string clear_screen = make_record(carriage::overprint, "\x1b[2J");
+
+// The seed of saver1 to saver4: asked on the title screen, or without one
+// taken as if it had been answered.
+std::int32_t prompted_seed(const SaverProgram& saver, SaverRun& run,
+                           std::optional<std::int32_t> seed) {
+  if (run.title_screen)
+    return seed_prompt(run.random, saver.title_number, saver.banner_lines, seed);
+  return seed_as_answered(run.random, seed.value_or(0));
+}
 
 }  // namespace
 
@@ -191,13 +198,8 @@ std::int32_t saver_start(const SaverProgram& saver, SaverRun& run, std::optional
   std::int32_t number = 0;
   switch (saver.seeding) {
     case Seeding::prompt:
-      if (run.title_screen) {
-        number = seed_prompt(run.random, saver.title_number, saver.banner_lines, seed);
-        console_write({make_record(carriage::overprint, "\x1b[2J")}, Stay::open);
-        break;
-      }
-      number = seed_as_answered(run.random, seed.value_or(0));
-      console_write({green_clear_screen}, Stay::open);
+      number = prompted_seed(saver, run, seed);
+      console_write({run.title_screen ? clear_screen : green_clear_screen}, Stay::open);
       break;
     case Seeding::clock:
       if (seed)
@@ -208,8 +210,7 @@ std::int32_t saver_start(const SaverProgram& saver, SaverRun& run, std::optional
       console_write({green_clear_screen}, Stay::open);
       break;
     case Seeding::bounce:
-      number = run.title_screen ? seed_prompt(run.random, saver.title_number, {}, seed)
-                                : seed_as_answered(run.random, seed.value_or(0));
+      number = prompted_seed(saver, run, seed);
       bounce_start(run.bounce, run.random, run.geometry);
       return number;
   }

@@ -60,7 +60,7 @@ TEST_P(PreviewTest, ShowsTheFirstLinesUnderARulerAndRewinds) {
   unit_read_line(unit, first);  // the preview must start from the top anyway
   test::CapturedConsole screen(test::Opening::fresh, false);
 
-  const int shown = show_first_lines(unit, c.count);
+  const int shown = preview_file(unit, c.count);
 
   EXPECT_EQ(screen.bytes(), expected_bytes(c.header, c.shown));
   EXPECT_EQ(shown, static_cast<int>(c.shown.size()));
