@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <stdexcept>
 
@@ -32,22 +31,6 @@ constexpr int poll_interval_ms = 10;
 void close_fd(int& fd) {
   if (fd >= 0) close(fd);
   fd = -1;
-}
-
-// Reads what is there; false at end of file (EIO on a pty master whose child
-// has gone is the same end).
-bool drain(int fd, std::string& into) {
-  char buffer[4096];
-  while (true) {
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n > 0) {
-      into.append(buffer, static_cast<size_t>(n));
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) return true;
-    return false;
-  }
 }
 
 void set_nonblocking(int fd) {
@@ -83,11 +66,6 @@ struct Run {
   int err = -1;  // pipes: standard error
 };
 
-void record_status(int status, ChildResult& result) {
-  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-}
-
 // Feeds input and collects output until the child has gone and its output is
 // read to the end, or the time is up.
 ChildResult collect(Run run, const ChildOptions& options) {
@@ -117,7 +95,7 @@ ChildResult collect(Run run, const ChildOptions& options) {
     for (auto [fd, into] : {std::pair{&run.out, &result.out}, std::pair{&run.err, &result.err}}) {
       if (*fd < 0) continue;
       size_t before = into->size();
-      bool open = drain(*fd, *into);
+      bool open = read_available(*fd, *into);
       if (into->size() != before) last_output = Clock::now();
       if (!open) close_fd(*fd);
     }
@@ -131,7 +109,7 @@ ChildResult collect(Run run, const ChildOptions& options) {
       // Everything it wrote is readable now; a descendant keeping the
       // output open does not hold the run.
       for (auto [fd, into] : {std::pair{&run.out, &result.out}, std::pair{&run.err, &result.err}}) {
-        if (*fd >= 0) drain(*fd, *into);
+        if (*fd >= 0) read_available(*fd, *into);
       }
       break;
     }
@@ -142,16 +120,11 @@ ChildResult collect(Run run, const ChildOptions& options) {
     }
     if (Clock::now() >= deadline) {
       result.timed_out = true;
-      kill(-run.pid, SIGKILL);
-      kill(run.pid, SIGKILL);
+      kill_and_reap(run.pid, status);
       break;
     }
   }
   for (int* fd : {&run.in, &run.out, &run.err}) close_fd(*fd);
-  if (!reaped) {
-    while (waitpid(run.pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }
   record_status(status, result);
   return result;
 }

@@ -1,5 +1,6 @@
 // What every child started by the test support shares: its set-up between
-// fork and the body, and a look at whether it waits.
+// fork and the body, and the parent's side of it: a look at whether it
+// waits, reading what it wrote, and its end.
 #pragma once
 
 #include <sys/types.h>
@@ -30,5 +31,15 @@ std::function<void()> exec_in_child(const std::vector<std::string>& argv, const 
 // The child's scheduler state from /proc: 'S' while it waits in a read or a
 // sleep.
 char process_state(pid_t pid);
+
+// Reads what the non-blocking `fd` holds now onto `into`; false at end of
+// file (EIO on a pty master whose child has gone is the same end).
+bool read_available(int fd, std::string& into);
+
+// Ends the child and its group, and waits for it: `status` is how it ended.
+void kill_and_reap(pid_t pid, int& status);
+
+// The exit code or the signal that `status` (from waitpid) tells.
+void record_status(int status, ChildResult& result);
 
 }  // namespace talvenik::test

@@ -57,28 +57,12 @@ void PtySession::start(const std::function<void()>& in_child, const ChildOptions
 }
 
 PtySession::~PtySession() {
-  if (!reaped_ && pid_ > 0) {
-    kill(-pid_, SIGKILL);
-    kill(pid_, SIGKILL);
-    while (waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
-    }
-  }
+  if (!reaped_ && pid_ > 0) kill_and_reap(pid_, status_);
   if (master_ >= 0) close(master_);
 }
 
 bool PtySession::drain() {
-  char buffer[4096];
-  while (master_ >= 0) {
-    ssize_t n = read(master_, buffer, sizeof buffer);
-    if (n > 0) {
-      out_.append(buffer, static_cast<size_t>(n));
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) return true;
-    return false;  // EIO: the last holder of the terminal has gone
-  }
-  return false;
+  return master_ >= 0 && read_available(master_, out_);
 }
 
 bool PtySession::read_until(const std::function<bool(const std::string&)>& done, double seconds) {
@@ -139,16 +123,12 @@ ChildResult PtySession::finish(double seconds) {
   }
   if (!reaped_) {
     result.timed_out = true;
-    kill(-pid_, SIGKILL);
-    kill(pid_, SIGKILL);
-    while (waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
-    }
+    kill_and_reap(pid_, status_);
     reaped_ = true;
   }
   drain();  // what it wrote just before it went
   result.out = out_;
-  if (WIFEXITED(status_)) result.exit_code = WEXITSTATUS(status_);
-  if (WIFSIGNALED(status_)) result.signal = WTERMSIG(status_);
+  record_status(status_, result);
   return result;
 }
 
