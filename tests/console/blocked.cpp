@@ -4,22 +4,10 @@
 #include <unistd.h>
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
-#include <string>
+
+#include "tests/support/child_setup.hpp"
 
 namespace talvenik::test {
-
-namespace {
-
-// The state letter of /proc/<pid>/stat, after the command name in brackets.
-char process_state(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  std::size_t bracket = text.rfind(')');
-  return bracket == std::string::npos || bracket + 2 >= text.size() ? '?' : text[bracket + 2];
-}
-
-}  // namespace
 
 pid_t signal_when_blocked(pid_t target, int signal_number) {
   pid_t helper = fork();
