@@ -108,6 +108,11 @@ void PtySession::resize(int rows, int cols) {
   ioctl(master_, TIOCSWINSZ, &size);
 }
 
+void PtySession::hang_up() {
+  if (master_ >= 0) close(master_);
+  master_ = -1;
+}
+
 ChildResult PtySession::finish(double seconds) {
   ChildResult result;
   const auto deadline = after(seconds);
