@@ -3,18 +3,14 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <stdexcept>
 
 namespace talvenik::test {
@@ -70,8 +66,7 @@ struct Run {
 // read to the end, or the time is up.
 ChildResult collect(Run run, const ChildOptions& options) {
   ChildResult result;
-  const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                           std::chrono::duration<double>(options.timeout_seconds));
+  const auto deadline = deadline_after(options.timeout_seconds);
   std::string pending_input = options.via != Via::pty ? options.input : std::string();
   std::vector<std::string> lines =
       options.via == Via::pty ? typed_lines(options.input) : std::vector<std::string>();
@@ -130,10 +125,7 @@ ChildResult collect(Run run, const ChildOptions& options) {
 }
 
 ChildResult start(const std::function<void()>& in_child, const ChildOptions& options) {
-  // Buffered output of the test would otherwise be written twice.
-  std::fflush(nullptr);
-  std::cout.flush();
-  std::cerr.flush();
+  flush_before_fork();
 
   // Writing input to a child that has already gone must not end the test.
   struct sigaction ignore = {};
@@ -146,11 +138,7 @@ ChildResult start(const std::function<void()>& in_child, const ChildOptions& opt
     int in[2] = {-1, -1};
     if (options.via == Via::piped_input && pipe2(in, O_CLOEXEC) != 0)
       throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
-    winsize size{};
-    size.ws_row = static_cast<unsigned short>(options.rows);
-    size.ws_col = static_cast<unsigned short>(options.cols);
-    run.pid = forkpty(&run.out, nullptr, nullptr, &size);
-    if (run.pid < 0) throw std::runtime_error(std::string("forkpty: ") + std::strerror(errno));
+    run.pid = fork_on_pty(run.out, options);
     if (run.pid == 0) {
       if (in[0] >= 0) {
         dup2(in[0], STDIN_FILENO);
