@@ -1,25 +1,15 @@
 #include "tests/console/blocked.hpp"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
-#include <string>
+
+#include "tests/support/child_setup.hpp"
 
 namespace talvenik::test {
-
-namespace {
-
-// The state letter of /proc/<pid>/stat, after the command name in brackets.
-char process_state(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  std::size_t bracket = text.rfind(')');
-  return bracket == std::string::npos || bracket + 2 >= text.size() ? '?' : text[bracket + 2];
-}
-
-}  // namespace
 
 pid_t signal_when_blocked(pid_t target, int signal_number) {
   pid_t helper = fork();
@@ -28,6 +18,25 @@ pid_t signal_when_blocked(pid_t target, int signal_number) {
   usleep(20000);  // let it settle in the wait it is entering
   kill(target, signal_number);
   _exit(0);
+}
+
+std::string ending_of(int status) {
+  return WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                             : "exit " + std::to_string(WEXITSTATUS(status));
+}
+
+std::string ending_of_child(const std::function<void()>& program, int signal_number) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    program();
+    _exit(12);
+  }
+  if (signal_number != 0) signal_when_blocked(child, signal_number);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return ending_of(status);
 }
 
 pid_t start_foreground_job(const std::function<int()>& body) {

@@ -2,15 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <functional>
 #include <string>
 
 #include "console/clock.hpp"
@@ -22,6 +18,7 @@
 #include "console/terminal_modes.hpp"
 #include "tests/console/blocked.hpp"
 #include "tests/support/child_run.hpp"
+#include "tests/support/pty_session.hpp"
 
 namespace talvenik {
 namespace {
@@ -117,32 +114,6 @@ TEST(CleanExit, TheNormalEndAndAnErrorCleanUpToo) {
   }
 }
 
-// Runs `body` on a pseudo-terminal of its own, reads what it writes for a
-// moment, then hangs the terminal up (closes the master side) and gives the
-// status it ended with, or -1 if it went on for five more seconds.
-int status_after_hang_up(const std::function<void()>& body) {
-  int master = -1;
-  const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
-  if (child == 0) {
-    body();
-    _exit(0);
-  }
-  char shown[4096];
-  for (int tries = 0; tries < 20; ++tries) {
-    pollfd out{master, POLLIN, 0};
-    if (poll(&out, 1, 10) > 0 && read(master, shown, sizeof shown) < 0) break;
-  }
-  close(master);
-  int status = 0;
-  for (int tries = 0; tries < 500; ++tries) {
-    if (waitpid(child, &status, WNOHANG) == child) return status;
-    usleep(10000);
-  }
-  kill(child, SIGKILL);
-  waitpid(child, &status, 0);
-  return -1;
-}
-
 // The seed prompt's way: on a terminal, an end of input only asks again.
 void ask_for_ever() {
   for (;;) {
@@ -165,13 +136,20 @@ TEST(CleanExit, HangUpEndsTheProgramBySIGHUP) {
   } cases[] = {{"at the prompt", ask_for_ever}, {"while drawing", draw_for_ever}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const int status = status_after_hang_up([&] {
-      terminal_init(Encoding::utf8);
-      console_init();
-      install_clean_exit();
-      c.run();
-    });
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << status;
+    test::PtySession session(
+        [&] {
+          terminal_init(Encoding::utf8);
+          console_init();
+          install_clean_exit();
+          c.run();
+          return 0;
+        },
+        ChildOptions{});
+    session.read_for(0.2);  // under way: at its prompt, or drawing
+    session.hang_up();
+    const test::ChildResult result = session.finish(5);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.signal, SIGHUP);
   }
 }
 

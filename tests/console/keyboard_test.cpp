@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -233,23 +232,16 @@ TEST(ConcealedTyping, EchoComesBackWhenTheProgramEndsWhileConcealed) {
         [&] {
           terminal_init(Encoding::utf8);
           if (!echo_is_on()) return 10;
-          pid_t reader = fork();
-          if (reader == 0) {
-            const rlimit no_core{0, 0};
-            setrlimit(RLIMIT_CORE, &no_core);
-            if (c.clean_exit) install_clean_exit();
-            ConcealedTyping concealed;
-            if (echo_is_on()) _exit(11);
-            if (c.signal_number == 0) std::exit(7);
-            std::string line;
-            keyboard_read_line_unprompted(line);
-            _exit(12);
-          }
-          if (c.signal_number != 0) test::signal_when_blocked(reader, c.signal_number);
-          int status = 0;
-          waitpid(reader, &status, 0);
-          std::string ending = WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
-                                                   : "exit " + std::to_string(WEXITSTATUS(status));
+          const std::string ending = test::ending_of_child(
+              [&] {
+                if (c.clean_exit) install_clean_exit();
+                ConcealedTyping concealed;
+                if (echo_is_on()) _exit(11);
+                if (c.signal_number == 0) std::exit(7);
+                std::string line;
+                keyboard_read_line_unprompted(line);
+              },
+              c.signal_number);
           write_all(STDOUT_FILENO, ending);
           return echo_is_on() ? 0 : 13;
         },

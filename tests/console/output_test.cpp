@@ -197,6 +197,25 @@ TEST(ConsoleWrite, WriteLongerThanTheBufferKeepsEveryByteInOrder) {
   EXPECT_EQ(sink.bytes(), "first\r\n" + record.substr(1));
 }
 
+// Batching holds the writes until flush; the bytes are those of the writes
+// one by one.
+TEST(ConsoleBatching, AFrameGoesOutInOneWrite) {
+  test::CaptureSink one_by_one, batched;
+  Console plain(one_by_one, true), frame(batched, true);
+  frame.set_batching(true);
+  for (Console* console : {&plain, &frame}) {
+    write(*console, {"+\x1b[2J"}, Stay::open);
+    for (int i = 0; i < 3; ++i) write(*console, {"\x1b[01;02H|"}, Stay::open);
+  }
+  EXPECT_TRUE(batched.writes.empty());
+  frame.flush();
+  EXPECT_EQ(one_by_one.writes.size(), 4u);
+  ASSERT_EQ(batched.writes.size(), 1u);
+  EXPECT_EQ(batched.bytes(), one_by_one.bytes());
+  frame.flush();
+  EXPECT_EQ(batched.writes.size(), 1u);  // nothing held: no empty write
+}
+
 TEST(ConsoleGlobal, ConsoleUseRoutesTheProgramWideFunctions) {
   test::CaptureSink sink;
   Console captured(sink, true);
@@ -268,31 +287,6 @@ TEST(CursorTo, TwoDigitFieldsWidenFrom100) {
       {4, -2147483647 - 1, "\x1b[04;**H"},
   };
   for (const auto& c : cases) EXPECT_EQ(cursor_to(c.row, c.col).view(), c.bytes);
-}
-
-}  // namespace
-}  // namespace talvenik
-
-namespace talvenik {
-namespace {
-
-// Batching holds the writes until flush; the bytes are those of the writes
-// one by one.
-TEST(ConsoleBatching, AFrameGoesOutInOneWrite) {
-  test::CaptureSink one_by_one, batched;
-  Console plain(one_by_one, true), frame(batched, true);
-  frame.set_batching(true);
-  for (Console* console : {&plain, &frame}) {
-    write(*console, {"+\x1b[2J"}, Stay::open);
-    for (int i = 0; i < 3; ++i) write(*console, {"\x1b[01;02H|"}, Stay::open);
-  }
-  EXPECT_TRUE(batched.writes.empty());
-  frame.flush();
-  EXPECT_EQ(one_by_one.writes.size(), 4u);
-  ASSERT_EQ(batched.writes.size(), 1u);
-  EXPECT_EQ(batched.bytes(), one_by_one.bytes());
-  frame.flush();
-  EXPECT_EQ(batched.writes.size(), 1u);  // nothing held: no empty write
 }
 
 }  // namespace

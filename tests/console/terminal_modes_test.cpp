@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -51,11 +50,6 @@ ChildOptions over(Via via, bool echo = false) {
   options.via = via;
   options.echo = echo;
   return options;
-}
-
-std::string ending_of(int status) {
-  return WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
-                             : "exit " + std::to_string(WEXITSTATUS(status));
 }
 
 TEST(TerminalModes, EnterAndLeaveWriteTheirBytesWhereThereIsATerminal) {
@@ -177,21 +171,16 @@ TEST(TerminalModes, EveryWayOutRestoresTheTerminal) {
         [&] {
           terminal_init(Encoding::utf8);
           const termios before = settings_now();
-          pid_t program = fork();
-          if (program == 0) {
-            const rlimit no_core{0, 0};
-            setrlimit(RLIMIT_CORE, &no_core);
-            if (c.clean_exit) install_clean_exit();
-            enter_terminal_modes({.alternate_screen = true, .keys = true});
-            if (!keys_are_raw()) _exit(11);
-            if (c.signal_number == 0) std::exit(3);
-            key_waiting(-1);
-            _exit(12);
-          }
-          if (c.signal_number != 0) test::signal_when_blocked(program, c.signal_number);
-          int status = 0;
-          waitpid(program, &status, 0);
-          write_all(STDOUT_FILENO, ending_of(status));
+          const std::string ending = test::ending_of_child(
+              [&] {
+                if (c.clean_exit) install_clean_exit();
+                enter_terminal_modes({.alternate_screen = true, .keys = true});
+                if (!keys_are_raw()) _exit(11);
+                if (c.signal_number == 0) std::exit(3);
+                key_waiting(-1);
+              },
+              c.signal_number);
+          write_all(STDOUT_FILENO, ending);
           return same_settings(before, settings_now()) ? 0 : 13;
         },
         over(Via::pty, true));
@@ -218,7 +207,7 @@ TEST(TerminalModes, StopRestoresTheTerminalAndContinueEntersTheModesAgain) {
         if (!same_settings(before, settings_now())) return 22;
         kill(job, SIGCONT);
         waitpid(job, &status, 0);
-        write_all(STDOUT_FILENO, ending_of(status));
+        write_all(STDOUT_FILENO, test::ending_of(status));
         return same_settings(before, settings_now()) ? 0 : 23;
       },
       over(Via::pty, true));

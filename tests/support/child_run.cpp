@@ -3,19 +3,14 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iostream>
 #include <stdexcept>
 
 namespace talvenik::test {
@@ -32,22 +27,6 @@ constexpr int poll_interval_ms = 10;
 void close_fd(int& fd) {
   if (fd >= 0) close(fd);
   fd = -1;
-}
-
-// Reads what is there; false at end of file (EIO on a pty master whose child
-// has gone is the same end).
-bool drain(int fd, std::string& into) {
-  char buffer[4096];
-  while (true) {
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n > 0) {
-      into.append(buffer, static_cast<size_t>(n));
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) return true;
-    return false;
-  }
 }
 
 void set_nonblocking(int fd) {
@@ -83,17 +62,11 @@ struct Run {
   int err = -1;  // pipes: standard error
 };
 
-void record_status(int status, ChildResult& result) {
-  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-}
-
 // Feeds input and collects output until the child has gone and its output is
 // read to the end, or the time is up.
 ChildResult collect(Run run, const ChildOptions& options) {
   ChildResult result;
-  const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                           std::chrono::duration<double>(options.timeout_seconds));
+  const auto deadline = deadline_after(options.timeout_seconds);
   std::string pending_input = options.via != Via::pty ? options.input : std::string();
   std::vector<std::string> lines =
       options.via == Via::pty ? typed_lines(options.input) : std::vector<std::string>();
@@ -117,7 +90,7 @@ ChildResult collect(Run run, const ChildOptions& options) {
     for (auto [fd, into] : {std::pair{&run.out, &result.out}, std::pair{&run.err, &result.err}}) {
       if (*fd < 0) continue;
       size_t before = into->size();
-      bool open = drain(*fd, *into);
+      bool open = read_available(*fd, *into);
       if (into->size() != before) last_output = Clock::now();
       if (!open) close_fd(*fd);
     }
@@ -131,7 +104,7 @@ ChildResult collect(Run run, const ChildOptions& options) {
       // Everything it wrote is readable now; a descendant keeping the
       // output open does not hold the run.
       for (auto [fd, into] : {std::pair{&run.out, &result.out}, std::pair{&run.err, &result.err}}) {
-        if (*fd >= 0) drain(*fd, *into);
+        if (*fd >= 0) read_available(*fd, *into);
       }
       break;
     }
@@ -142,25 +115,17 @@ ChildResult collect(Run run, const ChildOptions& options) {
     }
     if (Clock::now() >= deadline) {
       result.timed_out = true;
-      kill(-run.pid, SIGKILL);
-      kill(run.pid, SIGKILL);
+      kill_and_reap(run.pid, status);
       break;
     }
   }
   for (int* fd : {&run.in, &run.out, &run.err}) close_fd(*fd);
-  if (!reaped) {
-    while (waitpid(run.pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }
   record_status(status, result);
   return result;
 }
 
 ChildResult start(const std::function<void()>& in_child, const ChildOptions& options) {
-  // Buffered output of the test would otherwise be written twice.
-  std::fflush(nullptr);
-  std::cout.flush();
-  std::cerr.flush();
+  flush_before_fork();
 
   // Writing input to a child that has already gone must not end the test.
   struct sigaction ignore = {};
@@ -173,11 +138,7 @@ ChildResult start(const std::function<void()>& in_child, const ChildOptions& opt
     int in[2] = {-1, -1};
     if (options.via == Via::piped_input && pipe2(in, O_CLOEXEC) != 0)
       throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
-    winsize size{};
-    size.ws_row = static_cast<unsigned short>(options.rows);
-    size.ws_col = static_cast<unsigned short>(options.cols);
-    run.pid = forkpty(&run.out, nullptr, nullptr, &size);
-    if (run.pid < 0) throw std::runtime_error(std::string("forkpty: ") + std::strerror(errno));
+    run.pid = fork_on_pty(run.out, options);
     if (run.pid == 0) {
       if (in[0] >= 0) {
         dup2(in[0], STDIN_FILENO);

@@ -34,7 +34,7 @@ struct ChildOptions {
   double timeout_seconds = 20;
   std::vector<std::string> env;  // extra "NAME=value" entries
   std::string cwd;               // working folder, empty: unchanged
-  int rows = 25;                 // pty: the window's size
+  int rows = 25;                 // pty, piped_input: the window's size
   int cols = 80;
 };
 

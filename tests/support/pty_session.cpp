@@ -2,33 +2,16 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
-#include <cstring>
-#include <iostream>
-#include <stdexcept>
 
 #include "support/child_setup.hpp"
 
 namespace talvenik::test {
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-Clock::time_point after(double seconds) {
-  return Clock::now() +
-         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-}
-
-}  // namespace
 
 PtySession::PtySession(const std::vector<std::string>& argv, const ChildOptions& options) {
   start(exec_in_child(argv, "pty_session"), options);
@@ -39,14 +22,8 @@ PtySession::PtySession(const std::function<int()>& body, const ChildOptions& opt
 }
 
 void PtySession::start(const std::function<void()>& in_child, const ChildOptions& options) {
-  std::fflush(nullptr);
-  std::cout.flush();
-  std::cerr.flush();
-  winsize size{};
-  size.ws_row = static_cast<unsigned short>(options.rows);
-  size.ws_col = static_cast<unsigned short>(options.cols);
-  pid_ = forkpty(&master_, nullptr, nullptr, &size);
-  if (pid_ < 0) throw std::runtime_error(std::string("forkpty: ") + std::strerror(errno));
+  flush_before_fork();
+  pid_ = fork_on_pty(master_, options);
   if (pid_ == 0) {
     ChildOptions on_pty = options;
     on_pty.via = Via::pty;
@@ -57,36 +34,21 @@ void PtySession::start(const std::function<void()>& in_child, const ChildOptions
 }
 
 PtySession::~PtySession() {
-  if (!reaped_ && pid_ > 0) {
-    kill(-pid_, SIGKILL);
-    kill(pid_, SIGKILL);
-    while (waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
-    }
-  }
+  if (!reaped_ && pid_ > 0) kill_and_reap(pid_, status_);
   if (master_ >= 0) close(master_);
 }
 
 bool PtySession::drain() {
-  char buffer[4096];
-  while (master_ >= 0) {
-    ssize_t n = read(master_, buffer, sizeof buffer);
-    if (n > 0) {
-      out_.append(buffer, static_cast<size_t>(n));
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) return true;
-    return false;  // EIO: the last holder of the terminal has gone
-  }
-  return false;
+  return master_ >= 0 && read_available(master_, out_);
 }
 
 bool PtySession::read_until(const std::function<bool(const std::string&)>& done, double seconds) {
-  const auto deadline = after(seconds);
+  const auto deadline = deadline_after(seconds);
   while (true) {
     bool open = drain();
     if (done(out_)) return true;
-    if (!open || Clock::now() >= deadline) return false;  // closed: nothing more will come
+    if (!open || std::chrono::steady_clock::now() >= deadline)
+      return false;  // closed: nothing more will come
     pollfd fd{master_, POLLIN, 0};
     poll(&fd, 1, 10);
   }
@@ -124,10 +86,15 @@ void PtySession::resize(int rows, int cols) {
   ioctl(master_, TIOCSWINSZ, &size);
 }
 
+void PtySession::hang_up() {
+  if (master_ >= 0) close(master_);
+  master_ = -1;
+}
+
 ChildResult PtySession::finish(double seconds) {
   ChildResult result;
-  const auto deadline = after(seconds);
-  while (!reaped_ && Clock::now() < deadline) {
+  const auto deadline = deadline_after(seconds);
+  while (!reaped_ && std::chrono::steady_clock::now() < deadline) {
     if (waitpid(pid_, &status_, WNOHANG) == pid_) {
       reaped_ = true;
     } else if (drain()) {
@@ -139,16 +106,12 @@ ChildResult PtySession::finish(double seconds) {
   }
   if (!reaped_) {
     result.timed_out = true;
-    kill(-pid_, SIGKILL);
-    kill(pid_, SIGKILL);
-    while (waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
-    }
+    kill_and_reap(pid_, status_);
     reaped_ = true;
   }
   drain();  // what it wrote just before it went
   result.out = out_;
-  if (WIFEXITED(status_)) result.exit_code = WEXITSTATUS(status_);
-  if (WIFSIGNALED(status_)) result.signal = WTERMSIG(status_);
+  record_status(status_, result);
   return result;
 }
 

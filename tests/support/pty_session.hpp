@@ -41,6 +41,9 @@ class PtySession {
   void type(std::string_view bytes);
   // TIOCSWINSZ on the master: the child's foreground group gets SIGWINCH.
   void resize(int rows, int cols);
+  // Closes the master, as a terminal window closes: the child gets SIGHUP,
+  // and its reads and writes on the terminal fail from then on.
+  void hang_up();
 
   // Waits up to `seconds` for the end, reading on; a child still running
   // then is killed and the result says timed_out.
