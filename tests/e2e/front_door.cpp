@@ -59,6 +59,15 @@ std::vector<Item> draws_in(std::string_view utf8) {
   return draws_of(read_items(to_cp437(utf8)));
 }
 
+size_t draws_since(std::string_view out, size_t from) {
+  return from >= out.size() ? 0 : draws_in(out.substr(from)).size();
+}
+
+bool read_draws(PtySession& session, size_t from, size_t count, double seconds) {
+  return session.read_until([&](const std::string& out) { return draws_since(out, from) >= count; },
+                            seconds);
+}
+
 namespace {
 
 // Calls `each(final, params)` for every CSI sequence in the bytes.

@@ -26,16 +26,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-size_t draw_count(const std::string& out, size_t from) {
-  return from >= out.size() ? 0 : draws_in(std::string_view(out).substr(from)).size();
-}
-
-// Reads until `count` draws have come since byte `from`.
-bool read_draws(PtySession& session, size_t from, size_t count, double seconds) {
-  return session.read_until([&](const std::string& out) { return draw_count(out, from) >= count; },
-                            seconds);
-}
-
 struct KeyedRun {
   ChildResult result;
   size_t key_at = 0;  // the output's size when the key was typed
@@ -182,7 +172,7 @@ TEST_F(FrontDoor, FitStartsAgainAtEachNewSize) {
     mark = session.output().size();
     session.resize(20, 60);
     EXPECT_TRUE(session.read_until(
-        [&](const std::string& out) { return draw_count(from_first_clear(out, mark), 0) >= 200; },
+        [&](const std::string& out) { return draws_since(from_first_clear(out, mark), 0) >= 200; },
         10))
         << "no new picture after the window shrank to 60 x 20";
     Reach reach = reach_of(from_first_clear(session.output(), mark));
@@ -194,7 +184,7 @@ TEST_F(FrontDoor, FitStartsAgainAtEachNewSize) {
     session.read_for(0.5);
     mark = session.output().size();
     session.read_for(0.5);
-    EXPECT_EQ(draw_count(session.output(), mark), 0u) << "drawing in a 15 x 8 window";
+    EXPECT_EQ(draws_since(session.output(), mark), 0u) << "drawing in a 15 x 8 window";
     EXPECT_TRUE(lower_case_contains(session.output(), "small"));
     session.type("q");
     ChildResult result = session.finish(5);
