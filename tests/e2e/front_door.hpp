@@ -14,7 +14,7 @@
 
 namespace talvenik::test {
 
-// Path of the built talvenik, empty when this build has none.
+// Path of the built talvenik.
 std::string front_door();
 
 // Tests of the front door fail at once, saying why, where it is not built.
