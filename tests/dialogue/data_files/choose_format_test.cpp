@@ -60,14 +60,6 @@ test::ChildResult choose(const std::string& path, const std::string& typed,
       options);
 }
 
-int count_of(const std::string& text, const std::string& piece) {
-  int n = 0;
-  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
-    ++n;
-  }
-  return n;
-}
-
 struct ChooseCase {
   const char* fixture;
   const char* typed;
@@ -145,10 +137,10 @@ TEST(ChooseFormatMenuTest, EveryMenuCodeComesBackAsItsFormat) {
 TEST(ChooseFormatMenuTest, AnUnknownAnswerRingsAndShowsPreviewAndMenuAgain) {
   const test::ChildResult result = choose(test::fixture("tilde_end.dat"), "n\nx\nq\n2\n");
   EXPECT_EQ(result.exit_code, '2');
-  EXPECT_EQ(count_of(result.out, "\r\n>> Unknown!  Select format\a"), 2);
-  EXPECT_EQ(count_of(result.out, "___First  8 lines___"), 3);
-  EXPECT_EQ(count_of(result.out, menu_bytes), 3);
-  EXPECT_EQ(count_of(result.out, "Format is"), 1) << "the guess is asked once only";
+  EXPECT_EQ(test::count_of(result.out, "\r\n>> Unknown!  Select format\a"), 2);
+  EXPECT_EQ(test::count_of(result.out, "___First  8 lines___"), 3);
+  EXPECT_EQ(test::count_of(result.out, menu_bytes), 3);
+  EXPECT_EQ(test::count_of(result.out, "Format is"), 1) << "the guess is asked once only";
 }
 
 TEST(ChooseFormatMenuTest, EndOfInputEndsTheProgramInsteadOfAskingForever) {
@@ -156,7 +148,7 @@ TEST(ChooseFormatMenuTest, EndOfInputEndsTheProgramInsteadOfAskingForever) {
       choose(test::fixture("twenty_lines.dat"), "x\n", test::Via::pipes);
   EXPECT_FALSE(result.timed_out);
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(count_of(result.out, menu_bytes), 2);
+  EXPECT_EQ(test::count_of(result.out, menu_bytes), 2);
 }
 
 }  // namespace

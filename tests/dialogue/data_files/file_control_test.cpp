@@ -142,14 +142,6 @@ Outcome run_call(const test::TempFolder& folder, const Call& call, const std::st
   return outcome;
 }
 
-int count_of(const std::string& text, const std::string& piece) {
-  int n = 0;
-  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
-    ++n;
-  }
-  return n;
-}
-
 constexpr int end_of_file = -1;
 constexpr int read_fails = 1;
 
@@ -221,7 +213,8 @@ TEST_P(FileControlTest, OpensOrAsksAsTheCodeSays) {
     }
     EXPECT_EQ(outcome.other_entries_set, 0) << "another unit's entry changed";
   }
-  for (const auto& [piece, times] : c.counted) EXPECT_EQ(count_of(out, piece), times) << piece;
+  for (const auto& [piece, times] : c.counted)
+    EXPECT_EQ(test::count_of(out, piece), times) << piece;
   for (const std::string& file : c.made)
     EXPECT_TRUE(std::filesystem::exists(folder.file(file))) << file;
   for (const std::string& file : c.absent)
