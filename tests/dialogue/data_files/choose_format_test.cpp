@@ -10,6 +10,7 @@
 #include "console/terminal.hpp"
 #include "console/units.hpp"
 #include "dialogue/data_files/data_files.hpp"
+#include "support/child_options.hpp"
 #include "support/child_run.hpp"
 
 namespace talvenik {
@@ -40,9 +41,6 @@ const std::string menu_bytes =
 // code it gives, unless the program ended on its own.
 test::ChildResult choose(const std::string& path, const std::string& typed,
                          test::Via via = test::Via::pty) {
-  test::ChildOptions options;
-  options.via = via;
-  options.input = typed;
   return test::run_child(
       [&] {
         terminal_init(Encoding::cp437);
@@ -57,7 +55,7 @@ test::ChildResult choose(const std::string& path, const std::string& typed,
         }
         return static_cast<int>(static_cast<unsigned char>(code));
       },
-      options);
+      test::child_options(typed, "", via));
 }
 
 struct ChooseCase {

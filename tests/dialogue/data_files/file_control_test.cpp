@@ -17,6 +17,7 @@
 #include "console/terminal.hpp"
 #include "console/units.hpp"
 #include "dialogue/data_files/data_files.hpp"
+#include "support/child_options.hpp"
 #include "support/child_run.hpp"
 #include "support/screen_model.hpp"
 #include "support/temp_files.hpp"
@@ -79,10 +80,7 @@ using ExtraCheck = std::function<void(const Call&, std::ostream&)>;
 // Runs the call in a child over a terminal in `folder`, typing `typed`.
 Outcome run_call(const test::TempFolder& folder, const Call& call, const std::string& typed,
                  const ExtraCheck& extra = {}, std::vector<std::string> env = {}) {
-  test::ChildOptions options;
-  options.via = test::Via::pty;
-  options.input = typed;
-  options.cwd = folder.path().string();
+  test::ChildOptions options = test::child_options(typed, folder.path().string(), test::Via::pty);
   options.env = std::move(env);
   options.timeout_seconds = 10;
   const std::string report_path = folder.file("report");
@@ -685,8 +683,6 @@ TEST(FileControlWorkFileTest, RecordsAreFourTimesTheRecordLength) {
 // whose joined name holds ".OUT" in capitals.
 TEST(FileControlPathPrefixTest, FirstOutUnitIsSetOnce) {
   test::TempFolder folder;
-  test::ChildOptions options;
-  options.cwd = folder.path().string();
   const test::ChildResult result = test::run_child(
       [] {
         terminal_init(Encoding::cp437);
@@ -702,7 +698,7 @@ TEST(FileControlPathPrefixTest, FirstOutUnitIsSetOnce) {
         console().write_direct("\n" + seen);
         return 0;
       },
-      options);
+      test::child_options("", folder.path().string()));
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_NE(result.out.find("\n0+ 22+ 22+ 22+ "), std::string::npos) << result.out;
   for (const char* file : {"small.out", "A.OUT", "B.OUT", "C.DAT"})
@@ -731,9 +727,7 @@ TEST(FileControlFifoTest, AFifoCannotBeOpenedAndNeverHangs) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(mkfifo(folder.file(c.name).c_str(), c.mode), 0);
     ASSERT_EQ(chmod(folder.file(c.name).c_str(), c.mode), 0);  // whatever the umask
-    test::ChildOptions options;
-    options.via = test::Via::pty;
-    options.cwd = folder.path().string();
+    test::ChildOptions options = test::child_options("", folder.path().string(), test::Via::pty);
     options.timeout_seconds = 5;
     const test::ChildResult result = test::run_child(
         [&] {
