@@ -345,13 +345,19 @@ int job_control_shell(const std::vector<std::string>& argv) {
   return 0;
 }
 
+// Reads until the shell has said a whole line from `start` on.
+bool read_said(PtySession& session, const std::string& start, double seconds) {
+  return session.read_until(
+      [&](const std::string& out) {
+        size_t at = out.find(start);
+        return at != std::string::npos && out.find("\r\n", at) != std::string::npos;
+      },
+      seconds);
+}
+
 // The job's pid, once the shell has said it.
 pid_t job_of(PtySession& session) {
-  auto said = [](const std::string& out) {
-    size_t at = out.find("job ");
-    return at != std::string::npos && out.find("\r\n", at) != std::string::npos;
-  };
-  if (!session.read_until(said, 10)) return -1;
+  if (!read_said(session, "job ", 10)) return -1;
   return std::stoi(session.output().substr(session.output().find("job ") + 4));
 }
 
@@ -385,12 +391,7 @@ TEST_F(FrontDoor, StoppedItGivesTheScreenBackAndContinuedItDrawsAgain) {
     ASSERT_TRUE(read_draws(session, session.output().size(), 20, 10)) << "no picture";
 
     kill(job, SIGTSTP);
-    ASSERT_TRUE(session.read_until(
-        [](const std::string& out) {
-          size_t at = out.find("stopped, modes ");
-          return at != std::string::npos && out.find("\r\n", at) != std::string::npos;
-        },
-        5));
+    ASSERT_TRUE(read_said(session, "stopped, modes ", 5));
     std::string stopped = session.output();
     EXPECT_NE(stopped.find("stopped, modes kept"), std::string::npos);
     {
