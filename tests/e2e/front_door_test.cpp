@@ -14,10 +14,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "front_door.hpp"
+#include "support/child_setup.hpp"
 #include "support/pty_session.hpp"
 #include "support/screen_model.hpp"
 
@@ -313,16 +315,13 @@ int job_control_shell(const std::vector<std::string>& argv) {
     tcgetattr(STDIN_FILENO, &now);
     return std::memcmp(&now, &shell, sizeof now) == 0;
   };
+  std::function<void()> exec_job = exec_in_child(argv, "job_control_shell");
   pid_t job = fork();
   if (job == 0) {
     setpgid(0, 0);
     tcsetpgrp(STDIN_FILENO, getpid());
     signal(SIGTTOU, SIG_DFL);
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
+    exec_job();
   }
   setpgid(job, job);
   tcsetpgrp(STDIN_FILENO, job);
