@@ -2,7 +2,6 @@
 // followed by the blanks of their trail.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <utility>
@@ -60,15 +59,8 @@ TEST(ClockSavers, TimeOfDayIsTheSeed) {
                    Case{"23:59:59", 235959}}) {
       TempFolder scratch;  // for TMPDIR
       ASSERT_FALSE(scratch.path().empty());
-      ChildOptions options;
-      options.env = {"TMPDIR=" + scratch.path().string(), "TZ=UTC"};
-      // libfaketime cannot come first when the program carries the sanitizer runtime.
-      const char* asan = std::getenv("ASAN_OPTIONS");
-      options.env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") +
-                            ":verify_asan_link_order=0");
-      ChildResult faked = run_program({faketime, "-f", std::string("2024-03-01 ") + c.time,
-                                       built_program("savers/" + saver), "--steps", "3000"},
-                                      options);
+      ChildResult faked =
+          run_saver_at(faketime, c.time, saver, {"--steps", "3000"}, scratch.path());
       ChildResult seeded = run_saver(saver, {"--seed", std::to_string(c.seed), "--steps", "3000"});
       EXPECT_EQ(faked.exit_code, 0) << saver << " at " << c.time << ": " << faked.err;
       EXPECT_EQ(faked.out, seeded.out) << saver << " at " << c.time;

@@ -13,7 +13,6 @@ std::string front_door() {
 }
 
 void FrontDoor::SetUp() {
-  ASSERT_FALSE(front_door().empty()) << "this build has no talvenik program";
   ASSERT_EQ(access(front_door().c_str(), X_OK), 0) << front_door() << " is not built";
 }
 
@@ -57,6 +56,15 @@ ChildOptions user_terminal(int rows, int cols, const std::vector<std::string>& e
 
 std::vector<Item> draws_in(std::string_view utf8) {
   return draws_of(read_items(to_cp437(utf8)));
+}
+
+size_t draws_since(std::string_view out, size_t from) {
+  return from >= out.size() ? 0 : draws_in(out.substr(from)).size();
+}
+
+bool read_draws(PtySession& session, size_t from, size_t count, double seconds) {
+  return session.read_until([&](const std::string& out) { return draws_since(out, from) >= count; },
+                            seconds);
 }
 
 namespace {

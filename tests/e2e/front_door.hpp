@@ -10,10 +10,11 @@
 
 #include "saver_run.hpp"
 #include "support/child_run.hpp"
+#include "support/pty_session.hpp"
 
 namespace talvenik::test {
 
-// Path of the built talvenik, empty when this build has none.
+// Path of the built talvenik.
 std::string front_door();
 
 // Tests of the front door fail at once, saying why, where it is not built.
@@ -54,6 +55,11 @@ ChildOptions user_terminal(int rows = 25, int cols = 80, const std::vector<std::
 // The draws (a cursor position and a glyph) in bytes as a UTF-8 terminal
 // received them.
 std::vector<Item> draws_in(std::string_view utf8);
+
+// How many draws the output holds from byte `from` on.
+size_t draws_since(std::string_view out, size_t from);
+// Reads until `count` draws have come since byte `from`; whether they came.
+bool read_draws(PtySession& session, size_t from, size_t count, double seconds);
 
 // The largest row and column any cursor position reaches in the bytes.
 struct Reach {

@@ -14,10 +14,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "front_door.hpp"
+#include "support/child_setup.hpp"
 #include "support/pty_session.hpp"
 #include "support/screen_model.hpp"
 
@@ -25,16 +27,6 @@ namespace talvenik::test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-size_t draw_count(const std::string& out, size_t from) {
-  return from >= out.size() ? 0 : draws_in(std::string_view(out).substr(from)).size();
-}
-
-// Reads until `count` draws have come since byte `from`.
-bool read_draws(PtySession& session, size_t from, size_t count, double seconds) {
-  return session.read_until([&](const std::string& out) { return draw_count(out, from) >= count; },
-                            seconds);
-}
 
 struct KeyedRun {
   ChildResult result;
@@ -182,7 +174,7 @@ TEST_F(FrontDoor, FitStartsAgainAtEachNewSize) {
     mark = session.output().size();
     session.resize(20, 60);
     EXPECT_TRUE(session.read_until(
-        [&](const std::string& out) { return draw_count(from_first_clear(out, mark), 0) >= 200; },
+        [&](const std::string& out) { return draws_since(from_first_clear(out, mark), 0) >= 200; },
         10))
         << "no new picture after the window shrank to 60 x 20";
     Reach reach = reach_of(from_first_clear(session.output(), mark));
@@ -194,7 +186,7 @@ TEST_F(FrontDoor, FitStartsAgainAtEachNewSize) {
     session.read_for(0.5);
     mark = session.output().size();
     session.read_for(0.5);
-    EXPECT_EQ(draw_count(session.output(), mark), 0u) << "drawing in a 15 x 8 window";
+    EXPECT_EQ(draws_since(session.output(), mark), 0u) << "drawing in a 15 x 8 window";
     EXPECT_TRUE(lower_case_contains(session.output(), "small"));
     session.type("q");
     ChildResult result = session.finish(5);
@@ -323,16 +315,13 @@ int job_control_shell(const std::vector<std::string>& argv) {
     tcgetattr(STDIN_FILENO, &now);
     return std::memcmp(&now, &shell, sizeof now) == 0;
   };
+  std::function<void()> exec_job = exec_in_child(argv, "job_control_shell");
   pid_t job = fork();
   if (job == 0) {
     setpgid(0, 0);
     tcsetpgrp(STDIN_FILENO, getpid());
     signal(SIGTTOU, SIG_DFL);
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
+    exec_job();
   }
   setpgid(job, job);
   tcsetpgrp(STDIN_FILENO, job);
@@ -355,13 +344,19 @@ int job_control_shell(const std::vector<std::string>& argv) {
   return 0;
 }
 
+// Reads until the shell has said a whole line from `start` on.
+bool read_said(PtySession& session, const std::string& start, double seconds) {
+  return session.read_until(
+      [&](const std::string& out) {
+        size_t at = out.find(start);
+        return at != std::string::npos && out.find("\r\n", at) != std::string::npos;
+      },
+      seconds);
+}
+
 // The job's pid, once the shell has said it.
 pid_t job_of(PtySession& session) {
-  auto said = [](const std::string& out) {
-    size_t at = out.find("job ");
-    return at != std::string::npos && out.find("\r\n", at) != std::string::npos;
-  };
-  if (!session.read_until(said, 10)) return -1;
+  if (!read_said(session, "job ", 10)) return -1;
   return std::stoi(session.output().substr(session.output().find("job ") + 4));
 }
 
@@ -395,12 +390,7 @@ TEST_F(FrontDoor, StoppedItGivesTheScreenBackAndContinuedItDrawsAgain) {
     ASSERT_TRUE(read_draws(session, session.output().size(), 20, 10)) << "no picture";
 
     kill(job, SIGTSTP);
-    ASSERT_TRUE(session.read_until(
-        [](const std::string& out) {
-          size_t at = out.find("stopped, modes ");
-          return at != std::string::npos && out.find("\r\n", at) != std::string::npos;
-        },
-        5));
+    ASSERT_TRUE(read_said(session, "stopped, modes ", 5));
     std::string stopped = session.output();
     EXPECT_NE(stopped.find("stopped, modes kept"), std::string::npos);
     {

@@ -93,15 +93,7 @@ TEST_P(Golden, First8KMatchTheRecording) {
     std::string faketime = find_tool("faketime");
     if (faketime.empty()) GTEST_SKIP() << "needs the package faketime";
     TempFolder scratch;  // the clock's TMPDIR
-    options.env = {"TMPDIR=" + scratch.path().string(), "TZ=UTC"};
-    // libfaketime cannot come first when the program carries the sanitizer runtime.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    options.env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") +
-                          ":verify_asan_link_order=0");
-    std::vector<std::string> argv = {faketime, "-f", std::string("2024-03-01 ") + rec.faked_time,
-                                     built_program(std::string("savers/") + rec.program)};
-    argv.insert(argv.end(), rec.args.begin(), rec.args.end());
-    run = run_program(argv, options);
+    run = run_saver_at(faketime, rec.faked_time, rec.program, rec.args, scratch.path(), options);
   } else {
     run = run_saver(rec.program, rec.args, options);
   }

@@ -13,10 +13,6 @@
 namespace talvenik::test {
 namespace {
 
-size_t draws_since(const std::string& out, size_t from) {
-  return from >= out.size() ? 0 : draws_in(std::string_view(out).substr(from)).size();
-}
-
 class Idle : public FrontDoor {};
 
 // screen runs the blanker after a second without input and ends it, and
@@ -42,8 +38,7 @@ TEST_F(Idle, ScreensBlankerEndsOnAKeyAndTheWindowComesBack) {
   PtySession session(argv, user_terminal(25, 80));
   ASSERT_TRUE(session.read_until_text(marker, 10)) << "screen did not start";
   size_t idle_from = session.output().size();
-  ASSERT_TRUE(session.read_until(
-      [&](const std::string& out) { return draws_since(out, idle_from) >= 200; }, 10))
+  ASSERT_TRUE(read_draws(session, idle_from, 200, 10))
       << "no blanker picture after a second of idling";
   size_t key_at = session.output().size();
   session.type("q");
@@ -77,9 +72,7 @@ TEST_F(Idle, ZshsIdleTrapRunsItAndTheShellGoesOn) {
 
   from = session.output().size();
   session.type("TMOUT=2; TRAPALRM() { " + front_door() + " shadewalk; zle reset-prompt }\r");
-  ASSERT_TRUE(
-      session.read_until([&](const std::string& out) { return draws_since(out, from) >= 200; }, 10))
-      << "no picture after the prompt idled";
+  ASSERT_TRUE(read_draws(session, from, 200, 10)) << "no picture after the prompt idled";
 
   size_t key_at = session.output().size();
   session.type("q");

@@ -19,6 +19,20 @@ ChildResult run_saver(const std::string& name, const std::vector<std::string>& a
   return run_program(argv, options);
 }
 
+ChildResult run_saver_at(const std::string& faketime, const std::string& time,
+                         const std::string& name, const std::vector<std::string>& args,
+                         const std::filesystem::path& tmpdir, ChildOptions options) {
+  options.env.insert(options.env.end(), {"TMPDIR=" + tmpdir.string(), "TZ=UTC"});
+  // libfaketime cannot come first when the program carries the sanitizer runtime.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  options.env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") +
+                        ":verify_asan_link_order=0");
+  std::vector<std::string> argv = {faketime, "-f", "2024-03-01 " + time,
+                                   built_program("savers/" + name)};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return run_program(argv, options);
+}
+
 std::string step_bytes(const std::string& name, int seed, int step) {
   auto run = [&](int steps) {
     return run_saver(name,

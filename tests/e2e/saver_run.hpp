@@ -1,6 +1,7 @@
 // Running the built savers and reading back what they drew.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,12 @@ inline const std::string esc = "\x1b";
 // Runs savers/<name> with the arguments.
 ChildResult run_saver(const std::string& name, const std::vector<std::string>& args,
                       const ChildOptions& options = {});
+
+// Runs savers/<name> under faketime (the path of the tool) with the clock
+// at `time` of day ("HH:MM:SS", UTC), the clock's scratch file in `tmpdir`.
+ChildResult run_saver_at(const std::string& faketime, const std::string& time,
+                         const std::string& name, const std::vector<std::string>& args,
+                         const std::filesystem::path& tmpdir, ChildOptions options = {});
 
 // The bytes that step number `step` adds to a seeded run (code page 437):
 // the run one step shorter is the longer one's prefix, its closing line

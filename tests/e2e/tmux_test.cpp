@@ -229,12 +229,7 @@ TEST_F(InTmux, AsTheLockCommandAKeyGivesTheSessionBack) {
   // Far more cells than a redraw of tmux's own would place.
   size_t locked_at = client.output().size();
   ASSERT_EQ(tmux.run({"lock-client", "-t", name}).exit_code, 0);
-  EXPECT_TRUE(client.read_until(
-      [&](const std::string& out) {
-        return out.size() > locked_at &&
-               draws_in(std::string_view(out).substr(locked_at)).size() >= 200;
-      },
-      10))
+  EXPECT_TRUE(read_draws(client, locked_at, 200, 10))
       << "no picture on the locked client's terminal";
 
   size_t key_at = client.output().size();

@@ -246,12 +246,6 @@ TEST(ProgramRun, ExitStatusesAndMessages) {
   }
 }
 
-}  // namespace
-}  // namespace talvenik
-
-namespace talvenik {
-namespace {
-
 constexpr std::int64_t ms = 1'000'000;
 
 // At 1000 steps a second the pacer wakes every 1/60 s and takes the steps

@@ -10,6 +10,7 @@
 #include "console/terminal.hpp"
 #include "console/units.hpp"
 #include "dialogue/data_files/data_files.hpp"
+#include "support/child_options.hpp"
 #include "support/child_run.hpp"
 
 namespace talvenik {
@@ -40,9 +41,6 @@ const std::string menu_bytes =
 // code it gives, unless the program ended on its own.
 test::ChildResult choose(const std::string& path, const std::string& typed,
                          test::Via via = test::Via::pty) {
-  test::ChildOptions options;
-  options.via = via;
-  options.input = typed;
   return test::run_child(
       [&] {
         terminal_init(Encoding::cp437);
@@ -57,15 +55,7 @@ test::ChildResult choose(const std::string& path, const std::string& typed,
         }
         return static_cast<int>(static_cast<unsigned char>(code));
       },
-      options);
-}
-
-int count_of(const std::string& text, const std::string& piece) {
-  int n = 0;
-  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
-    ++n;
-  }
-  return n;
+      test::child_options(typed, "", via));
 }
 
 struct ChooseCase {
@@ -145,10 +135,10 @@ TEST(ChooseFormatMenuTest, EveryMenuCodeComesBackAsItsFormat) {
 TEST(ChooseFormatMenuTest, AnUnknownAnswerRingsAndShowsPreviewAndMenuAgain) {
   const test::ChildResult result = choose(test::fixture("tilde_end.dat"), "n\nx\nq\n2\n");
   EXPECT_EQ(result.exit_code, '2');
-  EXPECT_EQ(count_of(result.out, "\r\n>> Unknown!  Select format\a"), 2);
-  EXPECT_EQ(count_of(result.out, "___First  8 lines___"), 3);
-  EXPECT_EQ(count_of(result.out, menu_bytes), 3);
-  EXPECT_EQ(count_of(result.out, "Format is"), 1) << "the guess is asked once only";
+  EXPECT_EQ(test::count_of(result.out, "\r\n>> Unknown!  Select format\a"), 2);
+  EXPECT_EQ(test::count_of(result.out, "___First  8 lines___"), 3);
+  EXPECT_EQ(test::count_of(result.out, menu_bytes), 3);
+  EXPECT_EQ(test::count_of(result.out, "Format is"), 1) << "the guess is asked once only";
 }
 
 TEST(ChooseFormatMenuTest, EndOfInputEndsTheProgramInsteadOfAskingForever) {
@@ -156,7 +146,7 @@ TEST(ChooseFormatMenuTest, EndOfInputEndsTheProgramInsteadOfAskingForever) {
       choose(test::fixture("twenty_lines.dat"), "x\n", test::Via::pipes);
   EXPECT_FALSE(result.timed_out);
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(count_of(result.out, menu_bytes), 2);
+  EXPECT_EQ(test::count_of(result.out, menu_bytes), 2);
 }
 
 }  // namespace

@@ -6,6 +6,14 @@ std::string fixture(std::string_view name) {
   return std::string(TALVENIK_FIXTURES) + "/" + std::string(name);
 }
 
+int count_of(const std::string& text, const std::string& piece) {
+  int n = 0;
+  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
 std::string crlf_lines(const std::vector<std::string>& lines) {
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";

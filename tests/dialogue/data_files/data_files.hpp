@@ -8,8 +8,11 @@
 
 namespace talvenik::test {
 
-// Path of a file in tests/files/fixtures.
+// Path of a file in the fixtures folder beside these tests.
 std::string fixture(std::string_view name);
+
+// How often `piece` shows in `text`, overlaps counted.
+int count_of(const std::string& text, const std::string& piece);
 
 // The lines, each ended by CR LF.
 std::string crlf_lines(const std::vector<std::string>& lines);

@@ -17,6 +17,7 @@
 #include "console/terminal.hpp"
 #include "console/units.hpp"
 #include "dialogue/data_files/data_files.hpp"
+#include "support/child_options.hpp"
 #include "support/child_run.hpp"
 #include "support/screen_model.hpp"
 #include "support/temp_files.hpp"
@@ -79,10 +80,7 @@ using ExtraCheck = std::function<void(const Call&, std::ostream&)>;
 // Runs the call in a child over a terminal in `folder`, typing `typed`.
 Outcome run_call(const test::TempFolder& folder, const Call& call, const std::string& typed,
                  const ExtraCheck& extra = {}, std::vector<std::string> env = {}) {
-  test::ChildOptions options;
-  options.via = test::Via::pty;
-  options.input = typed;
-  options.cwd = folder.path().string();
+  test::ChildOptions options = test::child_options(typed, folder.path().string(), test::Via::pty);
   options.env = std::move(env);
   options.timeout_seconds = 10;
   const std::string report_path = folder.file("report");
@@ -140,14 +138,6 @@ Outcome run_call(const test::TempFolder& folder, const Call& call, const std::st
   rest << report.rdbuf();
   outcome.extra = rest.str();
   return outcome;
-}
-
-int count_of(const std::string& text, const std::string& piece) {
-  int n = 0;
-  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
-    ++n;
-  }
-  return n;
 }
 
 constexpr int end_of_file = -1;
@@ -221,7 +211,8 @@ TEST_P(FileControlTest, OpensOrAsksAsTheCodeSays) {
     }
     EXPECT_EQ(outcome.other_entries_set, 0) << "another unit's entry changed";
   }
-  for (const auto& [piece, times] : c.counted) EXPECT_EQ(count_of(out, piece), times) << piece;
+  for (const auto& [piece, times] : c.counted)
+    EXPECT_EQ(test::count_of(out, piece), times) << piece;
   for (const std::string& file : c.made)
     EXPECT_TRUE(std::filesystem::exists(folder.file(file))) << file;
   for (const std::string& file : c.absent)
@@ -692,8 +683,6 @@ TEST(FileControlWorkFileTest, RecordsAreFourTimesTheRecordLength) {
 // whose joined name holds ".OUT" in capitals.
 TEST(FileControlPathPrefixTest, FirstOutUnitIsSetOnce) {
   test::TempFolder folder;
-  test::ChildOptions options;
-  options.cwd = folder.path().string();
   const test::ChildResult result = test::run_child(
       [] {
         terminal_init(Encoding::cp437);
@@ -709,7 +698,7 @@ TEST(FileControlPathPrefixTest, FirstOutUnitIsSetOnce) {
         console().write_direct("\n" + seen);
         return 0;
       },
-      options);
+      test::child_options("", folder.path().string()));
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_NE(result.out.find("\n0+ 22+ 22+ 22+ "), std::string::npos) << result.out;
   for (const char* file : {"small.out", "A.OUT", "B.OUT", "C.DAT"})
@@ -738,9 +727,7 @@ TEST(FileControlFifoTest, AFifoCannotBeOpenedAndNeverHangs) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(mkfifo(folder.file(c.name).c_str(), c.mode), 0);
     ASSERT_EQ(chmod(folder.file(c.name).c_str(), c.mode), 0);  // whatever the umask
-    test::ChildOptions options;
-    options.via = test::Via::pty;
-    options.cwd = folder.path().string();
+    test::ChildOptions options = test::child_options("", folder.path().string(), test::Via::pty);
     options.timeout_seconds = 5;
     const test::ChildResult result = test::run_child(
         [&] {
