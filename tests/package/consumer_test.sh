@@ -54,13 +54,17 @@ cmake --install "$work/shared-build" --prefix "$work/shared" >/dev/null
 library=$work/shared/lib/libtalvenik-dialogue.so.1
 [ -f "$library" ] || { echo "no $library"; exit 1; }
 # The library's inner routines stay hidden.
-if nm -DC --defined-only "$library" | grep -q 'talvenik::host_path'; then
+# Each listing is taken whole first: a `grep -q` that stops reading a pipe
+# early would fail it under pipefail.
+exported=$(nm -DC --defined-only "$library")
+if grep -q 'talvenik::host_path' <<<"$exported"; then
   echo "the shared library exports an inner routine, talvenik::host_path"
   status=1
 fi
 consume shared "$work/shared"
 for consumer in "$work/shared-cmake/consumer" "$work/shared-pkg-config"; do
-  LD_LIBRARY_PATH=$work/shared/lib ldd "$consumer" | grep -q "libtalvenik-dialogue.so.1 => $work/shared" ||
+  loaded=$(LD_LIBRARY_PATH=$work/shared/lib ldd "$consumer")
+  grep -q "libtalvenik-dialogue.so.1 => $work/shared" <<<"$loaded" ||
     { echo "$consumer does not load the shared library"; status=1; }
 done
 

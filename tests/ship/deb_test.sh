@@ -25,16 +25,20 @@ fail() { echo "$*"; status=1; }
 for deb in "$programs" "$dev"; do
   [ -f "$deb" ] || { echo "no $(basename "$deb") among: $(ls "$work/out")"; exit 1; }
 done
+# Listed once each: a `grep -q` that stops reading a listing pipe early would
+# fail the pipe under pipefail.
 contents() { dpkg-deb -c "$1" | awk '{print $6}' | sed 's|^\./|/|'; }
+programs_contents=$(contents "$programs")
+dev_contents=$(contents "$dev")
 for path in /usr/games/saver1 /usr/games/fillwalk /usr/share/man/man6/saver1.6.gz \
   /usr/share/bash-completion/completions/saver1 /usr/share/zsh/site-functions/_talvenik \
   /usr/share/fish/vendor_completions.d/saver1.fish /usr/share/doc/talvenik/copyright; do
-  contents "$programs" | grep -qx "$path" || fail "talvenik lacks $path"
+  grep -qx "$path" <<<"$programs_contents" || fail "talvenik lacks $path"
 done
 for pattern in '/usr/include/talvenik/dialogue/dialogue.hpp' '/usr/lib/.*/libtalvenik_dialogue.a' \
   '/usr/lib/.*/cmake/talvenik/talvenikConfig.cmake' '/usr/lib/.*/pkgconfig/talvenik-dialogue.pc' \
   '/usr/share/man/man3/talvenik-dialogue.3.gz' '/usr/share/doc/talvenik-dev/copyright'; do
-  contents "$dev" | grep -qx "$pattern" || fail "talvenik-dev lacks $pattern"
+  grep -qx "$pattern" <<<"$dev_contents" || fail "talvenik-dev lacks $pattern"
 done
 
 root=$work/root
