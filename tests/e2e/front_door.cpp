@@ -13,6 +13,7 @@ std::string front_door() {
 }
 
 void FrontDoor::SetUp() {
+  ASSERT_FALSE(front_door().empty()) << "this build has no talvenik program";
   ASSERT_EQ(access(front_door().c_str(), X_OK), 0) << front_door() << " is not built";
 }
 
