@@ -59,9 +59,3 @@ install(FILES ${debian_docs}/copyright ${debian_docs}/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${CPACK_DEBIAN_DEV_PACKAGE_NAME} COMPONENT dev)
 
 include(CPack)
-
-# The pictures tool draws through the tests' screen model.
-if(TARGET talvenik_test_support)
-  add_subdirectory(tools/pictures)
-  add_subdirectory(tests/ship)
-endif()
