@@ -53,18 +53,9 @@ string(TIMESTAMP CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/debian/changelog ${debian_docs}/changelog @ONLY)
 find_program(GZIP gzip REQUIRED)
 execute_process(COMMAND ${GZIP} -9nf ${debian_docs}/changelog COMMAND_ERROR_IS_FATAL ANY)
-foreach(package_component IN ITEMS talvenik:programs talvenik-dev:dev)
-  string(REPLACE ":" ";" pair ${package_component})
-  list(GET pair 0 package)
-  list(GET pair 1 component)
-  install(FILES ${debian_docs}/copyright ${debian_docs}/changelog.gz
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
-endforeach()
+install(FILES ${debian_docs}/copyright ${debian_docs}/changelog.gz
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME} COMPONENT programs)
+install(FILES ${debian_docs}/copyright ${debian_docs}/changelog.gz
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${CPACK_DEBIAN_DEV_PACKAGE_NAME} COMPONENT dev)
 
 include(CPack)
-
-# The pictures tool draws through the tests' screen model.
-if(TARGET talvenik_test_support)
-  add_subdirectory(tools/pictures)
-  add_subdirectory(tests/ship)
-endif()

@@ -30,6 +30,7 @@
 namespace {
 
 using talvenik::fuzz::require;
+using talvenik::fuzz::text_length;
 
 constexpr int unit = 7;
 constexpr std::size_t preview_width = 78;
@@ -91,9 +92,9 @@ void require_rewound(const std::vector<std::string>& lines, const char* what) {
 }
 
 bool has_marker(const std::string& line80) {
-  const std::size_t last = line80.find_last_not_of(std::string_view(" \0\x1a", 3));
+  const std::size_t length = text_length(line80);
   return line80[0] == '|' ||
-         (last != std::string::npos && (line80[last] == '~' || line80[last] == '@'));
+         (length > 0 && (line80[length - 1] == '~' || line80[length - 1] == '@'));
 }
 
 void check_detect(const std::vector<std::string>& lines) {
@@ -113,8 +114,7 @@ void check_detect(const std::vector<std::string>& lines) {
 
   bool reaches_64 = false;
   for (std::size_t i = 0; i < std::min<std::size_t>(lines.size(), 12); ++i) {
-    const std::string line = fitted(lines[i], line_width);
-    reaches_64 = reaches_64 || line.find_last_not_of(std::string_view(" \0\x1a", 3)) + 1 >= 64;
+    reaches_64 = reaches_64 || text_length(fitted(lines[i], line_width)) >= 64;
   }
   require(code == 'C' || code == ' ' || reaches_64, "T, M and I only for a line to column 64");
   require_rewound(lines, "after the recognition the next read gets the first line");

@@ -32,6 +32,11 @@ void require(bool holds, const char* what) {
   std::abort();
 }
 
+std::size_t text_length(std::string_view text) {
+  const std::size_t last = text.find_last_not_of(std::string_view(" \0\x1a", 3));
+  return last == std::string_view::npos ? 0 : last + 1;
+}
+
 CapturedOutput::CapturedOutput(bool shared_state) : console_(sink_, shared_state) {
   console_use(console_);
 }

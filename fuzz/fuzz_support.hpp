@@ -12,6 +12,10 @@ namespace talvenik::fuzz {
 // Ends the run with "invariant broken: <what>" when `holds` is false.
 void require(bool holds, const char* what);
 
+// The length of fixed-length text: up to its last character that is not
+// blank, NUL or Ctrl-Z. Read here, not by the library, which it checks.
+std::size_t text_length(std::string_view text);
+
 struct CollectingSink final : ByteSink {
   std::string bytes;
   void put(std::string_view piece) override { bytes += piece; }

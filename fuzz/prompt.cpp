@@ -71,8 +71,7 @@ struct Expected {
 };
 
 Expected expected_prompt(std::string_view prompt) {
-  const std::size_t last = prompt.find_last_not_of(std::string_view(" \0\x1a", 3));
-  const std::size_t length = last == std::string_view::npos ? 0 : last + 1;
+  const std::size_t length = talvenik::fuzz::text_length(prompt);
   const bool dollar = prompt.starts_with('$');
   const bool bar = prompt.starts_with("$|") || prompt.starts_with('|');
   const bool concealed = prompt.starts_with('!');

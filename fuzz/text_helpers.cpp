@@ -25,28 +25,23 @@
 namespace {
 
 using talvenik::fuzz::require;
+using talvenik::fuzz::text_length;
 
 constexpr char ctrl_z = 26;
 constexpr std::size_t pack_limit = 512;
 constexpr std::size_t right_field = 8;
-constexpr std::string_view not_text{" \0\x1a", 3};
 constexpr std::string_view packed_out{" \0\t", 3};
-
-std::size_t last_text_position(std::string_view text) {
-  const std::size_t last = text.find_last_not_of(not_text);
-  return last == std::string_view::npos ? 0 : last + 1;
-}
 
 // The text as trimmed_length leaves it.
 std::string trimmed(std::string text) {
-  std::replace(text.begin() + static_cast<std::ptrdiff_t>(last_text_position(text)), text.end(),
-               ctrl_z, ' ');
+  std::replace(text.begin() + static_cast<std::ptrdiff_t>(text_length(text)), text.end(), ctrl_z,
+               ' ');
   return text;
 }
 
 std::string packed(const std::string& text, char mode) {
   std::string result = trimmed(text);
-  const std::size_t n = std::min(last_text_position(text), pack_limit);
+  const std::size_t n = std::min(text_length(text), pack_limit);
   std::string kept;
   for (std::size_t i = 0; i < n; ++i)
     if (packed_out.find(text[i]) == std::string_view::npos) kept += text[i];
@@ -75,7 +70,7 @@ std::string upper(std::string text) {
 void check_trimmed_length(const std::string& original) {
   std::string text = original;
   const int length = talvenik::trimmed_length(text);
-  require(length >= 0 && static_cast<std::size_t>(length) == last_text_position(original),
+  require(length >= 0 && static_cast<std::size_t>(length) == text_length(original),
           "trimmed_length is the last position that is not blank, NUL or Ctrl-Z");
   require(text == trimmed(original), "trimmed_length blanks the trailing Ctrl-Z only");
   const std::string once = text;
