@@ -9,6 +9,8 @@ source_dir=$1
 for tool in dpkg-deb dpkg-shlibdeps; do
   command -v $tool >/dev/null || { echo "$tool not found (Debian: dpkg-dev)"; exit 77; }
 done
+command -v man >/dev/null || { echo "man not found (Debian: man-db)"; exit 77; }
+command -v pkg-config >/dev/null || { echo "pkg-config not found (Debian: pkgconf)"; exit 77; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 (cd "$source_dir" && cmake --preset package -B "$work/build" >/dev/null)
