@@ -65,6 +65,9 @@ class Console {
   // Bytes outside the record convention (the run-time's own messages); the
   // flags keep their values.
   void write_direct(std::string_view bytes);
+  // Ends the stay marker of the last write with no record after it: the
+  // next record's first character is carriage control again. Writes nothing.
+  void end_stay() { state_.continuation = false; }
   void set_batching(bool batching) { batching_ = batching; }
   void flush();
 
@@ -101,6 +104,9 @@ void console_close();
 // A frame's writes in one piece: the program's console holds its writes
 // until console_flush. The six programs never batch: one write each.
 void console_batch(bool batching);
+inline void console_end_stay() {
+  console().end_stay();
+}
 void console_flush();
 
 }  // namespace talvenik

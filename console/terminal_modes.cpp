@@ -97,28 +97,59 @@ void restore_terminal() {
   state.termios_changed = 0;
 }
 
-// The stop: the terminal as it was while stopped, the modes again after.
-void on_stop(int) {
-  const int saved_errno = errno;
-  restore_terminal();
-  raise_by_default(SIGTSTP);  // stops here; an orphaned job is not stopped and goes straight on
-  if (apply_wanted()) state.resumed = 1;
-  errno = saved_errno;
-}
-
-void on_continue(int) {
-  const int saved_errno = errno;
-  if (apply_wanted()) state.resumed = 1;
-  errno = saved_errno;
-}
-
+// Held while the state changes, in the handlers too. SIGTTOU among them: a
+// change of the terminal's settings then never stops the program while the
+// ending signals are held (wait_for_foreground stops it, with them open).
 sigset_t our_signals() {
   sigset_t set;
   sigemptyset(&set);
   for (int signal_number : ending_signals) sigaddset(&set, signal_number);
   sigaddset(&set, SIGTSTP);
   sigaddset(&set, SIGCONT);
+  sigaddset(&set, SIGTTOU);
   return set;
+}
+
+// A background job that changes the terminal's settings is stopped by
+// SIGTTOU until the shell brings it to the foreground, as other full-screen
+// programs are. It waits here, before any change, with the ending signals
+// and SIGTTOU open, so that SIGTERM, SIGINT and SIGHUP end it while it waits.
+// Safe in a signal handler.
+void wait_for_foreground() {
+  if (!state.original_saved) return;
+  sigset_t open = our_signals(), before;
+  sigdelset(&open, SIGTSTP);
+  sigdelset(&open, SIGCONT);
+  sigprocmask(SIG_UNBLOCK, &open, &before);
+  // Setting what is there changes nothing, but stops a background job.
+  termios now{};
+  while (tcgetattr(STDIN_FILENO, &now) == 0 && tcsetattr(STDIN_FILENO, TCSANOW, &now) != 0 &&
+         errno == EINTR) {
+  }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+// Raw keys and concealed typing change the settings; the screen's modes
+// are only written.
+bool settings_wanted() {
+  return state.want_keys || state.want_concealed;
+}
+
+// The stop: the terminal as it was while stopped, the modes again after.
+void on_stop(int) {
+  const int saved_errno = errno;
+  restore_terminal();
+  raise_by_default(SIGTSTP);  // stops here; an orphaned job is not stopped and goes straight on
+  if (settings_wanted()) wait_for_foreground();  // continued in the background (bg)
+  if (apply_wanted()) state.resumed = 1;
+  errno = saved_errno;
+}
+
+void on_continue(int) {
+  const int saved_errno = errno;
+  if (settings_wanted()) wait_for_foreground();
+  if (apply_wanted()) state.resumed = 1;
+  errno = saved_errno;
 }
 
 // Takes over the signals whose default would leave the terminal changed:
@@ -167,8 +198,9 @@ void save_original() {
 }  // namespace
 
 void enter_terminal_modes(const TerminalModes& modes) {
+  save_original();
+  if (modes.keys) wait_for_foreground();
   with_signals_held([&] {
-    save_original();
     install_handlers();
     // A mode no longer asked for is left first.
     if ((state.alternate_screen_on && !modes.alternate_screen) || (state.clicks_on && !modes.keys))
@@ -193,12 +225,34 @@ bool key_waiting(int timeout_ms) {
   const int ready = poll(&input, 1, timeout_ms);
   if (ready < 0) finish_if_signalled();
   if (ready <= 0) return false;
-  // All that came at once: a click is several bytes, a key held down many.
-  char pending[256];
+  // One byte at a time, and the next only while the key is unfinished and
+  // its bytes have come: a lone Esc is a key too.
+  char key[16];
+  std::size_t size = 0;
   do {
-    if (read_some(STDIN_FILENO, pending, sizeof pending) <= 0) break;
-  } while (poll(&input, 1, 0) > 0);
+    if (read_some(STDIN_FILENO, key + size, 1) <= 0) break;
+    ++size;
+  } while (size < sizeof key && !key_complete({key, size}) && poll(&input, 1, 0) > 0);
   return true;
+}
+
+bool key_complete(std::string_view bytes) {
+  if (bytes.empty()) return false;
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  const std::size_t size = bytes.size();
+  if (byte(0) == 0x1b) {
+    if (size < 2) return false;
+    if (bytes[1] == 'O') return size >= 3;
+    if (bytes[1] != '[') return true;
+    if (size >= 3 && bytes[2] == 'M') return size >= 6;  // ESC [ M, button, column, row
+    return size >= 3 && byte(size - 1) >= 0x40 && byte(size - 1) <= 0x7e;
+  }
+  std::size_t length = 1;  // ASCII, and a stray byte
+  if (byte(0) >= 0xc0 && byte(0) < 0xe0) length = 2;
+  if (byte(0) >= 0xe0 && byte(0) < 0xf0) length = 3;
+  if (byte(0) >= 0xf0 && byte(0) < 0xf8) length = 4;
+  // A byte that does not go on the character ends it early.
+  return size >= length || (size > 1 && (byte(size - 1) & 0xc0) != 0x80);
 }
 
 bool terminal_modes_resumed() {
@@ -209,8 +263,9 @@ bool terminal_modes_resumed() {
 
 bool conceal_typing() {
   bool concealed = false;
+  save_original();
+  wait_for_foreground();
   with_signals_held([&] {
-    save_original();
     if (state.want_concealed || !state.original_saved) return;
     install_handlers();
     state.want_concealed = 1;

@@ -4,6 +4,8 @@
 // (keyboard.hpp) rides on the same machinery.
 #pragma once
 
+#include <string_view>
+
 namespace talvenik {
 
 // Modes a program may ask of the terminal for a run; every way out restores them.
@@ -26,9 +28,15 @@ void enter_terminal_modes(const TerminalModes& modes);
 void leave_terminal_modes();
 
 // Waits up to timeout_ms for input on standard input; true when a key (or click) came, or
-// the input ended, and the pending input is drained. Returns early (false) when a signal
-// arrives (SIGWINCH, ...).
+// the input ended. The key is read, and only the key: what was typed after it stays for
+// whoever reads next (the shell, when the program ends on the key). Returns early (false)
+// when a signal arrives (SIGWINCH, ...).
 bool key_waiting(int timeout_ms);
+
+// Whether the bytes read so far make one whole key: a byte, an escape sequence (ESC [ up to
+// its final byte, ESC O and a byte, ESC and a byte), a mouse report (ESC [ M and three
+// bytes) or a UTF-8 character.
+bool key_complete(std::string_view bytes);
 
 bool terminal_modes_resumed();  // true once after a SIGCONT re-entered the modes
 

@@ -28,6 +28,7 @@ enum OptionCode {
   cycle,
   list,
   verbose,
+  fps,
 };
 
 constexpr option saver_options[] = {
@@ -49,6 +50,7 @@ constexpr option front_only_options[] = {
     {"cycle", required_argument, nullptr, cycle},
     {"list", no_argument, nullptr, list},
     {"verbose", no_argument, nullptr, verbose},
+    {"fps", required_argument, nullptr, fps},
 };
 
 // The table getopt_long reads, closed by a null entry.
@@ -83,8 +85,10 @@ constexpr NumberOption number_options[] = {
     {seed, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(),
      "a whole number from -2147483648 to 2147483647",
      [](Options& o, std::int64_t value) { o.seed = static_cast<std::int32_t>(value); }},
-    {cycle, 1, 1'000'000'000, "a whole number of seconds, 1 or more",
+    {cycle, 1, 1'000'000'000, "a whole number of seconds from 1 to 1000000000",
      [](Options& o, std::int64_t value) { o.cycle_seconds = value; }},
+    {fps, 1, 60, "a whole number from 1 to 60",
+     [](Options& o, std::int64_t value) { o.frames_per_second = static_cast<int>(value); }},
 };
 
 const NumberOption* number_option(int code) {
@@ -155,6 +159,7 @@ Options front_defaults() {
   options.encoding.reset();
   options.colour.reset();
   options.rate = front_rate;
+  options.frames_per_second = front_frames_per_second;
   options.alt_screen = true;
   options.any_key = true;
   options.fit = true;
@@ -216,7 +221,8 @@ ParsedOptions parse_options(int argc, char** argv, Command command) {
       case steps:
       case rate:
       case seed:
-      case cycle: {
+      case cycle:
+      case fps: {
         const NumberOption& rule = *number_option(code);
         // The whole text and nothing else: no blanks, no "+".
         std::optional<std::int64_t> value = parse_int(optarg, {.min = rule.low, .max = rule.high});
@@ -320,10 +326,12 @@ std::string front_usage_text(std::string_view program) {
       "      --rate N         at most N steps a second (default: " + std::to_string(front_rate) +
       ", about a colour\n"
       "                       change a second)\n"
-      "      --seed N         use N as the seed (default: one from the clock)\n";
+      "      --seed N         use N as the seed (default: one from the clock)\n"
+      "      --fps N          at most N frames a second, 1 to 60 (default: " +
+      std::to_string(front_frames_per_second) + ")\n";
   text += terminal_help;
   text += "\nDefaults: --alt-screen --any-key --fit --charset=auto --color=auto --rate " +
-          std::to_string(front_rate) + ".\n";
+          std::to_string(front_rate) + " --fps " + std::to_string(front_frames_per_second) + ".\n";
   return text;
 }
 

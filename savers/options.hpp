@@ -24,6 +24,7 @@ struct Options {
   bool alt_screen = false;
   bool any_key = false;
   bool fit = false;
+  int frames_per_second = 60;  // at most this many wake-ups a second when paced
   // The front door's own.
   std::optional<std::int64_t> cycle_seconds;  // the next saver after this long
   bool verbose = false;
@@ -33,6 +34,8 @@ struct Options {
 // The front door's defaults: paced so that a colour change comes about once
 // a second (the colour periods are 400 to 1200 steps).
 constexpr std::int64_t front_rate = 500;
+// Fewer wake-ups cost the terminal less; each frame carries more steps.
+constexpr int front_frames_per_second = 24;
 Options front_defaults();
 
 enum class OptionsAction { run, help, version, list, usage_error };

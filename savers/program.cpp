@@ -125,12 +125,26 @@ RunEnd animate(const SaverProgram& saver, SaverRun& run, const Options& options,
                std::int64_t& steps_done, std::optional<std::int64_t> until_ns) {
   const bool keys = reads_keys(options);
   std::optional<StepPacer> pacer;
-  if (options.rate) pacer.emplace(*options.rate, monotonic_ns());
+  if (options.rate) pacer.emplace(*options.rate, options.frames_per_second, monotonic_ns());
+  // A wake-up's steps go in batches with a look in between, so that a key,
+  // a resize or a signal never waits for the whole of a high rate's burst.
+  auto interrupted = [&]() -> std::optional<RunEnd> {
+    if (window_resized() || terminal_modes_resumed()) return RunEnd::restart;
+    if (until_ns && monotonic_ns() >= *until_ns) return RunEnd::time_up;
+    if (keys && key_waiting(0)) return RunEnd::key;
+    return std::nullopt;
+  };
   for (;;) {
     std::int64_t due = pacer ? pacer->take_due(monotonic_ns()) : unpaced_batch;
     if (options.steps) due = std::min(due, *options.steps - steps_done);
-    for (std::int64_t i = 0; i < due; ++i) saver_step(saver, run);
-    steps_done += due;
+    while (due > 0) {
+      const std::int64_t batch = std::min(due, unpaced_batch);
+      for (std::int64_t i = 0; i < batch; ++i) saver_step(saver, run);
+      steps_done += batch;
+      due -= batch;
+      if (due == 0) break;
+      if (std::optional<RunEnd> end = interrupted()) return *end;
+    }
     console_flush();
     if (options.steps && steps_done >= *options.steps) return RunEnd::steps_done;
     if (window_resized() || terminal_modes_resumed()) return RunEnd::restart;
@@ -156,6 +170,9 @@ RunEnd play(const SaverProgram& saver, SaverRun& run, const Options& options,
             std::optional<std::int64_t> until_ns = std::nullopt, bool keys_after_start = false) {
   const bool keys = reads_keys(options);
   for (;;) {
+    // A new picture after another (a resize, a continue, the next of
+    // --cycle) starts with a record, whatever the last one left open.
+    if (!run.title_screen) console_end_stay();
     if (options.fit) {
       // A window larger than the engine's grid gets the grid's largest size,
       // from its top left, frames included.
@@ -227,28 +244,33 @@ void saver_step(const SaverProgram& saver, SaverRun& run) {
     engine_step(run.engine);
 }
 
-StepPacer::StepPacer(std::int64_t rate, std::int64_t now_ns)
-    : rate_(std::clamp<std::int64_t>(rate, 1, max_rate)), start_ns_(now_ns) {}
+StepPacer::StepPacer(std::int64_t rate, int wakes_per_second, std::int64_t now_ns)
+    : rate_(std::clamp<std::int64_t>(rate, 1, max_rate)),
+      wake_interval_ns_(ns_per_second / std::max(wakes_per_second, 1)),
+      start_ns_(now_ns) {}
 
 std::int64_t StepPacer::take_due(std::int64_t now_ns) {
-  std::int64_t elapsed = std::max<std::int64_t>(now_ns - start_ns_, 0);
-  std::int64_t due_by_now =
-      elapsed / ns_per_second * rate_ + elapsed % ns_per_second * rate_ / ns_per_second;
-  std::int64_t due = due_by_now - taken_;
-  if (due > rate_) {
+  auto due_by = [&](std::int64_t at_ns) {
+    std::int64_t elapsed = std::max<std::int64_t>(at_ns - start_ns_, 0);
+    return 1 + elapsed / ns_per_second * rate_ + elapsed % ns_per_second * rate_ / ns_per_second;
+  };
+  std::int64_t due_by_now = due_by(now_ns);
+  if (due_by_now - taken_ > rate_) {
     start_ns_ = now_ns;
     taken_ = 0;
-    return 0;
+    due_by_now = due_by(now_ns);
   }
+  std::int64_t due = due_by_now - taken_;
   taken_ = due_by_now;
   return due;
 }
 
 std::int64_t StepPacer::next_wake(std::int64_t now_ns) const {
-  std::int64_t next = taken_ + 1;
+  // Step n (from 0) is due n / rate seconds after the start.
+  std::int64_t next = taken_;
   std::int64_t due_ns =
       start_ns_ + next / rate_ * ns_per_second + (next % rate_ * ns_per_second + rate_ - 1) / rate_;
-  return std::max(due_ns, now_ns + ns_per_second / wakes_per_second);
+  return std::max(due_ns, now_ns + wake_interval_ns_);
 }
 
 int run_saver(int argc, char** argv, const SaverProgram& saver, ClockSeed clock) {

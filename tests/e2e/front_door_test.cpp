@@ -195,6 +195,47 @@ TEST_F(FrontDoor, FitStartsAgainAtEachNewSize) {
   }
 }
 
+// A record's carriage control written as text: the "+" of a clear, or the
+// blank in front of saver3's field.
+std::string stray_bytes(const std::string& out) {
+  for (const char* stray : {"+\x1b[", " \x1b[0;7;1;33;40m"})
+    if (out.find(stray) != std::string::npos) return stray;
+  return "";
+}
+
+TEST_F(FrontDoor, ANewPictureWritesNoStrayByte) {
+  const std::vector<std::string> paced = {"--seed", "5", "--rate", "20000"};
+  for (std::string saver : {"saver1", "shadewalk", "saver3"}) {
+    SCOPED_TRACE(saver + " resized");
+    PtySession session(talvenik_running(saver, paced).argv, user_terminal(25, 80));
+    ASSERT_TRUE(read_draws(session, 0, 20, 10)) << "no picture";
+    for (auto [rows, cols] : {std::pair{30, 100}, std::pair{25, 80}}) {
+      size_t mark = session.output().size();
+      session.resize(rows, cols);
+      ASSERT_TRUE(session.read_until(
+          [&](const std::string& out) { return draws_since(from_first_clear(out, mark), 0) > 20; },
+          10));
+    }
+    session.type("q");
+    ChildResult result = session.finish(5);
+    EXPECT_EQ(stray_bytes(result.out), "");
+  }
+  SCOPED_TRACE("--cycle");
+  PtySession session({front_door(), "--cycle", "1", "--rate", "20000"}, user_terminal());
+  session.read_until(
+      [](const std::string& out) {
+        size_t clears = 0;
+        for (size_t at = out.find("\x1b[2J"); at != std::string::npos;
+             at = out.find("\x1b[2J", at + 1))
+          ++clears;
+        return clears >= 3;
+      },
+      10);
+  session.type("q");
+  ChildResult result = session.finish(5);
+  EXPECT_EQ(stray_bytes(result.out), "");
+}
+
 // Seeded short runs, fast, with `extra` options.
 std::vector<Invocation> short_runs(const std::vector<std::string>& extra) {
   std::vector<std::string> options = {"--seed", "5", "--steps", "3000", "--rate", "1000000"};
@@ -301,10 +342,11 @@ TEST(Fit, AtTwentyFiveByEightyTheBytesAreTheSame) {
 
 // What a job-control shell does around a saver, as a child body: prints
 // user_text, runs the saver as the terminal's foreground job and says its
-// pid; when the job stops, takes the terminal back, says whether the modes
+// pid (or, not `foreground`, runs it in a background group); when the job
+// stops, takes the terminal back, says whether the modes
 // are the shell's, and continues the job once a line is typed; at the end
 // says the same and how the job ended.
-int job_control_shell(const std::vector<std::string>& argv) {
+int job_control_shell(const std::vector<std::string>& argv, bool foreground = true) {
   signal(SIGTTOU, SIG_IGN);  // the shell sets the foreground group from the background
   std::printf("%s\r\n", user_text.c_str());
   std::fflush(stdout);
@@ -319,12 +361,12 @@ int job_control_shell(const std::vector<std::string>& argv) {
   pid_t job = fork();
   if (job == 0) {
     setpgid(0, 0);
-    tcsetpgrp(STDIN_FILENO, getpid());
+    if (foreground) tcsetpgrp(STDIN_FILENO, getpid());
     signal(SIGTTOU, SIG_DFL);
     exec_job();
   }
   setpgid(job, job);
-  tcsetpgrp(STDIN_FILENO, job);
+  if (foreground) tcsetpgrp(STDIN_FILENO, job);
   std::printf("job %d\r\n", static_cast<int>(job));
   std::fflush(stdout);
   int status = 0;
@@ -378,6 +420,41 @@ TEST_F(FrontDoor, ASignalEndsItWithTheUsersScreenAndModesBack) {
       expect_users_screen(result.out);
     }
   }
+}
+
+// Started in the background it waits to be brought to the foreground, as
+// full-screen programs do, and the ending signals still end it: timeout(1)
+// sends SIGTERM and SIGCONT after two seconds.
+TEST_F(FrontDoor, InTheBackgroundItWaitsAndSigtermEndsIt) {
+  const std::string timeout = find_tool("timeout");
+  ASSERT_FALSE(timeout.empty()) << "timeout (coreutils) is missing";
+  std::vector<std::string> argv = {timeout, "2", front_door(), "--seed", "1", "saver3"};
+  PtySession session([&] { return job_control_shell(argv, false); }, user_terminal());
+  ASSERT_GT(job_of(session), 0);
+  ChildResult result = session.finish(6);
+  EXPECT_FALSE(result.timed_out) << "still there after 6 s";
+  EXPECT_NE(result.out.find("modes kept\r\nstatus 124"), std::string::npos) << result.out;
+  EXPECT_EQ(draws_in(result.out).size(), 0u) << "drawn from the background";
+}
+
+// `talvenik &` in an interactive bash, then `kill %1`: bash sends SIGTERM and
+// SIGCONT to the stopped job, which ends by the signal.
+TEST_F(FrontDoor, BackgroundedByTheShellKillEndsIt) {
+  const std::string bash = find_tool("bash");
+  ASSERT_FALSE(bash.empty()) << "bash is missing";
+  ChildOptions options = user_terminal(25, 80, {"PS1=$ ", "HOME=/nonexistent"});
+  options.echo = true;
+  PtySession session({bash, "--norc", "--noprofile", "-i"}, options);
+  ASSERT_TRUE(session.read_until_text("$ ", 10)) << "no prompt";
+  size_t from = session.output().size();
+  session.type(front_door() +
+               " shadewalk & sleep 1; jobs; kill %1; sleep 1; jobs; echo ended$((6 * 7))\r");
+  ASSERT_TRUE(session.read_until_text("ended42", 6, from)) << session.output().substr(from);
+  std::string said = session.output().substr(from);
+  EXPECT_NE(said.find("Stopped"), std::string::npos) << "not stopped in the background\n" << said;
+  EXPECT_NE(said.find("Terminated"), std::string::npos) << "kill %1 did not end it\n" << said;
+  session.type("exit\r");
+  session.finish(5);
 }
 
 TEST_F(FrontDoor, StoppedItGivesTheScreenBackAndContinuedItDrawsAgain) {
