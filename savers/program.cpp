@@ -7,6 +7,7 @@
 
 #include "console/clean_exit.hpp"
 #include "console/clock.hpp"
+#include "console/end_notes.hpp"
 #include "console/output.hpp"
 #include "console/output_filters.hpp"
 #include "console/sys.hpp"
@@ -313,13 +314,16 @@ int run_front(int argc, char** argv) {
   picker.seed_with_low_bits(seed_from_clock());
   const SaverProgram* saver = options.saver ? options.saver : &pick_saver(picker, nullptr);
   std::int32_t seed = options.seed.value_or(seed_from_clock());
-  // Said before the screen is taken, so that it stays on the user's screen.
+  // The first is said before the screen is taken, so that it stays on the
+  // user's screen; the others are kept for the end where the alternate
+  // screen would take them away.
   auto say = [&] {
     if (options.verbose)
-      write_all(standard_error, std::string(program_name()) + ": " + std::string(saver->name) +
-                                    " --seed " + std::to_string(seed) + "\n");
+      say_note(std::string(program_name()) + ": " + std::string(saver->name) + " --seed " +
+               std::to_string(seed));
   };
   say();
+  keep_notes_for_the_end();
   open_console(options, false);
   console_batch(true);
   static SaverRun run;

@@ -2,12 +2,14 @@
 // the same walk as the saver's own program given that seed, and --cycle.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "front_door.hpp"
 #include "support/pty_session.hpp"
+#include "support/screen_model.hpp"
 
 namespace talvenik::test {
 namespace {
@@ -62,19 +64,55 @@ TEST_F(FrontDoor, TheSameWalkAsTheSaversOwnProgram) {
   }
 }
 
-TEST_F(FrontDoor, CycleMovesToAnotherSaverOnACleanScreen) {
+// The first frame, with the first step, is drawn at once: at one step a
+// second, one step ends the run at once rather than after a second.
+TEST_F(FrontDoor, TheFirstFrameIsDrawnAtOnce) {
+  auto started = std::chrono::steady_clock::now();
+  ChildResult r = talvenik({"--seed", "1", "--rate", "1", "--steps", "1", "saver1"});
+  double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_LT(seconds, 0.5);
+  EXPECT_EQ(draws_in(after_clear(r.out, 1)).size(), 1u);
+}
+
+size_t clears_in(const std::string& out) {
+  size_t clears = 0;
+  for (size_t at = out.find("\x1b[2J"); at != std::string::npos; at = out.find("\x1b[2J", at + 1))
+    ++clears;
+  return clears;
+}
+
+// Each picture starts on a clean screen, another saver than the last; the
+// line --verbose says of each is on the user's screen at the end, in order
+// (the alternate screen would take them away as they are said).
+TEST_F(FrontDoor, CycleMovesToAnotherSaverAndSaysEachOnTheUsersScreen) {
   PtySession session({front_door(), "--cycle", "1", "--verbose", "--rate", "2000"},
                      user_terminal(30, 100));
-  ASSERT_TRUE(session.read_until([](const std::string& out) { return said(out).size() >= 3; }, 10))
+  ASSERT_TRUE(session.read_until([](const std::string& out) { return clears_in(out) >= 3; }, 10))
       << "not three savers in turn";
-  auto lines = said(session.output());
-  for (size_t i = 1; i < lines.size(); ++i) EXPECT_NE(lines[i].first, lines[i - 1].first);
-  // Each new one starts with a clear screen.
-  size_t second = session.output().find("talvenik: " + lines[1].first);
-  EXPECT_NE(session.output().find("\x1b[2J", second), std::string::npos);
   session.type("q");
   ChildResult result = session.finish(5);
   EXPECT_EQ(result.exit_code, 0);
+  ScreenModel screen(30, 100);
+  screen.feed(result.out, true);
+  ASSERT_FALSE(screen.on_alternate_screen());
+  std::string shown;
+  for (int row = 1; row <= screen.height(); ++row) shown += screen.row_trimmed(row) + "\n";
+  auto lines = said(shown);
+  EXPECT_EQ(lines.size(), clears_in(result.out)) << shown;
+  for (size_t i = 1; i < lines.size(); ++i) EXPECT_NE(lines[i].first, lines[i - 1].first);
+  EXPECT_EQ(said(result.out), lines) << "not in the order shown";
+}
+
+// Where standard error is no terminal, each line is said as its picture
+// starts.
+TEST_F(FrontDoor, CycleSaysEachAsItComesWhereStandardErrorIsAPipe) {
+  PtySession session({"/bin/sh", "-c", "\"$@\" 2>&1 >/dev/tty | cat", "sh", front_door(), "--cycle",
+                      "1", "--verbose", "--rate", "2000"},
+                     user_terminal());
+  EXPECT_TRUE(session.read_until([](const std::string& out) { return said(out).size() >= 2; }, 10))
+      << "the second line did not come while it ran";
 }
 
 }  // namespace
