@@ -24,8 +24,10 @@ constexpr int standard_error = 2;
 constexpr std::int64_t ns_per_second = 1'000'000'000;
 
 // --help, --version, --list and usage errors; nothing has reached the
-// console yet.
-int report(const ParsedOptions& parsed, std::string_view name, const std::string& usage) {
+// console yet. The six give the usage after a usage error; the front door,
+// as GNU tools do, the line that says where it is.
+int report(const ParsedOptions& parsed, std::string_view name, const std::string& usage,
+           Command command = Command::saver) {
   std::string out;
   std::string err;
   int status = 0;
@@ -40,7 +42,11 @@ int report(const ParsedOptions& parsed, std::string_view name, const std::string
       out = list_text();
       break;
     case OptionsAction::usage_error:
-      err = std::string(program_name()) + ": " + parsed.error + "\n" + usage;
+      err = std::string(program_name()) + ": " + parsed.error + "\n";
+      if (command == Command::front)
+        err += "Try '" + std::string(program_name()) + " --help'.\n";
+      else
+        err += usage;
       status = 2;
       break;
     case OptionsAction::run:
@@ -102,12 +108,20 @@ bool too_small(Geometry geometry) {
   return geometry.rows < smallest_fit.rows || geometry.cols < smallest_fit.cols;
 }
 
+// The longest of the forms that fits the width, whole words only.
+std::string_view too_small_message(int cols) {
+  for (std::string_view form : {"Too small: 20 x 10 at least", "Too small: 20 x 10", "Too small"})
+    if (form.size() <= static_cast<std::size_t>(cols)) return form;
+  return "";
+}
+
 // One line on a clean screen until the window changes (or the program
 // continues after a stop, to show it again); true when a key came.
 bool wait_for_larger_window(Geometry geometry, bool keys) {
-  std::string message = "Too small: 20 x 10 at least";
-  message.resize(std::min<std::size_t>(message.size(), static_cast<std::size_t>(geometry.cols)));
-  console_write({make_record(carriage::overprint, "\x1b[0m\x1b[2J\x1b[H" + message)}, Stay::no);
+  console_write(
+      {make_record(carriage::overprint,
+                   "\x1b[0m\x1b[2J\x1b[H" + std::string(too_small_message(geometry.cols)))},
+      Stay::no);
   console_flush();
   while (!window_resized() && !terminal_modes_resumed())
     if (wait_until(monotonic_ns() + ns_per_second, keys)) return true;
@@ -307,8 +321,9 @@ int run_front(int argc, char** argv) {
   set_program_name(argv[0]);
   ParsedOptions parsed = parse_options(argc, argv, Command::front);
   if (parsed.action != OptionsAction::run)
-    return report(parsed, "talvenik", front_usage_text(program_name()));
+    return report(parsed, "talvenik", front_usage_text(program_name()), Command::front);
   const Options& options = parsed.options;
+  if (output_is_dumb_terminal()) fatal("needs a terminal that can move the cursor (TERM is dumb)");
 
   Random picker;
   picker.seed_with_low_bits(seed_from_clock());

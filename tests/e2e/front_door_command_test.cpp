@@ -2,6 +2,7 @@
 // the same walk as the saver's own program given that seed, and --cycle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <regex>
 #include <string>
@@ -62,6 +63,38 @@ TEST_F(FrontDoor, TheSameWalkAsTheSaversOwnProgram) {
     EXPECT_EQ(front.out.find("Screen saver"), std::string::npos);
     EXPECT_EQ(after_clear(front.out, 1), after_clear(own.out, titled ? 2 : 1));
   }
+}
+
+// As GNU tools do: the line that says what is wrong and where to look.
+TEST_F(FrontDoor, AUsageErrorIsOneLineAndWhereToLook) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--bogus"}, {"saver9"}, {"--cycle", "0"}}) {
+    ChildResult r = run_program([&] {
+      std::vector<std::string> argv = {front_door()};
+      argv.insert(argv.end(), args.begin(), args.end());
+      return argv;
+    }());
+    EXPECT_EQ(r.exit_code, 2) << args[0];
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(r.err.starts_with("talvenik: ")) << r.err;
+    EXPECT_TRUE(r.err.ends_with("\nTry 'talvenik --help'.\n")) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+  }
+}
+
+// A dumb terminal cannot show a picture: said, and status 1. The six keep
+// their bytes there (their --color=auto leaves the colours out).
+TEST_F(FrontDoor, ADumbTerminalIsToldWhatIsNeeded) {
+  ChildOptions options = user_terminal(25, 80, {"TERM=dumb"});
+  ChildResult r = run_program({front_door(), "--steps", "10"}, options);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.out.find("talvenik: needs a terminal that can move the cursor"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("\x1b["), std::string::npos) << "escape sequences for a dumb terminal";
+  ChildResult six = run_saver("saver1", {"--seed", "1", "--steps", "10"}, options);
+  ChildResult plain = run_saver("saver1", {"--seed", "1", "--steps", "10"}, user_terminal());
+  EXPECT_EQ(six.exit_code, 0);
+  EXPECT_EQ(six.out, plain.out);
 }
 
 // The first frame, with the first step, is drawn at once: at one step a

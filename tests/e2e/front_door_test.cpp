@@ -195,6 +195,28 @@ TEST_F(FrontDoor, FitStartsAgainAtEachNewSize) {
   }
 }
 
+// The message fits the window's width in whole words.
+TEST_F(FrontDoor, TooSmallSaysSoInWholeWords) {
+  const struct {
+    int rows, cols;
+    std::string shown;
+  } cases[] = {{5, 80, "Too small: 20 x 10 at least"},
+               {12, 19, "Too small: 20 x 10"},
+               {8, 15, "Too small"},
+               {8, 8, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.cols) + " x " + std::to_string(c.rows));
+    PtySession session(talvenik_running("saver1").argv, user_terminal(c.rows, c.cols));
+    ASSERT_TRUE(session.read_until_text("\x1b[H", 10));
+    session.read_for(0.2);
+    ScreenModel screen(c.rows, c.cols);
+    screen.feed(session.output(), true);
+    EXPECT_EQ(screen.row_trimmed(1), c.shown);
+    session.type("q");
+    EXPECT_EQ(session.finish(5).exit_code, 0);
+  }
+}
+
 // A record's carriage control written as text: the "+" of a clear, or the
 // blank in front of saver3's field.
 std::string stray_bytes(const std::string& out) {
@@ -253,10 +275,18 @@ TEST_F(FrontDoor, ColoursOnlyWhereTheTerminalAndTheUserWantThem) {
   } cases[] = {
       {"as the user has it", {}, {}, true},
       {"NO_COLOR=1", {}, {"NO_COLOR=1"}, false},
-      {"TERM=dumb", {}, {"TERM=dumb"}, false},
       {"--color=never", {"--color=never"}, {}, false},
       {"--color=always under NO_COLOR=1", {"--color=always"}, {"NO_COLOR=1"}, true},
   };
+  // The six only: talvenik does not draw on a dumb terminal.
+  for (std::string saver : {"saver3", "shadewalk"}) {
+    SCOPED_TRACE(saver + ", TERM=dumb");
+    ChildResult r = run_saver(saver, {"--seed", "5", "--steps", "3000", "--color=auto"},
+                              user_terminal(25, 80, {"TERM=dumb"}));
+    EXPECT_EQ(r.exit_code, 0);
+    std::vector<std::string> colours = colour_sequences(r.out);
+    EXPECT_TRUE(colours.empty()) << colours.front();
+  }
   for (const auto& c : cases) {
     std::vector<Invocation> runs = short_runs(c.options);
     std::vector<std::string> auto_colour = {"--seed", "5", "--steps", "3000", "--color=auto"};
@@ -302,10 +332,14 @@ TEST_F(FrontDoor, PlainLocaleGivesAsciiOnly) {
       }
     }
   }
-  for (const Invocation& run : short_runs({})) {
-    SCOPED_TRACE(run.name + " in a UTF-8 locale");
-    ChildResult r = run_program(run.argv, user_terminal());
-    EXPECT_NE(non_ascii_bytes(r.out), "") << "no UTF-8 glyphs";
+  // A UTF-8 locale, and one whose name says UTF-8 but is not installed.
+  for (const std::vector<std::string>& env :
+       std::vector<std::vector<std::string>>{{}, {"LANG=xx_YY.UTF-8", "LC_ALL=", "LC_CTYPE="}}) {
+    for (const Invocation& run : short_runs({})) {
+      SCOPED_TRACE(run.name + " in a UTF-8 locale" + (env.empty() ? "" : ", " + env[0]));
+      ChildResult r = run_program(run.argv, user_terminal(25, 80, env));
+      EXPECT_NE(non_ascii_bytes(r.out), "") << "no UTF-8 glyphs";
+    }
   }
 }
 
