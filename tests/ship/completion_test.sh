@@ -34,6 +34,14 @@ expect "" saver1 --rate ""
 expect "shadewalk" talvenik --fit sh
 expect "--cycle" talvenik --cy
 expect "" saver1 sh
+# The words of --charset and --color, after "=" (which bash splits off) or
+# a blank; a saver's name only where one can stand.
+expect "auto always never" saver1 --color = ""
+expect "utf8" talvenik --charset = u
+expect "always" saver2 --color al
+expect "" talvenik saver1 sh
+expect "" talvenik --seed sh
+expect "--fit --fps" talvenik --f
 
 names=$(complete_line talvenik "")
 for name in saver1 saver2 saver3 saver4 shadewalk fillwalk; do
@@ -41,6 +49,15 @@ for name in saver1 saver2 saver3 saver4 shadewalk fillwalk; do
 done
 
 for program in "$@"; do
+  # The words offered are those the program takes, as its message for a bad
+  # one lists them.
+  for option in --charset --color; do
+    message=$("$program" "$option=?" 2>&1 || true)
+    taken=$(sed -n 's/.*(one of \(.*\))$/\1/p' <<<"$message" | sed 's/, / /g')
+    offered=$(complete_line "$(basename "$program")" "$option" = "" | paste -sd' ')
+    [ "$offered" = "$taken" ] ||
+      { echo "$(basename "$program") $option= offers '$offered', takes '$taken'"; status=1; }
+  done
   offered=$(complete_line "$(basename "$program")" - | sort)
   for option in $(help_options "$program"); do
     grep -qx -- "$option" <<<"$offered" ||
