@@ -20,6 +20,8 @@ constexpr std::string_view enter_alternate_screen = "\x1b[?1049h\x1b[?25l";
 constexpr std::string_view leave_alternate_screen = "\x1b[0m\x1b[?25h\x1b[?1049l";
 constexpr std::string_view enter_clicks = "\x1b[?1000h";
 constexpr std::string_view leave_clicks = "\x1b[?1000l";
+constexpr std::string_view enter_no_wrap = "\x1b[?7l";
+constexpr std::string_view leave_no_wrap = "\x1b[?7h";
 
 constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
@@ -33,6 +35,8 @@ struct ModesState {
   volatile std::sig_atomic_t termios_changed = 0;
   volatile std::sig_atomic_t alternate_screen_on = 0;
   volatile std::sig_atomic_t clicks_on = 0;
+  volatile std::sig_atomic_t want_no_wrap = 0;
+  volatile std::sig_atomic_t no_wrap_on = 0;
   volatile std::sig_atomic_t resumed = 0;
   termios original{};  // as the terminal was before the first change
   bool original_saved = false;
@@ -69,7 +73,7 @@ bool apply_wanted() {
   const bool was_changed = state.termios_changed;
   put_termios();
   bool entered = state.termios_changed && !was_changed;
-  char bytes[enter_alternate_screen.size() + enter_clicks.size()];
+  char bytes[enter_alternate_screen.size() + enter_clicks.size() + enter_no_wrap.size()];
   std::size_t size = 0;
   if (state.want_alternate_screen && !state.alternate_screen_on && terminal_output_is_tty()) {
     size += enter_alternate_screen.copy(bytes + size, enter_alternate_screen.size());
@@ -79,18 +83,24 @@ bool apply_wanted() {
     size += enter_clicks.copy(bytes + size, enter_clicks.size());
     state.clicks_on = 1;
   }
+  if (state.want_no_wrap && !state.no_wrap_on && terminal_output_is_tty()) {
+    size += enter_no_wrap.copy(bytes + size, enter_no_wrap.size());
+    state.no_wrap_on = 1;
+  }
   write_soon(STDOUT_FILENO, {bytes, size});  // the signals are held: it must not wait for ever
   return entered || size > 0;
 }
 
 // Puts the terminal back as it was, whatever is wanted.
 void restore_terminal() {
-  char bytes[leave_clicks.size() + leave_alternate_screen.size()];
+  char bytes[leave_no_wrap.size() + leave_clicks.size() + leave_alternate_screen.size()];
   std::size_t size = 0;
+  if (state.no_wrap_on) size += leave_no_wrap.copy(bytes + size, leave_no_wrap.size());
   if (state.clicks_on) size += leave_clicks.copy(bytes + size, leave_clicks.size());
   if (state.alternate_screen_on)
     size += leave_alternate_screen.copy(bytes + size, leave_alternate_screen.size());
   state.clicks_on = 0;
+  state.no_wrap_on = 0;
   state.alternate_screen_on = 0;
   write_soon(STDOUT_FILENO, {bytes, size});
   if (state.termios_changed) tcsetattr(STDIN_FILENO, TCSANOW, &state.original);
@@ -203,9 +213,11 @@ void enter_terminal_modes(const TerminalModes& modes) {
   with_signals_held([&] {
     install_handlers();
     // A mode no longer asked for is left first.
-    if ((state.alternate_screen_on && !modes.alternate_screen) || (state.clicks_on && !modes.keys))
+    if ((state.alternate_screen_on && !modes.alternate_screen) ||
+        (state.clicks_on && !modes.keys) || (state.no_wrap_on && !modes.no_wrap))
       restore_terminal();
     state.want_alternate_screen = modes.alternate_screen;
+    state.want_no_wrap = modes.no_wrap;
     state.want_keys = modes.keys && state.original_saved;
     apply_wanted();
   });
@@ -214,6 +226,7 @@ void enter_terminal_modes(const TerminalModes& modes) {
 void leave_terminal_modes() {
   with_signals_held([] {
     state.want_alternate_screen = 0;
+    state.want_no_wrap = 0;
     state.want_keys = 0;
     state.want_concealed = 0;
     restore_terminal();

@@ -11,8 +11,9 @@ namespace talvenik {
 // Modes a program may ask of the terminal for a run; every way out restores them.
 struct TerminalModes {
   bool alternate_screen = false;  // ESC "[?1049h" and the cursor hidden ESC "[?25l"
-  bool keys = false;  // keys read raw (no echo, no line editing, ISIG kept), mouse clicks
-                      // reported (ESC "[?1000h")
+  bool keys = false;     // keys read raw (no echo, no line editing, ISIG kept), mouse clicks
+                         // reported (ESC "[?1000h")
+  bool no_wrap = false;  // auto-wrap off (ESC "[?7l"): the last cell is written without a scroll
 };
 
 // Sets the modes and writes their enter bytes at once (a no-op where stdout/stdin is not a

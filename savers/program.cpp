@@ -60,8 +60,10 @@ int report(const ParsedOptions& parsed, std::string_view name, const std::string
 
 // The terminal and the console, with "auto" settled from the environment.
 // A prompt that reads a line takes its keys as the terminal edits them: the
-// keys are read raw only after it (enter_keys_after_start).
-void open_console(const Options& options, bool prompt_reads_keys) {
+// keys are read raw only after it (enter_keys_after_start). The front door
+// draws the last cell, with the terminal's auto-wrap off.
+void open_console(const Options& options, bool prompt_reads_keys,
+                  Command command = Command::saver) {
   terminal_init(options.encoding.value_or(locale_is_utf8() ? Encoding::utf8 : Encoding::ascii));
   terminal_strip_colours(!options.colour.value_or(environment_wants_colour()));
   console_init();
@@ -70,8 +72,9 @@ void open_console(const Options& options, bool prompt_reads_keys) {
   if (options.fit) watch_window_size();
   // Before the first byte, so that the start-up screen is on it too.
   const TerminalModes modes{.alternate_screen = options.alt_screen,
-                            .keys = options.any_key && !prompt_reads_keys};
-  if (modes.alternate_screen || modes.keys) enter_terminal_modes(modes);
+                            .keys = options.any_key && !prompt_reads_keys,
+                            .no_wrap = command == Command::front};
+  if (modes.alternate_screen || modes.keys || modes.no_wrap) enter_terminal_modes(modes);
 }
 
 void enter_keys_after_start(const Options& options) {
@@ -243,11 +246,11 @@ std::int32_t saver_start(const SaverProgram& saver, SaverRun& run, std::optional
       break;
     case Seeding::bounce:
       number = prompted_seed(saver, run, seed);
-      bounce_start(run.bounce, run.random, run.geometry);
+      bounce_start(run.bounce, run.random, run.geometry, run.whole_window);
       return number;
   }
-  draw_frame(saver.params->frame, run.geometry);
-  engine_start(run.engine, *saver.params, run.random, run.geometry);
+  draw_frame(saver.params->frame, run.geometry, run.whole_window);
+  engine_start(run.engine, *saver.params, run.random, run.geometry, run.whole_window);
   if (saver.start_mark) draw_at(run.engine.row, run.engine.col, '\xCE');
   return number;
 }
@@ -339,10 +342,11 @@ int run_front(int argc, char** argv) {
   };
   say();
   keep_notes_for_the_end();
-  open_console(options, false);
+  open_console(options, false, Command::front);
   console_batch(true);
   static SaverRun run;
   run.title_screen = false;
+  run.whole_window = true;
   std::int64_t steps_done = 0;
   for (;;) {
     std::optional<std::int64_t> until;

@@ -20,8 +20,9 @@ using ClockSeed = void (*)(std::int32_t& seed);
 // What one run keeps: the grid's size, the engine or saver3's walker, and
 // the generator.
 struct SaverRun {
-  Geometry geometry;         // set before saver_start
-  bool title_screen = true;  // false: the prompted savers take the seed without asking
+  Geometry geometry;          // set before saver_start
+  bool title_screen = true;   // false: the prompted savers take the seed without asking
+  bool whole_window = false;  // the front door: frames and fields to the last cell
   EngineState engine;
   BounceState bounce;
   Random random;

@@ -52,7 +52,16 @@ TEST_F(FrontDoor, WhatVerboseSaysDrawsThePictureAgain) {
   EXPECT_EQ(again.out, first.out);
 }
 
-// No title screen, but from the clear on the bytes of the saver's own run.
+// The cells the saver's own program leaves blank and the front door
+// paints: the last cell, shadewalk's top-left corner (which its trail's
+// unwritten slots blank), saver3's last row.
+bool painted_in_addition(const std::string& saver, int row, int col) {
+  if (row == ScreenModel::rows && (col == ScreenModel::cols || saver == "saver3")) return true;
+  return saver == "shadewalk" && row == 1 && col == 1;
+}
+
+// No title screen, but from the clear on the cells of the saver's own run,
+// and more: the whole window.
 TEST_F(FrontDoor, TheSameWalkAsTheSaversOwnProgram) {
   for (const std::string& saver : savers) {
     SCOPED_TRACE(saver);
@@ -61,7 +70,26 @@ TEST_F(FrontDoor, TheSameWalkAsTheSaversOwnProgram) {
     ASSERT_EQ(front.exit_code, 0) << front.err;
     bool titled = saver != "shadewalk" && saver != "fillwalk";
     EXPECT_EQ(front.out.find("Screen saver"), std::string::npos);
-    EXPECT_EQ(after_clear(front.out, 1), after_clear(own.out, titled ? 2 : 1));
+    ScreenModel own_screen, front_screen;
+    own_screen.feed(after_clear(own.out, titled ? 2 : 1), true);
+    front_screen.feed(after_clear(front.out, 1), true);
+    EXPECT_EQ(front_screen.scrolls(), 0);
+    for (int row = 1; row <= ScreenModel::rows; ++row) {
+      for (int col = 1; col <= ScreenModel::cols; ++col) {
+        const Cell &mine = own_screen.at(row, col), &theirs = front_screen.at(row, col);
+        if (painted_in_addition(saver, row, col)) {
+          EXPECT_EQ(mine.ch, ' ') << row << ", " << col;
+          if (saver != "saver1" && saver != "saver2") {
+            EXPECT_TRUE(theirs.written) << row << ", " << col << " not painted";
+          }
+          continue;
+        }
+        ASSERT_TRUE(mine.ch == theirs.ch && mine.foreground == theirs.foreground &&
+                    mine.background == theirs.background && mine.bold == theirs.bold &&
+                    mine.reverse == theirs.reverse)
+            << row << ", " << col << ": '" << mine.ch << "' against '" << theirs.ch << "'";
+      }
+    }
   }
 }
 

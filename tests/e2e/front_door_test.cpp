@@ -137,8 +137,11 @@ TEST_F(FrontDoor, FitDrawsTheWholeWindowAndNothingBeyondIt) {
       EXPECT_EQ(screen.scrolls(), 0);
       std::vector<Item> draws = draws_in(small.out);
       EXPECT_GT(draws.size(), 1000u);
+      // The front door draws there with auto-wrap off.
+      const bool last_cell_drawn = small.out.starts_with("\x1b[?1049h\x1b[?25l\x1b[?1000h\x1b[?7l");
       for (const Item& draw : draws)
-        ASSERT_FALSE(draw.row == rows && draw.col == cols) << "a draw in the last cell";
+        ASSERT_FALSE(draw.row == rows && draw.col == cols && !last_cell_drawn)
+            << "a draw in the last cell";
     }
   }
 }

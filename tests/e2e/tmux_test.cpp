@@ -207,6 +207,26 @@ TEST_F(InTmux, FitFillsThePaneAndStartsAgainWhenItGrows) {
   }
 }
 
+// Every corner of a frame, and saver3's field down to the last cell: the
+// whole window is painted, and nothing scrolls.
+TEST_F(InTmux, TheWholeWindowIsPainted) {
+  for (std::string saver : {"shadewalk", "fillwalk", "saver4", "saver3"}) {
+    Invocation run = talvenik_running(saver, {"--seed", "5", "--rate", "1"});
+    SCOPED_TRACE(run.name);
+    Tmux tmux;
+    ASSERT_NO_FATAL_FAILURE(start(tmux, run, 20, 60));
+    auto painted = [&](const std::string& screen) {
+      std::vector<std::string> lines = lines_of(screen);
+      if (lines.size() != 20) return false;
+      if (saver == "saver3")
+        return width_of(lines[19]) == 60 && lines[19].find(' ') == std::string::npos;
+      return lines[0].starts_with("\u2554") && lines[0].ends_with("\u2557") &&
+             lines[19].starts_with("\u255a") && lines[19].ends_with("\u255d");
+    };
+    EXPECT_TRUE(tmux.wait_for(painted, 5)) << tmux.capture();
+  }
+}
+
 TEST_F(InTmux, NoColourAndAsciiWhereAsked) {
   for (std::string saver : {"saver1", "shadewalk", "saver3"}) {
     Invocation run = talvenik_running(saver, {"--seed", "5", "--rate", "20000"});
