@@ -79,8 +79,8 @@ void pause_for_command() {
   out.write_direct("Pause - Please enter a blank line (to continue) or a DOS command.\r\n");
   std::string line;
   const int status = keyboard_read_line_unprompted(line);
-  if (status < 0) runtime_error("end of input at the pause");
-  if (status > 0) runtime_error("cannot read the keyboard at the pause");
+  if (status < 0) stop_with_error("end of input at the pause");
+  if (status > 0) stop_with_error("cannot read the keyboard at the pause");
   if (line.size() > longest_command) line.resize(longest_command);
   line.erase(line.find_last_not_of(" \t") + 1);
   if (line.size() < 2) return;

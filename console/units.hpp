@@ -2,7 +2,7 @@
 // at end of file (or end of keyboard input), positive for any other failure.
 //
 // Every "_or_stop" operation ends the program on failure through
-// runtime_error: one line on stderr naming the program and what failed, exit
+// stop_with_error: one line on stderr naming the program and what failed, exit
 // status 1.
 #pragma once
 

@@ -11,6 +11,7 @@
 #include "console/pause.hpp"
 #include "console/units.hpp"
 #include "dialogue/choose_format.hpp"
+#include "dialogue/exit_response.hpp"
 #include "dialogue/read_answer.hpp"
 #include "dialogue/text.hpp"
 
@@ -183,10 +184,8 @@ void recover_new_file(const Call& call) {
 Next cannot_open(const Call& call) {
   console_write({make_record(carriage::new_line, "Cannot open file ") + showable(call.work())},
                 Stay::no);
-  if (!call.asked()) {
-    ask_one_character("/Exit");  // a closing message: ends the program
-    return Next::done;
-  }
+  // The file the program named is missing: the work cannot be done.
+  if (!call.asked()) closing_message("Exit", 1);
   pause_for_command();
   return Next::ask_name_again;
 }

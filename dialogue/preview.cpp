@@ -28,7 +28,7 @@ void rewind_unit(int unit) {
 
 bool read_data_line(int unit, std::span<char> line) {
   const int status = unit_read_line(unit, line);
-  if (status > 0) runtime_error("cannot read the file on unit " + std::to_string(unit));
+  if (status > 0) stop_with_error("cannot read the file on unit " + std::to_string(unit));
   return status == 0;
 }
 

@@ -10,7 +10,6 @@
 #include "console/keyboard_text.hpp"
 #include "console/output.hpp"
 #include "console/pause.hpp"
-#include "console/stop.hpp"
 #include "dialogue/color_menu.hpp"
 #include "dialogue/exit_response.hpp"
 #include "dialogue/help.hpp"
@@ -46,8 +45,6 @@ const Marker& marker_of(std::string_view prompt) {
   return markers.back();
 }
 
-// 20 blanks, the first of them the carriage control.
-constexpr std::string_view message_indent = "                    ";
 constexpr std::string_view conceal = "\x1b[8m ";
 // SGR 8 lasts until a reset, and the bright schemes' text colours hold none:
 // without this everything after a concealed answer stays invisible.
@@ -74,12 +71,7 @@ void write_prompt(const Marker& marker, std::string_view text) {
         console_write({record}, Stay::open);
       return;
     case Form::final_message:
-      record = std::string(message_indent) + std::string(text) +
-               (color_enabled(colors.exit_color) ? std::string(view_of(colors.exit_color).substr(1))
-                                                 : std::string(" ")) +
-               "\a";
-      console_write({record}, Stay::no);
-      return;
+      closing_message(text, 0);
     case Form::concealed:
       // Without colours there is no arrow.
       record = std::string(" ") + std::string(text) +
@@ -123,7 +115,6 @@ bool ask(std::string_view prompt, std::span<char> answer, Tilde tilde) {
     const std::string_view text = std::string_view(shown).substr(from, length - from);
 
     write_prompt(marker, text);
-    if (marker.form == Form::final_message) stop_with(" ");
 
     {  // the echo is back before anything more is written
       std::optional<ConcealedTyping> quiet;

@@ -113,14 +113,15 @@ INSTANTIATE_TEST_SUITE_P(
                    {"\r\nFormat is Indices or chronology, correct?  <Y>/N => "},
                    {}},
         ChooseCase{"twenty_lines.dat", "\n", 'C', {menu_bytes}, {"Format is"}},
-        // A closing message stands from column 20, and ends the program at once.
+        // A closing message stands from column 20, and ends the program at
+        // once: the work could not be done, status 1.
         ChooseCase{"twenty_lines.dat",
                    "s\n",
-                   0,
+                   1,
                    {"\r\n" + closing("Reformat column file with Program MORV")},
                    {}},
         ChooseCase{
-            "embr5.dat", "", 0, {closing("File is EMBR5 FORMAT")}, {"First", "FORMAT\r\n"}}));
+            "embr5.dat", "", 1, {closing("File is EMBR5 FORMAT")}, {"First", "FORMAT\r\n"}}));
 
 TEST(ChooseFormatMenuTest, EveryMenuCodeComesBackAsItsFormat) {
   const std::vector<std::pair<std::string, int>> answers{
