@@ -5,7 +5,7 @@
 
 #include "console/fixed_text.hpp"
 #include "console/host_names.hpp"
-#include "console/keyboard_text.hpp"
+#include "console/keyboard.hpp"
 #include "console/output.hpp"
 #include "console/services_state.hpp"
 
@@ -36,14 +36,19 @@ NameAnswer file_name_for_blank(int unit) {
   const std::string question =
       make_record(carriage::new_line, "UNIT ") + std::to_string(unit) + "? ";
   FixedText<asked_name_length> answer;
-  do {
+  for (;;) {
     console_write(
         {make_record(carriage::new_line, "File name missing or blank - please enter file name")},
         Stay::no);
     console_write({question}, Stay::open);
-    if (const int status = keyboard_read_text(answer); status != 0) return {status, ""};
-  } while (is_blank(answer.view()));
-  return {0, std::string(answer.view())};
+    KeyboardLine line;
+    if (const int status = keyboard_read_line(line); status != 0) return {status, ""};
+    assign_text(answer, line.text);
+    if (line.lacking.code != 0 && line.lacking.at < answer.chars.size())
+      console_write({make_record(carriage::new_line, untypable_in_name(line.lacking))}, Stay::no);
+    else if (!is_blank(answer.view()))
+      return {0, std::string(answer.view())};
+  }
 }
 
 }  // namespace talvenik

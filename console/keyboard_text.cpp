@@ -17,8 +17,8 @@ int keyboard_read_text(std::span<char> text) {
 
 void keyboard_read_text_or_stop(std::span<char> text) {
   const int status = keyboard_read_text(text);
-  if (status < 0) stop_with_error("end of input on the keyboard");
-  if (status > 0) stop_with_error("cannot read the keyboard");
+  if (status < 0) stop_with_error(keyboard_end_message);
+  if (status > 0) stop_with_error(keyboard_error_message);
 }
 
 }  // namespace talvenik

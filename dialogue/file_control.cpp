@@ -172,10 +172,10 @@ void recover_new_file(const Call& call) {
           {make_record(carriage::new_line, "Overwrite existing file or give new file name")},
           Stay::no);
       if (ask_one_character("Overwrite existing file?  <Y>/N") == 'N')
-        read_answer(new_name_prompt, call.work_name);
+        read_file_name(new_name_prompt, call.work_name);
       form = &either_form;
     } else {
-      read_answer(new_name_prompt, call.work_name);
+      read_file_name(new_name_prompt, call.work_name);
     }
     pack_text(call.work_name, 'L');
   } while (!open_with(call, *form));
@@ -235,8 +235,8 @@ bool ask_name(const Call& call) {
       std::string(" ") + std::string(call.code.substr(std::min<std::size_t>(2, call.code.size())));
   console_write({"", description}, Stay::no);
   const char letter = code_at(call.code, 1);
-  read_answer(letter == 'O' || letter == 'N' ? input_name_prompt : output_name_prompt,
-              call.work_name);
+  read_file_name(letter == 'O' || letter == 'N' ? input_name_prompt : output_name_prompt,
+                 call.work_name);
   assign_text(call.name, call.work());
   if (call.work_name[0] != ' ') return true;
   open_scratch(call);

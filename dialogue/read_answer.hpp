@@ -9,6 +9,10 @@
 namespace talvenik {
 
 void read_answer(std::string_view prompt, std::span<char> answer);
+// The same for a file name: a typed character that code page 437 lacks
+// cannot stand in one, so such an answer is refused with a message naming the
+// character, and the question is asked again.
+void read_file_name(std::string_view prompt, std::span<char> answer);
 // The same, but a "~" answer comes back (true) instead of opening the colour
 // menu: the menu's own question, so that a "~" there opens the menu once more
 // without a call nested in it for every "~".
