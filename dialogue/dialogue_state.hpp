@@ -29,6 +29,7 @@ struct FileSettings {
 struct DialogueState {
   ScreenState screen;  // all NUL: colours disabled
   FileSettings files;
+  int preview_count = 0;              // lines shown by the last preview_file
   bool clock_unit_connected = false;  // clock_seed's scratch unit, by its first call
 };
 

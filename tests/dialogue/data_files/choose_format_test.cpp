@@ -10,8 +10,11 @@
 #include "console/terminal.hpp"
 #include "console/units.hpp"
 #include "dialogue/data_files/data_files.hpp"
+#include "dialogue/preview.hpp"
+#include "support/captured_console.hpp"
 #include "support/child_options.hpp"
 #include "support/child_run.hpp"
+#include "support/in_process.hpp"
 
 namespace talvenik {
 namespace {
@@ -148,6 +151,27 @@ TEST(ChooseFormatMenuTest, EndOfInputEndsTheProgramInsteadOfAskingForever) {
   EXPECT_FALSE(result.timed_out);
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(test::count_of(result.out, menu_bytes), 2);
+}
+
+// A program reads the lines shown from preview_count right after the call.
+TEST(ChooseFormatMenuTest, LeavesTheLinesShownInPreviewCount) {
+  terminal_init(Encoding::cp437);
+  const struct {
+    const char* fixture;
+    int shown;
+  } cases[] = {{"twenty_lines.dat", 8}, {"empty.dat", 0}, {"tilde_end.dat", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    test::CapturedConsole screen;
+    test::ScriptedKeyboard keyboard({"1"});
+    ASSERT_EQ(
+        unit_open(unit, test::fixture(c.fixture), OpenKind::existing, Access::sequential, 8192), 0);
+    preview_count = -1;
+    char code = ' ';
+    choose_format(unit, code);
+    EXPECT_EQ(preview_count, c.shown);
+    unit_close(unit, true);
+  }
 }
 
 }  // namespace
