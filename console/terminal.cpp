@@ -60,6 +60,12 @@ std::size_t translate(char* out, std::string_view piece) {
   return 0;
 }
 
+constexpr std::string_view reset_attributes = "\x1b[0m";
+
+void write_reset() {
+  write_soon(STDOUT_FILENO, reset_attributes);
+}
+
 }  // namespace
 
 void terminal_init(Encoding chosen) {
@@ -82,6 +88,13 @@ Encoding terminal_encoding() {
 
 void terminal_strip_colours(bool strip) {
   terminal.strip_colours = strip;
+}
+
+void terminal_modern() {
+  terminal_strip_colours(!environment_wants_colour());
+  install_clean_exit();
+  set_clean_exit_row(0);  // the savers' clean-up moves the cursor, the dialogue's lines stay
+  if (!terminal.strip_colours && terminal.output_tty) add_way_out(write_reset);
 }
 
 bool terminal_shared_state() {

@@ -18,6 +18,14 @@ Encoding terminal_encoding();
 // Drops the attribute (colour) sequences from everything written after it.
 void terminal_strip_colours(bool strip);
 
+// Today's manners, off unless asked for, after terminal_init: the colour
+// sequences are dropped when NO_COLOR is set and not empty or TERM is
+// "dumb"; otherwise a terminal gets its attributes reset as the program
+// ends, normally, on a run-time error, or on Ctrl-C, SIGTERM or SIGHUP
+// (which then end the program at its next console write or read); a
+// terminal mode the program changed is put back on each of these.
+void terminal_modern();
+
 // True when standard input and standard output are both terminals: reads and
 // writes then share one console state.
 bool terminal_shared_state();
