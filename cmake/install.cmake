@@ -16,9 +16,11 @@ set(talvenik_public_headers
   console/arguments.hpp
   console/fixed_text.hpp
   console/keyboard_text.hpp
+  console/line_source.hpp
   console/number_format.hpp
   console/output.hpp
   console/pause.hpp
+  console/program_end.hpp
   console/program_name.hpp
   console/stop.hpp
   console/terminal.hpp
@@ -30,6 +32,7 @@ set(talvenik_public_headers
   dialogue/detect_format.hpp
   dialogue/dialogue.hpp
   dialogue/dialogue_state.hpp
+  dialogue/dialogue_version.hpp
   dialogue/file_control.hpp
   dialogue/heading.hpp
   dialogue/help.hpp

@@ -8,6 +8,7 @@ namespace talvenik {
 // Keeps argv[first_argument] on for the blank file names of unit opens.
 void services_init(int argc, char** argv, int first_argument);
 
+// A file name for a blank one, and how it was had.
 struct NameAnswer {
   int status = 0;  // of the keyboard read; 0 when an argument was taken
   std::string name;

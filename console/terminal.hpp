@@ -6,6 +6,8 @@
 
 namespace talvenik {
 
+// The bytes that reach the terminal for the system's code page 437 text:
+// UTF-8, code page 437 unchanged, or ASCII look-alikes.
 enum class Encoding { utf8, cp437, ascii };
 
 // Called once at program start, before any console output. Detects whether
@@ -13,6 +15,7 @@ enum class Encoding { utf8, cp437, ascii };
 // closed pipe report an error instead of killing the program silently.
 void terminal_init(Encoding encoding);
 
+// The encoding terminal_init was given.
 Encoding terminal_encoding();
 
 // Drops the attribute (colour) sequences from everything written after it.
@@ -34,6 +37,7 @@ bool terminal_shared_state();
 // the user can type again after Ctrl-D).
 bool terminal_input_is_tty();
 
+// True when standard output is a terminal.
 bool terminal_output_is_tty();
 
 // Hands code page 437 bytes to standard output in one write, translated to

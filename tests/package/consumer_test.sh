@@ -9,6 +9,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 command -v pkg-config >/dev/null || { echo "pkg-config not found (Debian: pkgconf)"; exit 77; }
+command -v python3 >/dev/null || { echo "python3 not found (Debian: python3)"; exit 77; }
 expected=$(printf 'data.txt\r\n' | od -An -c | tr -s ' ')
 status=0
 
@@ -61,6 +62,9 @@ if grep -q 'talvenik::host_path' <<<"$exported"; then
   echo "the shared library exports an inner routine, talvenik::host_path"
   status=1
 fi
+# Exactly what the installed headers declare is exported.
+mapfile -t installed < <(find "$work/shared/include" -name '*.hpp')
+python3 "$source/tests/ship/dialogue_api.py" exports "$library" "${installed[@]}" || status=1
 consume shared "$work/shared"
 for consumer in "$work/shared-cmake/consumer" "$work/shared-pkg-config"; do
   loaded=$(LD_LIBRARY_PATH=$work/shared/lib ldd "$consumer")
