@@ -35,6 +35,25 @@ consume() {  # label, prefix
   c++ -std=c++20 -o "$work/$label-pkg-config" "$here/consumer/main.cpp" \
     $(PKG_CONFIG_PATH=$pc pkg-config --cflags --libs talvenik-dialogue)
   LD_LIBRARY_PATH=$prefix/lib check_runs "$label, pkg-config" "$work/$label-pkg-config"
+
+  # The -dev package's examples, built from the installed copy with its own
+  # CMakeLists.txt, and by hand through pkg-config.
+  local examples=$prefix/share/doc/talvenik-dev/examples
+  cmake -S "$examples" -B "$work/$label-examples" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+  cmake --build "$work/$label-examples" >/dev/null
+  LD_LIBRARY_PATH=$prefix/lib "$here/run_examples.sh" "$label, CMake" "$work/$label-examples" ||
+    status=1
+  mkdir -p "$work/$label-examples-pc"
+  for example in ask prompt colours data_file; do
+    # shellcheck disable=SC2046  # the flags are words
+    c++ -std=c++20 -o "$work/$label-examples-pc/$example" "$examples/$example.cpp" \
+      $(PKG_CONFIG_PATH=$pc pkg-config --cflags --libs talvenik-dialogue)
+  done
+  # shellcheck disable=SC2046  # the flags are words
+  c++ -std=c++20 -o "$work/$label-examples-pc/dialogue_unit_test" "$examples/dialogue_unit_test.cpp" \
+    $(PKG_CONFIG_PATH=$pc pkg-config --cflags --libs talvenik-dialogue gtest_main)
+  LD_LIBRARY_PATH=$prefix/lib "$here/run_examples.sh" "$label, pkg-config" "$work/$label-examples-pc" ||
+    status=1
 }
 
 cmake --install "$build" --prefix "$work/static" >/dev/null
@@ -72,5 +91,5 @@ for consumer in "$work/shared-cmake/consumer" "$work/shared-pkg-config"; do
     { echo "$consumer does not load the shared library"; status=1; }
 done
 
-[ $status = 0 ] && echo "the installed library builds and runs: static and shared, CMake and pkg-config"
+[ $status = 0 ] && echo "the installed library and its examples build and run: static and shared, CMake and pkg-config"
 exit $status
