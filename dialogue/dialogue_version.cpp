@@ -1,4 +1,4 @@
-#include "dialogue/dialogue_version.hpp"
+#include "talvenik/dialogue_version.hpp"
 
 #include "talvenik/version.hpp"
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "console/fixed_text.hpp"
-#include "console/output.hpp"
-#include "console/stop.hpp"
-#include "dialogue/heading.hpp"
-#include "dialogue/screen_state.hpp"
+#include "talvenik/fixed_text.hpp"
+#include "talvenik/heading.hpp"
+#include "talvenik/output.hpp"
+#include "talvenik/screen_state.hpp"
+#include "talvenik/stop.hpp"
 
 namespace talvenik {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "dialogue/dialogue.hpp"
+#include <talvenik/dialogue.hpp>
 
 using namespace talvenik;
 

@@ -3,7 +3,7 @@
 // themselves, so the reading starts at the first line.
 #include <string>
 
-#include "dialogue/dialogue.hpp"
+#include <talvenik/dialogue.hpp>
 
 using namespace talvenik;
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "dialogue/dialogue.hpp"
+#include <talvenik/dialogue.hpp>
 
 using namespace talvenik;
 

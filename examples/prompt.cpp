@@ -3,7 +3,7 @@
 // and "?" shows the help page; after the last three the question comes again.
 #include <string>
 
-#include "dialogue/dialogue.hpp"
+#include <talvenik/dialogue.hpp>
 
 using namespace talvenik;
 

@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/output.hpp"
-#include "console/stop.hpp"
-#include "console/terminal.hpp"
-#include "dialogue/read_answer.hpp"
-#include "dialogue/screen_state.hpp"
 #include "support/child_options.hpp"
 #include "support/child_run.hpp"
+#include "talvenik/output.hpp"
+#include "talvenik/read_answer.hpp"
+#include "talvenik/screen_state.hpp"
+#include "talvenik/stop.hpp"
+#include "talvenik/terminal.hpp"
 
 namespace talvenik {
 namespace {

@@ -6,19 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "console/fixed_text.hpp"
-#include "console/stop.hpp"
-#include "console/terminal.hpp"
-#include "console/units.hpp"
-#include "dialogue/choose_format.hpp"
-#include "dialogue/detect_format.hpp"
-#include "dialogue/dialogue_version.hpp"
-#include "dialogue/file_control.hpp"
-#include "dialogue/read_answer.hpp"
-#include "dialogue/screen_state.hpp"
 #include "support/captured_console.hpp"
 #include "support/in_process.hpp"
 #include "support/temp_files.hpp"
+#include "talvenik/choose_format.hpp"
+#include "talvenik/detect_format.hpp"
+#include "talvenik/dialogue_version.hpp"
+#include "talvenik/file_control.hpp"
+#include "talvenik/fixed_text.hpp"
+#include "talvenik/read_answer.hpp"
+#include "talvenik/screen_state.hpp"
+#include "talvenik/stop.hpp"
+#include "talvenik/terminal.hpp"
+#include "talvenik/units.hpp"
 #include "talvenik/version.hpp"
 
 namespace talvenik {

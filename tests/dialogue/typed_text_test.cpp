@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "console/arguments.hpp"
-#include "console/fixed_text.hpp"
-#include "console/terminal.hpp"
-#include "console/units.hpp"
-#include "dialogue/file_control.hpp"
-#include "dialogue/read_answer.hpp"
-#include "dialogue/screen_state.hpp"
 #include "dialogue_fixture.hpp"
 #include "support/captured_console.hpp"
 #include "support/in_process.hpp"
 #include "support/temp_files.hpp"
+#include "talvenik/arguments.hpp"
+#include "talvenik/file_control.hpp"
+#include "talvenik/fixed_text.hpp"
+#include "talvenik/read_answer.hpp"
+#include "talvenik/screen_state.hpp"
+#include "talvenik/terminal.hpp"
+#include "talvenik/units.hpp"
 
 namespace talvenik {
 namespace {

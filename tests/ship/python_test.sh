@@ -1,10 +1,7 @@
 #!/bin/sh
-# Runs a Python test script, skipping with a message where python3 is
-# missing (failing instead under CI).
+# Runs a Python test script; where python3 is missing it skips, naming the
+# package (fails under CI).
 #   python_test.sh SCRIPT ARGUMENTS...
-command -v python3 >/dev/null || {
-  echo "python3 not found (Debian: python3)"
-  [ -n "${CI:-}" ] && exit 1
-  exit 77
-}
+. "$(dirname "$0")/../support/need_tool.sh"
+need_tool python3 python3
 exec python3 "$@"

@@ -1,6 +1,6 @@
 #include "support/in_process.hpp"
 
-#include "console/program_end.hpp"
+#include "talvenik/program_end.hpp"
 
 namespace talvenik::test {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/line_source.hpp"
+#include "talvenik/line_source.hpp"
 
 namespace talvenik::test {
 
