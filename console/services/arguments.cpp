@@ -30,8 +30,13 @@ void services_init(int argc, char** argv, int first_argument) {
 NameAnswer file_name_for_blank(int unit) {
   ServicesState& state = services_state();
   if (state.arguments_used < state.arguments.size()) {
-    std::string name = text_from_host(state.arguments[state.arguments_used++]);
-    if (!is_blank(name)) return {0, name};
+    Lacking lacking;
+    std::string name = text_from_host(state.arguments[state.arguments_used++], lacking);
+    // Such an argument would name another file: the name is asked instead.
+    if (lacking.code != 0)
+      console_write({make_record(carriage::new_line, untypable_in_name(lacking))}, Stay::no);
+    else if (!is_blank(name))
+      return {0, name};
   }
   const std::string question =
       make_record(carriage::new_line, "UNIT ") + std::to_string(unit) + "? ";

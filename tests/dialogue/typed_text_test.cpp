@@ -104,6 +104,18 @@ TEST_F(TypedText, TheUnitsOwnNameQuestionRefusesItToo) {
   EXPECT_NE(screen.bytes().find("cannot hold U+1F600"), std::string::npos) << screen.bytes();
 }
 
+TEST_F(TypedText, AnArgumentWithSuchACharacterNamesNoFile) {
+  char program[] = "prog", argument[] = "\u65e5\u672c.txt";
+  char* argv[] = {program, argument, nullptr};
+  services_init(2, argv, 1);
+  test::CapturedConsole screen;
+  test::ScriptedKeyboard keyboard({"ok.txt"});
+  const NameAnswer answer = file_name_for_blank(9);
+  EXPECT_EQ(answer.status, 0);
+  EXPECT_EQ(answer.name.substr(0, 6), "ok.txt");
+  EXPECT_TRUE(screen.bytes().starts_with("A file name cannot hold U+65E5")) << screen.bytes();
+}
+
 TEST_F(TypedText, WithCodePage437TheBytesPassAsTyped) {
   terminal_init(Encoding::cp437);
   test::CapturedConsole screen;
