@@ -8,6 +8,7 @@
 #include "console/keyboard_text.hpp"
 #include "console/output.hpp"
 #include "console/services_state.hpp"
+#include "console/standard_streams.hpp"
 
 namespace talvenik {
 
@@ -22,6 +23,7 @@ bool is_blank(std::string_view text) {
 }  // namespace
 
 void services_init(int argc, char** argv, int first_argument) {
+  open_closed_standard_streams();
   ServicesState& state = services_state();
   state.arguments.assign(argv + std::clamp(first_argument, 0, argc), argv + argc);
   state.arguments_used = 0;

@@ -47,8 +47,9 @@ struct OpenRule {
   bool creates;
 };
 
+// An existing file opens read-only, and for writing only at its first write.
 constexpr OpenRule open_rules[] = {
-    {OpenKind::existing, O_RDWR, false},
+    {OpenKind::existing, O_RDONLY, false},
     {OpenKind::new_file, O_RDWR | O_CREAT | O_EXCL, true},
     {OpenKind::either, O_RDWR | O_CREAT, true},
 };
@@ -149,11 +150,30 @@ Outcome open_named(int unit, std::string_view name, OpenKind kind, Unit& u) {
   // Never waits: a FIFO or device opened without its peer would hang here.
   // Only regular files stay open (see open_unit), and to them it means nothing.
   u.fd = open(u.path.c_str(), rule->flags | O_CLOEXEC | O_NONBLOCK, 0666);
-  // A file that may only be read still opens as existing; writes then fail.
-  if (u.fd < 0 && kind == OpenKind::existing && (errno == EACCES || errno == EROFS))
-    u.fd = open(u.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (u.fd < 0) return fail_errno("cannot open " + u.shown);
+  u.writable = kind != OpenKind::existing;
   return {};
+}
+
+// The first write to a file opened read-only opens it again for writing: the
+// same file, not one that has taken its name since.
+bool make_writable(Unit& u) {
+  if (u.writable) return true;
+  const int fd = open(u.path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat was {
+  }, now{};
+  if (fstat(u.fd, &was) != 0 || fstat(fd, &now) != 0 || was.st_dev != now.st_dev ||
+      was.st_ino != now.st_ino) {
+    close(fd);
+    errno = ENOENT;
+    return false;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  close(u.fd);
+  u.fd = fd;
+  u.writable = true;
+  return true;
 }
 
 // The next byte at the unit's position, through the read-ahead buffer.
@@ -241,6 +261,7 @@ void put_back(const Unit& u, off_t at, std::string_view old, off_t old_size) {
 
 Outcome write_record_at(Unit& u, off_t at, std::string_view text) {
   if (Outcome too_long = check_length(u, text); too_long.status != 0) return too_long;
+  if (!make_writable(u)) return fail_errno("cannot write " + u.shown);
   std::string record(text);
   record.resize(static_cast<std::size_t>(u.record_length), ' ');
   u.ahead.clear();
@@ -262,6 +283,7 @@ Outcome write_record_at(Unit& u, off_t at, std::string_view text) {
 
 Outcome write_line(Unit& u, std::string_view text) {
   if (Outcome too_long = check_length(u, text); too_long.status != 0) return too_long;
+  if (!make_writable(u)) return fail_errno("cannot write " + u.shown);
   std::string bytes = u.line_open ? "\r\n" : "";
   bytes += text;
   bytes += "\r\n";

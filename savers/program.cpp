@@ -9,6 +9,7 @@
 #include "console/clock.hpp"
 #include "console/output.hpp"
 #include "console/output_filters.hpp"
+#include "console/standard_streams.hpp"
 #include "console/sys.hpp"
 #include "console/terminal_modes.hpp"
 #include "console/window_size.hpp"
@@ -252,6 +253,7 @@ std::int64_t StepPacer::next_wake(std::int64_t now_ns) const {
 }
 
 int run_saver(int argc, char** argv, const SaverProgram& saver, ClockSeed clock) {
+  open_closed_standard_streams();
   set_program_name(argv[0]);
   ParsedOptions parsed = parse_options(argc, argv);
   if (parsed.action != OptionsAction::run)
@@ -281,6 +283,7 @@ const SaverProgram& pick_saver(Random& random, const SaverProgram* not_this) {
 }  // namespace
 
 int run_front(int argc, char** argv) {
+  open_closed_standard_streams();
   set_program_name(argv[0]);
   ParsedOptions parsed = parse_options(argc, argv, Command::front);
   if (parsed.action != OptionsAction::run)

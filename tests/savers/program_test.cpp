@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <functional>
 #include <limits>
 #include <string>
@@ -242,6 +244,29 @@ TEST(ProgramRun, ExitStatusesAndMessages) {
     }
     if (c.err_start.empty()) {
       EXPECT_EQ(result.err, "") << c.args.back();
+    }
+  }
+}
+
+// Started with 0, 1 or 2 closed, every program has /dev/null there, read
+// only: no file it opens takes the number, and a write to a closed standard
+// output still fails.
+TEST(ProgramRun, AClosedStandardStreamIsOpenedOnDevNull) {
+  const Main front_main = [](int argc, char** argv) { return run_front(argc, argv); };
+  for (const Main* main : {&saver1_main, &front_main}) {
+    for (int closed : {0, 1, 2}) {
+      SCOPED_TRACE(closed);
+      test::ChildResult result = run_main(
+          [&](int argc, char** argv) {
+            close(closed);
+            const int status = (*main)(argc, argv);
+            return (fcntl(closed, F_GETFL) & O_ACCMODE) == O_RDONLY ? status : 7;
+          },
+          {"saver1", "--seed", "1", "--steps", "1", "--color=never"});
+      EXPECT_EQ(result.exit_code, closed == 1 ? 1 : 0);
+      if (closed == 1) {
+        EXPECT_EQ(result.err.substr(0, 38), "saver1: cannot write to standard outpu");
+      }
     }
   }
 }

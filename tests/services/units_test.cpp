@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -387,6 +388,62 @@ TEST_F(Units, BlankNamesTakeTheUnusedArgumentsInTurn) {
   EXPECT_FALSE(file_exists(folder.file("--flag")));
   ASSERT_EQ(unit_open(9, "", OpenKind::scratch, Access::sequential, 80), 0)
       << "a scratch file takes no name";
+}
+
+// A program started with 0, 1 or 2 closed: no file it opens takes that
+// number, so nothing meant for the closed stream reaches the file, and the
+// stream still acts closed (reads end, writes fail).
+TEST_F(Units, NoFileTakesTheNumberOfAClosedStandardStream) {
+  const std::string name = folder.file("data.txt");
+  for (int closed : {0, 1, 2}) {
+    SCOPED_TRACE(closed);
+    write_file(name, "line one\r\n");
+    const test::ChildResult result = test::run_child([&] {
+      close(closed);
+      std::string program = "prog";
+      char* argv[] = {program.data(), nullptr};
+      services_init(1, argv, 1);
+      if (unit_open(unit, name, OpenKind::existing, Access::sequential, 80) != 0) return 3;
+      char byte;
+      const bool acts_closed =
+          closed == 0 ? read(0, &byte, 1) == 0 : write(closed, "message\n", 8) < 0;
+      return acts_closed ? 0 : 4;
+    });
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(read_file(name), "line one\r\n");
+  }
+}
+
+// How the process has `path` open: O_RDONLY, O_RDWR, or -1 when it has not.
+int access_mode_of(const std::string& path) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (std::filesystem::read_symlink(entry.path(), error) != path) continue;
+    return fcntl(std::stoi(entry.path().filename().string()), F_GETFL) & O_ACCMODE;
+  }
+  return -1;
+}
+
+// A file that is only read is open read-only; the first write opens it for
+// writing, but only while the name still stands for the same file.
+TEST_F(Units, AnExistingFileOpensForWritingAtItsFirstWrite) {
+  const std::string name = folder.file("old.txt");
+  write_file(name, "one\r\ntwo\r\n");
+  ASSERT_EQ(unit_open(unit, name, OpenKind::existing, Access::sequential, 80), 0);
+  std::string line(3, ' ');
+  ASSERT_EQ(unit_read_line(unit, line), 0);
+  EXPECT_EQ(access_mode_of(name), O_RDONLY);
+  ASSERT_EQ(unit_write_record(unit, "new"), 0);
+  EXPECT_EQ(access_mode_of(name), O_RDWR);
+  EXPECT_EQ(read_file(name), "one\r\nnew\r\n");
+  unit_close(unit, true);
+
+  ASSERT_EQ(unit_open(unit, name, OpenKind::existing, Access::sequential, 80), 0);
+  const std::string other = folder.file("other.txt");
+  write_file(other, "other\r\n");
+  std::filesystem::rename(other, name);
+  EXPECT_GT(unit_write_record(unit, "lost"), 0);
+  EXPECT_EQ(read_file(name), "other\r\n");
 }
 
 // A replacement stands beside the file until it is closed: kept, it takes
