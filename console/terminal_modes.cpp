@@ -83,8 +83,9 @@ bool apply_wanted() {
   return entered || size > 0;
 }
 
-// Puts the terminal back as it was, whatever is wanted.
-void restore_terminal() {
+// Puts the terminal back as it was, whatever is wanted; false when the bytes
+// that do it could not all be written.
+bool restore_terminal() {
   char bytes[leave_clicks.size() + leave_alternate_screen.size()];
   std::size_t size = 0;
   if (state.clicks_on) size += leave_clicks.copy(bytes + size, leave_clicks.size());
@@ -92,9 +93,12 @@ void restore_terminal() {
     size += leave_alternate_screen.copy(bytes + size, leave_alternate_screen.size());
   state.clicks_on = 0;
   state.alternate_screen_on = 0;
-  write_soon(STDOUT_FILENO, {bytes, size});
+  const bool written = write_soon(STDOUT_FILENO, {bytes, size});
+  const int write_error = errno;
   if (state.termios_changed) tcsetattr(STDIN_FILENO, TCSANOW, &state.original);
   state.termios_changed = 0;
+  errno = write_error;
+  return written;
 }
 
 // The stop: the terminal as it was while stopped, the modes again after.
@@ -128,7 +132,7 @@ sigset_t our_signals() {
 void install_handlers() {
   if (state.handlers_installed) return;
   state.handlers_installed = true;
-  add_way_out(leave_terminal_modes);
+  add_way_out([] { leave_terminal_modes(); });
   const struct {
     int signal_number;
     void (*handler)(int);
@@ -179,13 +183,15 @@ void enter_terminal_modes(const TerminalModes& modes) {
   });
 }
 
-void leave_terminal_modes() {
-  with_signals_held([] {
+bool leave_terminal_modes() {
+  bool written = true;
+  with_signals_held([&] {
     state.want_alternate_screen = 0;
     state.want_keys = 0;
     state.want_concealed = 0;
-    restore_terminal();
+    written = restore_terminal();
   });
+  return written;
 }
 
 bool key_waiting(int timeout_ms) {

@@ -23,7 +23,8 @@ void enter_terminal_modes(const TerminalModes& modes);
 // the program, SIGINT/SIGTERM/SIGHUP/SIGQUIT (then the program ends by the signal, or through
 // --clean-exit), SIGTSTP (restore, then stop; on SIGCONT the modes are entered again and
 // `terminal_modes_resumed()` turns true once so the picture can be redrawn).
-void leave_terminal_modes();
+// False when the bytes that leave the modes could not all be written.
+bool leave_terminal_modes();
 
 // Waits up to timeout_ms for input on standard input; true when a key (or click) came, or
 // the input ended, and the pending input is drained. Returns early (false) when a signal

@@ -193,10 +193,16 @@ int next_byte_of(Unit& u) {
   return static_cast<unsigned char>(u.ahead[static_cast<std::size_t>(in)]);
 }
 
+// A line longer than the record length is not read on (a file of one huge
+// line would take minutes): the read fails, and the next one meets the same
+// line again rather than its rest as further lines.
 Outcome read_line(Unit& u, std::span<char> text) {
+  const off_t line_start = u.position;
   std::size_t kept = 0;
+  std::size_t length = 0;
   auto keep = [&](char c) {
     if (kept < text.size()) text[kept++] = c;
+    ++length;
   };
   bool any = false;
   bool cr = false;
@@ -214,6 +220,11 @@ Outcome read_line(Unit& u, std::span<char> text) {
     if (cr) keep('\r');
     cr = c == '\r';
     if (!cr) keep(static_cast<char>(c));
+    if (length > static_cast<std::size_t>(u.record_length)) {
+      u.position = line_start;
+      return fail("cannot read " + u.shown + ": a line is longer than the record length " +
+                  std::to_string(u.record_length));
+    }
   }
   std::fill(text.begin() + static_cast<std::ptrdiff_t>(kept), text.end(), ' ');
   return {};
@@ -414,6 +425,12 @@ int unit_read_line(int unit, std::span<char> text) {
 
 void unit_read_line_or_stop(int unit, std::span<char> text) {
   or_stop(read_next(unit, text));
+}
+
+int unit_read_line_or_stop_on_failure(int unit, std::span<char> text) {
+  const Outcome outcome = read_next(unit, text);
+  if (outcome.status > 0) or_stop(outcome);
+  return outcome.status;
 }
 
 int unit_read_number(int unit, std::int32_t& value) {

@@ -6,7 +6,6 @@
 #include "console/fixed_text.hpp"
 #include "console/number_format.hpp"
 #include "console/output.hpp"
-#include "console/stop.hpp"
 #include "console/units.hpp"
 #include "dialogue/file_control.hpp"
 
@@ -27,9 +26,7 @@ void rewind_unit(int unit) {
 }  // namespace
 
 bool read_data_line(int unit, std::span<char> line) {
-  const int status = unit_read_line(unit, line);
-  if (status > 0) runtime_error("cannot read the file on unit " + std::to_string(unit));
-  return status == 0;
+  return unit_read_line_or_stop_on_failure(unit, line) == 0;
 }
 
 int preview_file(int unit, int count) {

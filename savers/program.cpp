@@ -72,9 +72,11 @@ void enter_keys_after_start(const Options& options) {
   enter_terminal_modes({.alternate_screen = options.alt_screen, .keys = true});
 }
 
+// A way out that could not be written leaves the terminal changed: no success.
 void close_console(const Options& options) {
   console_close();
-  if (options.alt_screen || options.any_key) leave_terminal_modes();
+  if ((options.alt_screen || options.any_key) && !leave_terminal_modes())
+    fatal(std::string("cannot write to standard output: ") + std::strerror(errno));
 }
 
 // Keys are waited for only where a key can come: on a terminal.

@@ -75,5 +75,24 @@ TEST(AskExample, WithStandardErrorClosedTheDataFileStaysWhole) {
   EXPECT_EQ(test::file_or_missing(data), lines);
 }
 
+// A data file of one enormous line (sparse: it takes no disk) is not read to
+// its end: a message names it.
+TEST(AskExample, ADataFileOfOneHugeLineEndsWithAMessageNamingIt) {
+  test::ConfigFolders folders;
+  const std::filesystem::path data = folders.work() / "huge.dat";
+  test::write_file(data, "");
+  std::filesystem::resize_file(data, std::uintmax_t{1} << 30);
+  test::ChildOptions options;
+  options.input = "\nbob\nsec\n\nhuge.dat\n";
+  options.cwd = folders.work().string();
+  options.timeout_seconds = 5;  // reading it all takes several seconds
+  const ChildResult result = test::run_program({test::built_program("examples/ask")}, options);
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err,
+            "ask: cannot read unit 10 (huge.dat): a line is longer than the record length "
+            "65530\n");
+}
+
 }  // namespace
 }  // namespace talvenik

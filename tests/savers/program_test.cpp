@@ -271,6 +271,39 @@ TEST(ProgramRun, AClosedStandardStreamIsOpenedOnDevNull) {
   }
 }
 
+// Standard output is full when the bytes that leave the alternate screen go.
+ssize_t full_at_the_way_out(int fd, const void* data, std::size_t size) {
+  if (std::string_view(static_cast<const char*>(data), size).find("\x1b[?1049l") !=
+      std::string_view::npos) {
+    errno = ENOSPC;
+    return -1;
+  }
+  return ::write(fd, data, size);
+}
+
+// The terminal left on the alternate screen, the cursor hidden and clicks
+// reported: that is no success.
+TEST(ProgramRun, AWayOutThatCannotBeWrittenEndsWithStatus1) {
+  for (const char* keys : {"--alt-screen", "--any-key"}) {
+    SCOPED_TRACE(keys);
+    test::ChildOptions options;
+    options.via = test::Via::pty;
+    test::ChildResult result = test::run_child(
+        [&] {
+          set_write_call(full_at_the_way_out);
+          std::string args[] = {"saver1", "--seed", "1", "--steps", "5", "--alt-screen", keys};
+          char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(),
+                          args[4].data(), args[5].data(), args[6].data(), nullptr};
+          return run_saver(7, argv, saver1);
+        },
+        options);
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(result.out.find("saver1: cannot write to standard output: No space left on device"),
+              std::string::npos)
+        << result.out;
+  }
+}
+
 constexpr std::int64_t ms = 1'000'000;
 
 // At 1000 steps a second the pacer wakes every 1/60 s and takes the steps

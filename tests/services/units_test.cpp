@@ -390,6 +390,21 @@ TEST_F(Units, BlankNamesTakeTheUnusedArgumentsInTurn) {
       << "a scratch file takes no name";
 }
 
+// A line longer than the record length is not read on: the read fails, and
+// so does the next, rather than read the line's rest as further lines.
+TEST_F(Units, ALineLongerThanTheRecordLengthIsNotReadOn) {
+  const std::string name = folder.file("long.txt");
+  write_file(name, "12345678\r\n123456789\r\nlast\r\n");
+  ASSERT_EQ(unit_open(unit, name, OpenKind::existing, Access::sequential, 8), 0);
+  std::string line(8, ' ');
+  EXPECT_EQ(unit_read_line(unit, line), 0);
+  EXPECT_EQ(line, "12345678");
+  EXPECT_GT(unit_read_line(unit, line), 0);
+  EXPECT_GT(unit_read_line(unit, line), 0);
+  unit_rewind(unit);
+  EXPECT_EQ(unit_read_line(unit, line), 0);
+}
+
 // A program started with 0, 1 or 2 closed: no file it opens takes that
 // number, so nothing meant for the closed stream reaches the file, and the
 // stream still acts closed (reads end, writes fail).
