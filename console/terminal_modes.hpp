@@ -33,6 +33,15 @@ bool key_waiting(int timeout_ms);
 
 bool terminal_modes_resumed();  // true once after a SIGCONT re-entered the modes
 
+// While a line is typed, the cursor shows, also on the alternate screen that
+// hides it (and on it again after a stop).
+void show_typing_cursor(bool shown);
+
+// Waits until standard input has something to read (true), or until a
+// SIGCONT has entered the modes again (false, and terminal_modes_resumed is
+// then false): a screen the stop took away is to be drawn again.
+bool input_before_resume();
+
 // For ConcealedTyping: the terminal on standard input stops echoing the typing. False,
 // and nothing changed, when standard input is not a terminal or the typing is concealed
 // already.
