@@ -5,8 +5,8 @@
 #include <span>
 #include <vector>
 
-#include "console/fixed_text.hpp"
-#include "console/parse_int.hpp"
+#include "console/output/parse_int.hpp"
+#include "talvenik/fixed_text.hpp"
 #include "talvenik/version.hpp"
 
 namespace talvenik {
