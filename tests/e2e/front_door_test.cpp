@@ -419,9 +419,8 @@ TEST_F(FrontDoor, StoppedAtTheSeedPromptItAsksAgainAfterFg) {
   ASSERT_GT(job, 0);
   const std::string prompt = "Enter a large number => ";
   ASSERT_TRUE(session.read_until_text(prompt, 10));
-  ASSERT_TRUE(session.read_until_blocked(5));
   const std::string cursor_shown = "\x1b[?25h";
-  EXPECT_NE(session.output().find(cursor_shown, session.output().find(prompt)), std::string::npos)
+  EXPECT_TRUE(session.read_until_text(cursor_shown, 5, session.output().find(prompt)))
       << "the cursor is hidden at the prompt";
 
   kill(job, SIGTSTP);
