@@ -60,14 +60,21 @@ int keyboard_read_line_unprompted(std::string& line) {
   return status;
 }
 
-int keyboard_read_line(KeyboardLine& line) {
+int keyboard_read_line(KeyboardLine& line, AfterStop after_stop) {
   console_before_read();
-  return keyboard_read_line_unprompted(line);
+  show_typing_cursor(true);
+  const int status = after_stop == AfterStop::redraw && !input_before_resume()
+                         ? keyboard_resumed
+                         : keyboard_read_line_unprompted(line);
+  show_typing_cursor(false);
+  return status;
 }
 
-int keyboard_read_line(std::string& line) {
-  console_before_read();
-  return keyboard_read_line_unprompted(line);
+int keyboard_read_line(std::string& line, AfterStop after_stop) {
+  KeyboardLine read;
+  const int status = keyboard_read_line(read, after_stop);
+  if (status == 0) line = std::move(read.text);
+  return status;
 }
 
 std::string untypable_in_name(const Lacking& lacking) {

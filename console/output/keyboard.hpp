@@ -21,6 +21,11 @@ struct KeyboardLine {
   Lacking lacking;    // the first typed character code page 437 lacks
 };
 
+// What keyboard_read_line returns when asked to redraw after a stop.
+constexpr int keyboard_resumed = 2;
+
+enum class AfterStop { read_on, redraw };
+
 // Reads one line without its line end. With the UTF-8 encoding each typed
 // character becomes one code page 437 byte, "?" for one it lacks; otherwise
 // the bytes pass as typed. Returns 0, negative at end of input, positive on
@@ -29,9 +34,12 @@ int keyboard_read_line_unprompted(KeyboardLine& line);
 // The same, the text alone.
 int keyboard_read_line_unprompted(std::string& line);
 
-// The same after console_before_read, as every console read.
-int keyboard_read_line(KeyboardLine& line);
-int keyboard_read_line(std::string& line);
+// The same after console_before_read, as every console read; with
+// AfterStop::redraw, keyboard_resumed when the program is continued after a
+// stop that took the screen away (terminal_modes.hpp) before a line came.
+// The cursor shows while the line is typed.
+int keyboard_read_line(KeyboardLine& line, AfterStop after_stop = AfterStop::read_on);
+int keyboard_read_line(std::string& line, AfterStop after_stop = AfterStop::read_on);
 
 // The run-time errors of a keyboard read asked for no status.
 constexpr std::string_view keyboard_end_message = "end of input on the keyboard";
