@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,14 @@ ParsedOptions parse(std::vector<std::string> args, Command command = Command::sa
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   return parse_options(static_cast<int>(args.size()), argv.data(), command);
+}
+
+// "saver1, saver2, ...", as the roster has them.
+std::string roster_names() {
+  std::string names;
+  for (const SaverProgram& p : saver_programs)
+    names += (names.empty() ? "" : ", ") + std::string(p.name);
+  return names;
 }
 
 std::string join(const std::vector<std::string>& args) {
@@ -121,11 +130,10 @@ TEST(Options, BadFrontDoorCommandLines) {
     std::vector<std::string> args;
     std::string error;
   } cases[] = {
-      {{"saver9"},
-       "no saver named 'saver9' (one of saver1, saver2, saver3, saver4, shadewalk, fillwalk)"},
+      {{"saver9"}, "no saver named 'saver9' (one of " + roster_names() + ")"},
       {{"saver1", "saver2"}, "unexpected argument 'saver2'"},
       {{"--cycle", "0"}, "bad value '0' for --cycle (a whole number of seconds, 1 or more)"},
-      {{"--c"}, "ambiguous option '--c' (--cp437, --charset, --color, --clean-exit, --cycle)"},
+      {{"--c"}, "ambiguous option '--c' (--cycle, --cp437, --charset, --color, --clean-exit)"},
   };
   for (const auto& c : cases) {
     ParsedOptions parsed = parse(c.args, Command::front);
@@ -193,6 +201,59 @@ TEST(Options, UsageAndVersionTexts) {
   EXPECT_EQ(front.rfind("Usage: talvenik [OPTION]... [NAME]\n", 0), 0u);
   EXPECT_NE(front.find("default: 500"), std::string::npos);
   EXPECT_EQ(version_text("saver3"), "saver3 (talvenik) 1.0.0\n");
+}
+
+// Each program takes each option name once, and every row says what it
+// sets, in the one form its value needs.
+TEST(OptionTable, RowsAreWhole) {
+  for (unsigned takers : {unsigned{typed_savers}, unsigned{clock_savers}, unsigned{front_door}}) {
+    std::vector<std::string_view> names;
+    for (const OptionRow& row : option_table) {
+      if (!(row.takers & takers)) continue;
+      EXPECT_EQ(std::count(names.begin(), names.end(), row.name), 0) << row.name;
+      names.push_back(row.name);
+    }
+  }
+  for (const OptionRow& row : option_table) {
+    const bool takes_value = !row.argument.empty();
+    EXPECT_EQ(row.set != nullptr, !takes_value) << row.name;
+    if (takes_value) {
+      EXPECT_NE(row.words.empty(), row.number.store == nullptr) << row.name;
+    }
+    EXPECT_FALSE(row.help.empty() || row.manual.empty()) << row.name;
+  }
+}
+
+// The list keeps to 80 columns and lines the summaries up after the
+// longest name, however long the names are.
+TEST(ListText, LaidOutFromTheLongestName) {
+  const SaverProgram programs[] = {
+      {.name = "a", .summary = "short"},
+      {.name = "twelve_chars",
+       .summary = "a summary long enough to go past the end of an "
+                  "eighty column line and so to wrap"},
+  };
+  EXPECT_EQ(list_text(programs),
+            "a             short\n"
+            "twelve_chars  a summary long enough to go past the end of an eighty column line\n"
+            "              and so to wrap\n");
+}
+
+TEST(ListText, ANameLongerThanTheColumnStandsAlone) {
+  static const std::string name(45, 'n');
+  const SaverProgram programs[] = {{.name = "x", .summary = "beside"},
+                                   {.name = name, .summary = "below"}};
+  EXPECT_EQ(list_text(programs), "x" + std::string(39, ' ') + "beside\n" + name + "\n" +
+                                     std::string(40, ' ') + "below\n");
+}
+
+TEST(ListText, TheRosterFitsIn80Columns) {
+  std::string text = list_text();
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    EXPECT_LE(end - start, 80u) << text.substr(start, end - start);
+  for (const SaverProgram& p : saver_programs)
+    EXPECT_NE(("\n" + text).find("\n" + std::string(p.name) + " "), std::string::npos) << p.name;
 }
 
 }  // namespace
