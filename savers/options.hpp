@@ -196,15 +196,15 @@ inline constexpr OptionRow option_table[] = {
      .argument = "N",
      .takers = clock_savers,
      .help = "use N as the seed in place of the time of day",
-     .manual = "Use _N_ as the seed in place of the time of day. _N_ is a whole number from\n"
-               "-2147483648 to 2147483647.",
+     .manual = "Use _N_ as the seed in place of the time of day. _N_ is a whole number\n"
+               "from -2147483648 to 2147483647.",
      .number = seed_rule},
     {.name = "seed",
      .argument = "N",
      .takers = front_door,
      .help = "use N as the seed (default: one from the clock)",
-     .manual = "Use _N_ as the seed (default: one from the clock). _N_ is a whole number from\n"
-               "-2147483648 to 2147483647; 0 means 94114, as at the savers' prompt.",
+     .manual = "Use _N_ as the seed (default: one from the clock). _N_ is a whole number\n"
+               "from -2147483648 to 2147483647; 0 means 94114, as at the savers' prompt.",
      .number = seed_rule},
     {.name = "alt-screen",
      .help = "draw on the terminal's alternate screen, cursor hidden;\n"

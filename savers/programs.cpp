@@ -45,32 +45,38 @@ constexpr SaverProgram roster[] = {
      .seeding = Seeding::prompt,
      .params = &saver1_params,
      .title_number = '1',
-     .summary = "Single and double line box pieces following a smoothed value field."},
+     .summary = "Single and double line box pieces following a smoothed value field.",
+     .picture = {.seed = 1234, .steps = 30000}},
     {.name = "saver2",
      .seeding = Seeding::prompt,
      .params = &saver2_params,
      .title_number = '2',
      .banner_lines = saver2_banner,
-     .summary = "The eleven double line box pieces following a smoothed value field."},
+     .summary = "The eleven double line box pieces following a smoothed value field.",
+     .picture = {.seed = 1234, .steps = 30000}},
     {.name = "saver3",
      .seeding = Seeding::bounce,
      .title_number = '3',
-     .summary = "A field of dots in reverse video, then a bouncing walker leaving spinner glyphs."},
+     .summary = "A field of dots in reverse video, then a bouncing walker leaving spinner glyphs.",
+     .picture = {.seed = 1234, .steps = 3000}},
     {.name = "saver4",
      .seeding = Seeding::prompt,
      .params = &saver4_params,
      .title_number = '4',
      .start_mark = true,
      .summary =
-         "Inside a double frame, every visit turns the spinner in that cell one position on."},
+         "Inside a double frame, every visit turns the spinner in that cell one position on.",
+     .picture = {.seed = 1234, .steps = 8000}},
     {.name = "shadewalk",
      .seeding = Seeding::clock,
      .params = &shadewalk_params,
-     .summary = "A shade ramp in a double frame; only a trail of the last 2400 cells stays."},
+     .summary = "A shade ramp in a double frame; only a trail of the last 2400 cells stays.",
+     .picture = {.seed = 120000, .steps = 8000}},
     {.name = "fillwalk",
      .seeding = Seeding::clock,
      .params = &fillwalk_params,
-     .summary = "A shade ramp in a double frame, slowly filling the screen."},
+     .summary = "A shade ramp in a double frame, slowly filling the screen.",
+     .picture = {.seed = 120000, .steps = 30000}},
 };
 
 // The build made its targets from what it read above; it read every row.
@@ -83,7 +89,7 @@ static_assert(build_read_the_roster(), "savers/CMakeLists.txt did not read the r
 
 }  // namespace
 
-const std::span<const SaverProgram> saver_programs = roster;
+constinit const std::span<const SaverProgram> saver_programs = roster;
 
 const SaverProgram* find_saver(std::string_view name) {
   for (const SaverProgram& program : saver_programs)

@@ -19,6 +19,12 @@ enum class Seeding {
   bounce,  // typed at the start-up screen; then saver3's own walker
 };
 
+// The run the picture in docs/pictures shows (tools/pictures).
+struct Picture {
+  int seed = 0;
+  int steps = 0;
+};
+
 struct SaverProgram {
   std::string_view name = {};
   Seeding seeding = Seeding::prompt;
@@ -27,6 +33,7 @@ struct SaverProgram {
   std::span<const std::string_view> banner_lines = {};  // above the title
   bool start_mark = false;                              // "╬" where the walker starts
   std::string_view summary = {};                        // for --help and --list
+  Picture picture = {};
 };
 
 extern const std::span<const SaverProgram> saver_programs;

@@ -35,16 +35,24 @@ expect "shadewalk" talvenik --fit sh
 expect "--cycle" talvenik --cy
 expect "" saver1 sh
 
+# The programs given are the roster's: talvenik offers each saver's name.
 names=$(complete_line talvenik "")
-for name in saver1 saver2 saver3 saver4 shadewalk fillwalk; do
+for program in "$@"; do
+  name=$(basename "$program")
+  [ "$name" = talvenik ] && continue
   grep -qx -- "$name" <<<"$names" || { echo "the completion of talvenik lacks $name"; status=1; }
 done
 
 for program in "$@"; do
   offered=$(complete_line "$(basename "$program")" - | sort)
-  for option in $(help_options "$program"); do
+  helped=$(help_options "$program")
+  for option in $helped; do
     grep -qx -- "$option" <<<"$offered" ||
       { echo "the completion of $(basename "$program") lacks $option"; status=1; }
+  done
+  for option in $offered; do
+    grep -qx -- "$option" <<<"$helped" ||
+      { echo "the completion of $(basename "$program") offers $option, which --help does not list"; status=1; }
   done
 done
 exit $status
