@@ -16,18 +16,14 @@ static_assert(front_rate == 500, "the front door's --rate row says 500");
 // getopt_long's code of a row: past every one-letter code.
 constexpr int first_row_code = 256;
 
-unsigned takers_of(Command command) {
-  return command == Command::front ? front_door : all_savers;
-}
-
-// The rows a command takes, one per name: rows that differ only in their
+// The rows that `takers` take, one per name: rows that differ only in their
 // texts set the same.
-std::vector<const OptionRow*> rows_of(Command command) {
+std::vector<const OptionRow*> rows_of(Takers takers) {
   std::vector<const OptionRow*> rows;
   for (const OptionRow& row : option_table) {
     bool named = std::any_of(rows.begin(), rows.end(),
                              [&](const OptionRow* r) { return r->name == row.name; });
-    if ((row.takers & takers_of(command)) && !named) rows.push_back(&row);
+    if ((row.takers & takers) && !named) rows.push_back(&row);
   }
   return rows;
 }
@@ -135,10 +131,10 @@ Options front_defaults() {
   return options;
 }
 
-ParsedOptions parse_options(int argc, char** argv, Command command) {
+ParsedOptions parse_options(int argc, char** argv, Takers takers) {
   ParsedOptions parsed;
-  if (command == Command::front) parsed.options = front_defaults();
-  const std::vector<const OptionRow*> rows = rows_of(command);
+  if (takers == front_door) parsed.options = front_defaults();
+  const std::vector<const OptionRow*> rows = rows_of(takers);
   const std::vector<option> table = long_options(rows);
   const std::string letters = short_options(rows);
   auto fail = [&](std::string what) {
@@ -159,7 +155,7 @@ ParsedOptions parse_options(int argc, char** argv, Command command) {
     }
     if (std::string wrong = apply(*row, optarg, parsed); !wrong.empty()) return fail(wrong);
   }
-  if (command == Command::front && optind < argc) {
+  if (takers == front_door && optind < argc) {
     parsed.options.saver = find_saver(argv[optind]);
     if (!parsed.options.saver)
       return fail("no saver named '" + std::string(argv[optind]) + "' (one of " + saver_names() +

@@ -18,7 +18,15 @@
 
 namespace talvenik {
 
-enum class Command { saver, front };
+// Which programs take an option: a saver by its seeding, or the front door.
+enum Takers : unsigned {
+  typed_savers = 1,  // the savers that ask for their seed
+  clock_savers = 2,
+  front_door = 4,
+  all_savers = typed_savers | clock_savers,
+  every_program = all_savers | front_door,
+};
+Takers takers_of(const SaverProgram& saver);
 
 struct Options {
   std::optional<Encoding> encoding = Encoding::utf8;  // nullopt: from the locale
@@ -49,16 +57,6 @@ struct ParsedOptions {
   std::string error;  // what is wrong, for usage_error
   bool asked_help = false, asked_version = false, asked_list = false;
 };
-
-// Which programs take an option: a saver by its seeding, or the front door.
-enum Takers : unsigned {
-  typed_savers = 1,  // the savers that ask for their seed
-  clock_savers = 2,
-  front_door = 4,
-  all_savers = typed_savers | clock_savers,
-  every_program = all_savers | front_door,
-};
-Takers takers_of(const SaverProgram& saver);
 
 // A value that is one of a few words.
 struct WordChoice {
@@ -241,8 +239,9 @@ inline constexpr OptionRow option_table[] = {
      .set = [](ParsedOptions& p) { p.options.clean_exit = true; }},
 };
 
-// Reads argv with getopt_long (which may reorder it); writes nothing.
-ParsedOptions parse_options(int argc, char** argv, Command command = Command::saver);
+// Reads argv with getopt_long (which may reorder it) for a program that
+// takes the rows of `takers`; writes nothing.
+ParsedOptions parse_options(int argc, char** argv, Takers takers);
 
 // The option's column in --help ("  -h, --help", "      --steps N").
 std::string option_column(const OptionRow& row);

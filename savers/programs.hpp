@@ -19,7 +19,8 @@ enum class Seeding {
   bounce,  // typed at the start-up screen; then saver3's own walker
 };
 
-// The run the picture in docs/pictures shows (tools/pictures).
+// The run the picture in docs/pictures shows (tools/pictures); a saver
+// without steps has no picture.
 struct Picture {
   int seed = 0;
   int steps = 0;

@@ -9,12 +9,12 @@
 namespace talvenik {
 namespace {
 
-ParsedOptions parse(std::vector<std::string> args, Command command = Command::saver) {
-  args.insert(args.begin(), command == Command::saver ? "saver1" : "talvenik");
+ParsedOptions parse(std::vector<std::string> args, Takers takers = typed_savers) {
+  args.insert(args.begin(), takers == front_door ? "talvenik" : "saver1");
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  return parse_options(static_cast<int>(args.size()), argv.data(), command);
+  return parse_options(static_cast<int>(args.size()), argv.data(), takers);
 }
 
 // "saver1, saver2, ...", as the roster has them.
@@ -104,7 +104,7 @@ TEST(Options, TheTerminalOptionsAreOffUnlessGiven) {
 }
 
 TEST(Options, TheFrontDoorsDefaultsNameAndOwnOptions) {
-  ParsedOptions plain = parse({}, Command::front);
+  ParsedOptions plain = parse({}, front_door);
   ASSERT_EQ(plain.action, OptionsAction::run);
   EXPECT_TRUE(plain.options.alt_screen && plain.options.any_key && plain.options.fit);
   EXPECT_EQ(plain.options.encoding, std::nullopt);
@@ -112,8 +112,8 @@ TEST(Options, TheFrontDoorsDefaultsNameAndOwnOptions) {
   EXPECT_EQ(plain.options.rate, front_rate);
   EXPECT_EQ(plain.options.saver, nullptr);
 
-  ParsedOptions named = parse(
-      {"--cycle", "30", "saver3", "--verbose", "--rate=90", "--color=always"}, Command::front);
+  ParsedOptions named =
+      parse({"--cycle", "30", "saver3", "--verbose", "--rate=90", "--color=always"}, front_door);
   ASSERT_EQ(named.action, OptionsAction::run) << named.error;
   EXPECT_EQ(named.options.saver, find_saver("saver3"));
   EXPECT_EQ(named.options.cycle_seconds, 30);
@@ -121,8 +121,8 @@ TEST(Options, TheFrontDoorsDefaultsNameAndOwnOptions) {
   EXPECT_EQ(named.options.rate, 90);
   EXPECT_EQ(named.options.colour, true);
 
-  EXPECT_EQ(parse({"--list"}, Command::front).action, OptionsAction::list);
-  EXPECT_EQ(parse({"--list", "-h"}, Command::front).action, OptionsAction::help);
+  EXPECT_EQ(parse({"--list"}, front_door).action, OptionsAction::list);
+  EXPECT_EQ(parse({"--list", "-h"}, front_door).action, OptionsAction::help);
 }
 
 TEST(Options, BadFrontDoorCommandLines) {
@@ -136,7 +136,7 @@ TEST(Options, BadFrontDoorCommandLines) {
       {{"--c"}, "ambiguous option '--c' (--cycle, --cp437, --charset, --color, --clean-exit)"},
   };
   for (const auto& c : cases) {
-    ParsedOptions parsed = parse(c.args, Command::front);
+    ParsedOptions parsed = parse(c.args, front_door);
     EXPECT_EQ(parsed.action, OptionsAction::usage_error) << join(c.args);
     EXPECT_EQ(parsed.error, c.error) << join(c.args);
   }

@@ -12,7 +12,8 @@ source "$(dirname "$0")/help_options.sh"
 complete_line() {
   bash -c 'source "$1"; shift
            COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMP_LINE="$*"
-           if [ "$1" = talvenik ]; then _talvenik_front; else _talvenik_saver; fi
+           function=$(complete -p "$1" | sed -E "s/.*-F ([^ ]+) .*/\1/")
+           "$function"
            printf "%s\n" "${COMPREPLY[@]}"' sh "$script" "$@"
 }
 

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # README.md names the savers of the roster, in its order, in the table of
-# the programs and in the pictures, and every option it names is one that
-# talvenik's --help lists.
-#   readme_test.sh README FRONT_DOOR SAVER...
+# the programs, shows the picture of each that has one, and every option it
+# names is one that talvenik's --help lists.
+#   readme_test.sh README FRONT_DOOR LISTS SAVER...
 set -euo pipefail
-readme=$1 front_door=$2
-shift 2
+readme=$1 front_door=$2 lists=$3
+shift 3
 # shellcheck source=tests/ship/help_options.sh
 source "$(dirname "$0")/help_options.sh"
 status=0
@@ -15,7 +15,7 @@ if [ "$listed" != "$*" ]; then
   echo "README.md's table of the programs lists '$listed'; the roster has '$*'"
   status=1
 fi
-for saver in "$@"; do
+for saver in $("$lists" pictures | cut -d' ' -f1); do
   grep -q "(docs/pictures/$saver.svg)" "$readme" ||
     { echo "README.md shows no picture of $saver"; status=1; }
 done

@@ -4,7 +4,7 @@
 //   talvenik_lists manual NAME IN OUT   IN with its "@OPTIONS@" line replaced
 //                                       by the OPTIONS entries of program NAME
 //   talvenik_lists pictures             "NAME SEED STEPS", a line for each
-//                                       saver's picture (tools/pictures)
+//                                       saver that has a picture (tools/pictures)
 // Exits 1, saying why, when a file cannot be read or written.
 #include <cstdio>
 #include <filesystem>
@@ -101,38 +101,39 @@ std::string valued(std::span<const OptionRow* const> rows) {
   return joined(names, "|");
 }
 
+// The groups of programs that take the same rows, and each group's name.
+struct Group {
+  std::string_view name;
+  unsigned takers;
+};
+constexpr Group groups[] = {
+    {"typed", typed_savers}, {"clock", clock_savers}, {"front", front_door}};
+
+std::vector<std::string> names_in(const Group& group) {
+  std::vector<std::string> names;
+  for (const Program& p : programs())
+    if (p.takers == group.takers) names.push_back(p.name);
+  return names;
+}
+
+// A function for each group; the front door offers the savers' names too.
 std::string bash_script() {
-  // The savers' options are the same names, whatever their texts.
-  const std::vector<const OptionRow*> savers = rows_for(typed_savers);
-  const std::vector<const OptionRow*> front = rows_for(front_door);
-  std::string names = saver_names();
-  return "# bash completion for " + names + " and talvenik\n" +
-         "_talvenik_saver() {\n"
-         "  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}\n"
-         "  case $prev in\n"
-         "    " +
-         valued(savers) +
-         ") return ;;  # a number or a word: nothing to offer\n"
-         "  esac\n"
-         "  COMPREPLY=($(compgen -W '" +
-         joined(words_of(savers), " ") +
-         "' -- \"$cur\"))\n"
-         "}\n"
-         "complete -F _talvenik_saver " +
-         names +
-         "\n"
-         "_talvenik_front() {\n"
-         "  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}\n"
-         "  case $prev in\n"
-         "    " +
-         valued(front) +
-         ") return ;;\n"
-         "  esac\n"
-         "  COMPREPLY=($(compgen -W '" +
-         joined(words_of(front), " ") + " " + names +
-         "' -- \"$cur\"))\n"
-         "}\n"
-         "complete -F _talvenik_front talvenik\n";
+  std::string text = "# bash completion for " + saver_names() + " and talvenik\n";
+  for (const Group& group : groups) {
+    const std::vector<std::string> names = names_in(group);
+    if (names.empty()) continue;
+    const std::vector<const OptionRow*> rows = rows_for(group.takers);
+    std::string words = joined(words_of(rows), " ");
+    if (group.takers & front_door) words += " " + saver_names();
+    const std::string function = "_talvenik_" + std::string(group.name);
+    text += function + "() {\n" +
+            "  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}\n" +
+            "  case $prev in\n" + "    " + valued(rows) +
+            ") return ;;  # a number or a word: nothing to offer\n" + "  esac\n" +
+            "  COMPREPLY=($(compgen -W '" + words + "' -- \"$cur\"))\n" + "}\n" + "complete -F " +
+            function + " " + joined(names, " ") + "\n";
+  }
+  return text;
 }
 
 // One _arguments spec for each name of the option.
@@ -154,16 +155,15 @@ std::string zsh_specs(std::span<const OptionRow* const> rows) {
   return specs;
 }
 
-// One branch for each set of programs that take the same rows.
+// One branch for each group of programs.
 std::string zsh_function() {
   std::string text = "#compdef " + saver_names() + " talvenik\n" + "case $service in\n";
-  for (unsigned takers : {unsigned{typed_savers}, unsigned{clock_savers}, unsigned{front_door}}) {
-    std::vector<std::string> names;
-    for (const Program& p : programs())
-      if (p.takers == takers) names.push_back(p.name);
+  for (const Group& group : groups) {
+    const std::vector<std::string> names = names_in(group);
     if (names.empty()) continue;
-    text += "  " + joined(names, "|") + ")\n    _arguments \\\n" + zsh_specs(rows_for(takers));
-    if (takers & front_door)
+    text +=
+        "  " + joined(names, "|") + ")\n    _arguments \\\n" + zsh_specs(rows_for(group.takers));
+    if (group.takers & front_door)
       text += "      '1:saver:(" + saver_names() + ")'\n";
     else
       text.erase(text.size() - 3) += "\n";  // no line follows the last spec
@@ -248,7 +248,8 @@ int manual(std::string_view name, const std::filesystem::path& in,
 
 int pictures() {
   for (const SaverProgram& p : saver_programs)
-    std::cout << p.name << ' ' << p.picture.seed << ' ' << p.picture.steps << '\n';
+    if (p.picture.steps > 0)
+      std::cout << p.name << ' ' << p.picture.seed << ' ' << p.picture.steps << '\n';
   std::cout.flush();
   return std::cout ? 0 : 1;
 }
