@@ -9,7 +9,6 @@ if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(TALVENIK_RELEASE_EPOCH $ENV{SOURCE_DATE_EPOCH})
 endif()
 
-add_subdirectory(tools/lists)  # writes into the two below
 add_subdirectory(man)
 add_subdirectory(completions)
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "console/parse_int.hpp"
+#include "console/output/parse_int.hpp"
 #include "talvenik/version.hpp"
 
 namespace talvenik {

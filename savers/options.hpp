@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/terminal.hpp"
-#include "savers/programs.hpp"
+#include "savers/engine/programs.hpp"
+#include "talvenik/terminal.hpp"
 
 namespace talvenik {
 

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "console/cp437.hpp"
-#include "savers/programs.hpp"
+#include "console/output/cp437.hpp"
+#include "savers/engine/programs.hpp"
 
 namespace talvenik::test {
 
