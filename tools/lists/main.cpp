@@ -19,7 +19,7 @@
 namespace talvenik {
 namespace {
 
-constexpr std::string_view front_name = "talvenik";
+constexpr std::string_view front_name = TALVENIK_FRONT_DOOR_NAME;  // from the build
 
 // A program of the suite and the options it takes.
 struct Program {
