@@ -118,7 +118,8 @@ std::vector<std::string> names_in(const Group& group) {
 
 // A function for each group; the front door offers the savers' names too.
 std::string bash_script() {
-  std::string text = "# bash completion for " + saver_names() + " and talvenik\n";
+  std::string text =
+      "# bash completion for " + saver_names() + " and " + std::string(front_name) + "\n";
   for (const Group& group : groups) {
     const std::vector<std::string> names = names_in(group);
     if (names.empty()) continue;
@@ -157,7 +158,8 @@ std::string zsh_specs(std::span<const OptionRow* const> rows) {
 
 // One branch for each group of programs.
 std::string zsh_function() {
-  std::string text = "#compdef " + saver_names() + " talvenik\n" + "case $service in\n";
+  std::string text =
+      "#compdef " + saver_names() + " " + std::string(front_name) + "\n" + "case $service in\n";
   for (const Group& group : groups) {
     const std::vector<std::string> names = names_in(group);
     if (names.empty()) continue;
