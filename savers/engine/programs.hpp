@@ -1,4 +1,4 @@
-// The roster: the six programs in one table, the one place a saver is named.
+// The roster: the savers in one table, the one place a saver is named.
 // Each main, the build's lists (targets, completions, manual pages,
 // pictures), the benchmark and the tests take the programs from here.
 #pragma once
