@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/output/parse_int.hpp"
+#include "talvenik/fixed_text.hpp"
 #include "talvenik/version.hpp"
 
 namespace talvenik {
@@ -62,7 +63,7 @@ const OptionRow* row_of_letter(std::span<const OptionRow* const> rows, int lette
 
 std::string option_name(int code) {
   if (code >= first_row_code) return "--" + std::string(row_of(code).name);
-  return std::string("-") + static_cast<char>(code);
+  return "-" + showable(std::string(1, static_cast<char>(code)));
 }
 
 std::string words_of(std::span<const WordChoice> words) {
@@ -80,15 +81,15 @@ std::string saver_names() {
 
 // getopt_long takes a unique prefix of a name; say when one is not unique.
 std::string unknown_long_option(std::span<const OptionRow* const> rows, std::string_view given) {
-  if (!given.starts_with("--")) return "unknown option '" + std::string(given) + "'";
+  if (!given.starts_with("--")) return "unknown option '" + showable(given) + "'";
   std::string_view prefix = given.substr(2, given.find('=') - 2);
   std::string matches;
   for (const OptionRow* row : rows)
     if (row->name.starts_with(prefix))
       matches += (matches.empty() ? "" : ", ") + std::string("--") + std::string(row->name);
   if (matches.find(',') != std::string::npos)
-    return "ambiguous option '" + std::string(given) + "' (" + matches + ")";
-  return "unknown option '" + std::string(given) + "'";
+    return "ambiguous option '" + showable(given) + "' (" + matches + ")";
+  return "unknown option '" + showable(given) + "'";
 }
 
 // Sets what the row sets from its value; empty, or what is wrong.
@@ -97,7 +98,7 @@ std::string apply(const OptionRow& row, const char* value, ParsedOptions& parsed
     row.set(parsed);
     return "";
   }
-  std::string bad = "bad value '" + std::string(value) + "' for --" + std::string(row.name);
+  std::string bad = "bad value '" + showable(value) + "' for --" + std::string(row.name);
   if (!row.words.empty()) {
     for (const WordChoice& w : row.words) {
       if (w.word != value) continue;
@@ -158,11 +159,10 @@ ParsedOptions parse_options(int argc, char** argv, Takers takers) {
   if (takers == front_door && optind < argc) {
     parsed.options.saver = find_saver(argv[optind]);
     if (!parsed.options.saver)
-      return fail("no saver named '" + std::string(argv[optind]) + "' (one of " + saver_names() +
-                  ")");
+      return fail("no saver named '" + showable(argv[optind]) + "' (one of " + saver_names() + ")");
     ++optind;
   }
-  if (optind < argc) return fail("unexpected argument '" + std::string(argv[optind]) + "'");
+  if (optind < argc) return fail("unexpected argument '" + showable(argv[optind]) + "'");
   if (parsed.asked_help)
     parsed.action = OptionsAction::help;
   else if (parsed.asked_version)
