@@ -29,7 +29,7 @@
 #include <thread>
 #include <vector>
 
-#include "savers/programs.hpp"
+#include "savers/engine/programs.hpp"
 
 namespace {
 

@@ -1,14 +1,13 @@
-#include "dialogue/preview.hpp"
+#include "talvenik/preview.hpp"
 
 #include <array>
 #include <string>
 
-#include "console/fixed_text.hpp"
-#include "console/number_format.hpp"
-#include "console/output.hpp"
-#include "console/stop.hpp"
-#include "console/units.hpp"
-#include "dialogue/file_control.hpp"
+#include "talvenik/file_control.hpp"
+#include "talvenik/fixed_text.hpp"
+#include "talvenik/number_format.hpp"
+#include "talvenik/output.hpp"
+#include "talvenik/units.hpp"
 
 namespace talvenik {
 
@@ -27,14 +26,13 @@ void rewind_unit(int unit) {
 }  // namespace
 
 bool read_data_line(int unit, std::span<char> line) {
-  const int status = unit_read_line(unit, line);
-  if (status > 0) runtime_error("cannot read the file on unit " + std::to_string(unit));
-  return status == 0;
+  return unit_read_line_or_stop_on_failure(unit, line) == 0;
 }
 
 int preview_file(int unit, int count) {
   rewind_unit(unit);
-  int shown = 0;
+  int& shown = preview_count;
+  shown = 0;
   std::array<char, 1 + line_width> record;
   record[0] = ' ';
   const std::span<char> line(record.data() + 1, line_width);

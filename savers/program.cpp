@@ -5,15 +5,16 @@
 #include <cstring>
 #include <string>
 
-#include "console/clean_exit.hpp"
-#include "console/clock.hpp"
-#include "console/end_notes.hpp"
-#include "console/output.hpp"
-#include "console/output_filters.hpp"
-#include "console/sys.hpp"
-#include "console/terminal_modes.hpp"
-#include "console/window_size.hpp"
+#include "console/output/clean_exit.hpp"
+#include "console/output/clock.hpp"
+#include "console/output/end_notes.hpp"
+#include "console/output/output_filters.hpp"
+#include "console/output/standard_streams.hpp"
+#include "console/output/sys.hpp"
+#include "console/output/terminal_modes.hpp"
+#include "console/output/window_size.hpp"
 #include "savers/seed_prompt.hpp"
+#include "talvenik/output.hpp"
 
 namespace talvenik {
 
@@ -27,7 +28,7 @@ constexpr std::int64_t ns_per_second = 1'000'000'000;
 // console yet. The six give the usage after a usage error; the front door,
 // as GNU tools do, the line that says where it is.
 int report(const ParsedOptions& parsed, std::string_view name, const std::string& usage,
-           Command command = Command::saver) {
+           Takers takers) {
   std::string out;
   std::string err;
   int status = 0;
@@ -43,7 +44,7 @@ int report(const ParsedOptions& parsed, std::string_view name, const std::string
       break;
     case OptionsAction::usage_error:
       err = std::string(program_name()) + ": " + parsed.error + "\n";
-      if (command == Command::front)
+      if (takers == front_door)
         err += "Try '" + std::string(program_name()) + " --help'.\n";
       else
         err += usage;
@@ -62,8 +63,7 @@ int report(const ParsedOptions& parsed, std::string_view name, const std::string
 // A prompt that reads a line takes its keys as the terminal edits them: the
 // keys are read raw only after it (enter_keys_after_start). The front door
 // draws the last cell, with the terminal's auto-wrap off.
-void open_console(const Options& options, bool prompt_reads_keys,
-                  Command command = Command::saver) {
+void open_console(const Options& options, bool prompt_reads_keys, Takers takers) {
   terminal_init(options.encoding.value_or(locale_is_utf8() ? Encoding::utf8 : Encoding::ascii));
   terminal_strip_colours(!options.colour.value_or(environment_wants_colour()));
   console_init();
@@ -73,7 +73,7 @@ void open_console(const Options& options, bool prompt_reads_keys,
   // Before the first byte, so that the start-up screen is on it too.
   const TerminalModes modes{.alternate_screen = options.alt_screen,
                             .keys = options.any_key && !prompt_reads_keys,
-                            .no_wrap = command == Command::front};
+                            .no_wrap = takers == front_door};
   if (modes.alternate_screen || modes.keys || modes.no_wrap) enter_terminal_modes(modes);
 }
 
@@ -81,9 +81,11 @@ void enter_keys_after_start(const Options& options) {
   enter_terminal_modes({.alternate_screen = options.alt_screen, .keys = true});
 }
 
+// A way out that could not be written leaves the terminal changed: no success.
 void close_console(const Options& options) {
   console_close();
-  if (options.alt_screen || options.any_key) leave_terminal_modes();
+  if ((options.alt_screen || options.any_key) && !leave_terminal_modes())
+    fatal(std::string("cannot write to standard output: ") + std::strerror(errno));
 }
 
 // Keys are waited for only where a key can come: on a terminal.
@@ -190,7 +192,7 @@ RunEnd play(const SaverProgram& saver, SaverRun& run, const Options& options,
   for (;;) {
     // A new picture after another (a resize, a continue, the next of
     // --cycle) starts with a record, whatever the last one left open.
-    if (!run.title_screen) console_end_stay();
+    if (!run.title_screen) console().end_stay();
     if (options.fit) {
       // A window larger than the engine's grid gets the grid's largest size,
       // from its top left, frames included.
@@ -292,14 +294,15 @@ std::int64_t StepPacer::next_wake(std::int64_t now_ns) const {
 }
 
 int run_saver(int argc, char** argv, const SaverProgram& saver, ClockSeed clock) {
+  open_closed_standard_streams();
   set_program_name(argv[0]);
-  ParsedOptions parsed = parse_options(argc, argv);
+  ParsedOptions parsed = parse_options(argc, argv, takers_of(saver));
   if (parsed.action != OptionsAction::run)
-    return report(parsed, saver.name, usage_text(program_name(), saver));
+    return report(parsed, saver.name, usage_text(program_name(), saver), takers_of(saver));
   const Options& options = parsed.options;
 
   bool prompt_reads_keys = saver.seeding != Seeding::clock && !options.seed;
-  open_console(options, prompt_reads_keys);
+  open_console(options, prompt_reads_keys, takers_of(saver));
   static SaverRun run;
   std::int64_t steps_done = 0;
   play(saver, run, options, options.seed, clock, steps_done, std::nullopt,
@@ -321,10 +324,11 @@ const SaverProgram& pick_saver(Random& random, const SaverProgram* not_this) {
 }  // namespace
 
 int run_front(int argc, char** argv) {
+  open_closed_standard_streams();
   set_program_name(argv[0]);
-  ParsedOptions parsed = parse_options(argc, argv, Command::front);
+  ParsedOptions parsed = parse_options(argc, argv, front_door);
   if (parsed.action != OptionsAction::run)
-    return report(parsed, "talvenik", front_usage_text(program_name()), Command::front);
+    return report(parsed, "talvenik", front_usage_text(program_name()), front_door);
   const Options& options = parsed.options;
   if (output_is_dumb_terminal()) fatal("needs a terminal that can move the cursor (TERM is dumb)");
 
@@ -342,7 +346,7 @@ int run_front(int argc, char** argv) {
   };
   say();
   keep_notes_for_the_end();
-  open_console(options, false, Command::front);
+  open_console(options, false, front_door);
   console_batch(true);
   static SaverRun run;
   run.title_screen = false;

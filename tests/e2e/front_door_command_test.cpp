@@ -10,13 +10,12 @@
 
 #include "front_door.hpp"
 #include "support/pty_session.hpp"
-#include "support/screen_model.hpp"
+#include "tools/screen_model/screen_model.hpp"
 
 namespace talvenik::test {
 namespace {
 
-const std::vector<std::string> savers = {"saver1", "saver2",    "saver3",
-                                         "saver4", "shadewalk", "fillwalk"};
+const std::vector<std::string> savers = roster_savers();
 
 // Over pipes: no terminal to take, fit or read keys from, so the bytes are
 // the walk alone.

@@ -1,18 +1,18 @@
-#include "dialogue/detect_format.hpp"
+#include "talvenik/detect_format.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "console/fixed_text.hpp"
-#include "console/output.hpp"
-#include "console/terminal.hpp"
-#include "console/units.hpp"
 #include "dialogue/data_files/data_files.hpp"
 #include "support/captured_console.hpp"
 #include "support/child_run.hpp"
 #include "support/temp_files.hpp"
+#include "talvenik/fixed_text.hpp"
+#include "talvenik/output.hpp"
+#include "talvenik/terminal.hpp"
+#include "talvenik/units.hpp"
 
 namespace talvenik {
 namespace {
@@ -142,7 +142,7 @@ TEST(DetectEmbr5Test, RefusesTheSiblingFormatWithAClosingMessage) {
   test::write_file(fifth, test::crlf_lines({"a", "b", "c", "d", "EMBR5 FORMAT data", t64}));
   for (const std::string& path : {test::fixture("embr5.dat"), fifth}) {
     const test::ChildResult result = detect_in_child(path);
-    EXPECT_EQ(result.exit_code, 0) << path;
+    EXPECT_EQ(result.exit_code, 1) << path;
     EXPECT_NE(result.out.find(std::string(19, ' ') + "File is EMBR5 FORMAT \a"), std::string::npos)
         << result.out;
   }

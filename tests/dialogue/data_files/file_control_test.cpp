@@ -1,4 +1,4 @@
-#include "dialogue/file_control.hpp"
+#include "talvenik/file_control.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "console/fixed_text.hpp"
-#include "console/output.hpp"
-#include "console/terminal.hpp"
-#include "console/units.hpp"
 #include "dialogue/data_files/data_files.hpp"
 #include "support/child_options.hpp"
 #include "support/child_run.hpp"
-#include "support/screen_model.hpp"
 #include "support/temp_files.hpp"
+#include "talvenik/fixed_text.hpp"
+#include "talvenik/output.hpp"
+#include "talvenik/terminal.hpp"
+#include "talvenik/units.hpp"
+#include "tools/screen_model/screen_model.hpp"
 
 namespace talvenik {
 namespace {
@@ -235,17 +235,20 @@ INSTANTIATE_TEST_SUITE_P(
              .call = {.code = "*O", .name = "missing.dat"},
              .typed = "",
              .returns = false,
+             .exit_code = 1,
              .shown = {"Cannot open file " + padded("missing.dat") + "\r\n" + std::string(19, ' ') +
                        "Exit \a"}},
         Case{.what = "*N on a folder cannot open it either",
              .call = {.code = "*N", .name = "sub"},
              .typed = "",
              .returns = false,
+             .exit_code = 1,
              .shown = {"Cannot open file " + padded("sub"), "Exit \a"}},
         Case{.what = "*N on a missing file says so and ends the program",
              .call = {.code = "*N", .name = "missing.dat"},
              .typed = "",
              .returns = false,
+             .exit_code = 1,
              .shown = {"Cannot open file missing.dat", "Exit \a"}},
         Case{.what = "a name of blanks opens nothing",
              .call = {.code = "*O", .name = ""},
@@ -741,7 +744,7 @@ TEST(FileControlFifoTest, AFifoCannotBeOpenedAndNeverHangs) {
         },
         options);
     EXPECT_FALSE(result.timed_out);
-    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.exit_code, 1);
     EXPECT_NE(result.out.find("Cannot open file " + padded(c.name) + "\r\n" + std::string(19, ' ') +
                               "Exit \a"),
               std::string::npos)

@@ -1,0 +1,92 @@
+#include "console/output/output_filters.hpp"
+
+#include <langinfo.h>
+#include <unistd.h>
+#include <cctype>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace talvenik {
+
+namespace {
+
+constexpr char escape = '\x1b';
+
+bool is_parameter(char c) {
+  return (c >= '0' && c <= '9') || c == ';' || c == '?';
+}
+
+bool is_dumb(const char* term) {
+  return term && std::strcmp(term, "dumb") == 0;
+}
+
+}  // namespace
+
+std::size_t ColourStrip::filter(char* out, std::string_view in) {
+  char* at = out;
+  for (char c : in) {
+    if (held_size_ > 0) {
+      const bool goes_on = held_size_ == 1 ? c == '[' : is_parameter(c);
+      if (goes_on && held_size_ < max_held) {
+        held_[held_size_++] = c;
+        continue;
+      }
+      if (held_size_ > 1 && c == 'm') {  // an attribute sequence: dropped
+        held_size_ = 0;
+        continue;
+      }
+      // No sequence of ours, or longer than any: passed on.
+      std::memcpy(at, held_.data(), held_size_);
+      at += held_size_;
+      held_size_ = 0;
+    }
+    if (c == escape)
+      held_[held_size_++] = c;
+    else
+      *at++ = c;
+  }
+  return static_cast<std::size_t>(at - out);
+}
+
+bool colour_wanted(const char* no_color, const char* term) {
+  if (no_color && *no_color) return false;
+  return !is_dumb(term);
+}
+
+bool environment_wants_colour() {
+  return colour_wanted(std::getenv("NO_COLOR"), std::getenv("TERM"));
+}
+
+bool output_is_dumb_terminal() {
+  return is_dumb(std::getenv("TERM")) && isatty(STDOUT_FILENO) == 1;
+}
+
+bool locale_name_says_utf8(const char* lc_all, const char* lc_ctype, const char* lang) {
+  const char* name = "";
+  for (const char* variable : {lc_all, lc_ctype, lang}) {
+    if (!variable || !*variable) continue;
+    name = variable;
+    break;
+  }
+  std::string_view codeset(name);
+  const std::size_t dot = codeset.find('.');
+  if (dot == std::string_view::npos) return false;
+  codeset = codeset.substr(dot + 1, codeset.find('@') - dot - 1);
+  std::string lower;
+  for (char c : codeset) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower == "utf-8" || lower == "utf8";
+}
+
+bool locale_is_utf8() {
+  if (!std::setlocale(LC_CTYPE, ""))
+    return locale_name_says_utf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
+                                 std::getenv("LANG"));
+  const char* codeset = nl_langinfo(CODESET);
+  bool utf8 = codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+  std::setlocale(LC_CTYPE, "C");  // the programs' own text handling stays as it was
+  return utf8;
+}
+
+}  // namespace talvenik

@@ -1,0 +1,36 @@
+// The run-time services' state. One lives for the whole run, owned by the
+// services' own sources (units, arguments); nothing above them reaches it.
+// Not installed.
+#pragma once
+
+#include <sys/types.h>
+#include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace talvenik {
+
+struct UnitFile {
+  int fd = -1;
+  std::string path;      // host path; empty for a scratch file
+  std::string replaces;  // host path a replacement is renamed over at close
+  std::string shown;     // how messages name it
+  bool direct = false;   // records by number, else lines
+  bool writable = true;  // false: opened read-only, until the first write
+  int record_length = 0;
+  off_t position = 0;       // where the next read or write starts
+  bool line_open = false;   // the bytes before `position` end without a line end
+  std::vector<char> ahead;  // bytes read ahead, from `ahead_at` on
+  off_t ahead_at = 0;
+};
+
+struct ServicesState {
+  std::map<int, UnitFile> units;  // the connected units by number
+  std::vector<std::string> arguments;
+  std::size_t arguments_used = 0;
+};
+
+ServicesState& services_state();
+
+}  // namespace talvenik

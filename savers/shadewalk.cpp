@@ -1,6 +1,0 @@
-#include "dialogue/clock_seed.hpp"
-#include "savers/program.hpp"
-
-int main(int argc, char** argv) {
-  return talvenik::run_saver(argc, argv, *talvenik::find_saver("shadewalk"), talvenik::clock_seed);
-}
