@@ -126,20 +126,26 @@ struct Size {
   int cols, rows;
 };
 
+// Whether a shell command ran and succeeded.
+bool run_shell(const std::string& command) {
+  return std::system(command.c_str()) == 0;
+}
+
 // A detached tmux server of its own, the command in its one pane.
 class TmuxServer {
  public:
   TmuxServer(Size size, const std::string& command)
       : socket_("paced-bench-" + std::to_string(getpid())) {
-    std::system((tmux() + " new-session -d -s bench -x " + std::to_string(size.cols) + " -y " +
-                 std::to_string(size.rows) + " " + command)
-                    .c_str());
+    started_ = run_shell(tmux() + " new-session -d -s bench -x " + std::to_string(size.cols) +
+                         " -y " + std::to_string(size.rows) + " " + command);
   }
-  ~TmuxServer() { std::system((tmux() + " kill-server 2>/dev/null").c_str()); }
+  ~TmuxServer() { run_shell(tmux() + " kill-server 2>/dev/null"); }
   TmuxServer(const TmuxServer&) = delete;
   TmuxServer& operator=(const TmuxServer&) = delete;
 
+  // What tmux says of the format: the server's pid, the pane's process.
   pid_t pid(const std::string& format) const {
+    if (!started_) return 0;
     return std::atoi(output_of(tmux() + " display -p -t bench '" + format + "'").c_str());
   }
 
@@ -148,6 +154,7 @@ class TmuxServer {
     return "env -u TMUX LANG=C.UTF-8 tmux -u -L " + socket_ + " -f /dev/null";
   }
   std::string socket_;
+  bool started_ = false;
 };
 
 struct Share {
