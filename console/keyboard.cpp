@@ -5,6 +5,7 @@
 #include "console/cp437.hpp"
 #include "console/output.hpp"
 #include "console/read_some.hpp"
+#include "console/sys.hpp"
 #include "console/terminal.hpp"
 #include "console/terminal_modes.hpp"
 
@@ -14,6 +15,8 @@ int keyboard_read_line_unprompted(std::string& line) {
   // One byte at a time: a command run by the pause reads the rest. A UTF-8
   // character is at most 4 bytes.
   constexpr std::size_t longest_kept_raw = 4 * longest_kept_line;
+  // A read after an ending signal would wait for a line the program will not use.
+  if (arrived_signal) return 1;
   std::string raw;
   for (;;) {
     char byte;

@@ -15,7 +15,8 @@ constexpr std::size_t longest_kept_line = 256;
 // translated to code page 437 from the terminal's encoding, at most
 // longest_kept_line characters). Calls
 // console_before_read first. Returns 0, negative at end of input, positive
-// on a read error (the usual status convention).
+// on a read error (the usual status convention), and positive, without
+// waiting for the line, once an ending signal has arrived (signals.hpp).
 int keyboard_read_line(std::string& line);
 
 // The same without console_before_read, for the run-time's own pause prompt.

@@ -5,12 +5,16 @@
 #include "console/fixed_text.hpp"
 #include "console/keyboard.hpp"
 #include "console/stop.hpp"
+#include "console/sys.hpp"
 
 namespace talvenik {
 
 int keyboard_read_text(std::span<char> text) {
   std::string line;
   const int status = keyboard_read_line(line);
+  // Where the dialogue programs wait: they end here on an ending signal that
+  // arrived before or during the read.
+  finish_if_signalled();
   if (status == 0) assign_text(text, line);
   return status;
 }

@@ -60,11 +60,16 @@ class Console {
   Console(ByteSink& sink, bool shared_state);
 
   void write(std::span<const std::string_view> records, Stay stay);
+  void write(std::initializer_list<std::string_view> records, Stay stay) {
+    write(std::span<const std::string_view>(records.begin(), records.size()), stay);
+  }
   void before_read();
   void close();
   // Bytes outside the record convention (the run-time's own messages); the
   // flags keep their values.
   void write_direct(std::string_view bytes);
+  // A frame's writes in one piece, until flush: the front door's only; the
+  // six programs never batch, one write each.
   void set_batching(bool batching) { batching_ = batching; }
   void flush();
 
@@ -83,8 +88,9 @@ class Console {
   std::array<char, 4096> buffer_{};
 };
 
-// The program's console on standard output (set up by console_init, after
-// terminal_init, or on first use).
+// The program's console on standard output: set up by console_init, after
+// terminal_init, which also installs the program's signal handlers
+// (signals.hpp) at start; or, without the handlers, on first use.
 void console_init();
 Console& console();
 // Routes the console_* functions to another console (tests capture bytes so).
@@ -94,13 +100,9 @@ inline void console_write(std::span<const std::string_view> records, Stay stay) 
   console().write(records, stay);
 }
 inline void console_write(std::initializer_list<std::string_view> records, Stay stay) {
-  console_write(std::span<const std::string_view>(records.begin(), records.size()), stay);
+  console().write(records, stay);
 }
 void console_before_read();
 void console_close();
-// A frame's writes in one piece: the program's console holds its writes
-// until console_flush. The six programs never batch: one write each.
-void console_batch(bool batching);
-void console_flush();
 
 }  // namespace talvenik

@@ -1,5 +1,7 @@
 // The one place that owns the terminal: standard input and output, their
-// kinds, and the encoding of the bytes that reach the screen.
+// kinds, and the encoding of the bytes that reach the screen. Every byte for
+// standard output goes out here, through terminal_write or, for the modes
+// and the way out, terminal_write_raw.
 #pragma once
 
 #include <string_view>
@@ -9,8 +11,7 @@ namespace talvenik {
 enum class Encoding { utf8, cp437, ascii };
 
 // Called once at program start, before any console output. Detects whether
-// standard input and output are both terminals, and makes a failed write to a
-// closed pipe report an error instead of killing the program silently.
+// standard input and output are both terminals.
 void terminal_init(Encoding encoding);
 
 Encoding terminal_encoding();
@@ -30,8 +31,14 @@ bool terminal_output_is_tty();
 
 // Hands code page 437 bytes to standard output in one write, translated to
 // the terminal's encoding. A hard write error ends the program with a
-// message. A signal of --clean-exit that has arrived ends it by the signal,
-// once the bytes are out or the write has failed.
+// message; a write that an ending signal cut short and that cannot finish
+// (signals.hpp) ends it by the signal instead.
 void terminal_write(std::string_view bytes);
+
+// The raw entry, safe in a signal handler: the bytes as they are (no colour
+// strip, no translation), with the bounded try of write_soon (sys.hpp), for
+// the terminal modes and the way out. False when not every byte went; it
+// never ends the program.
+bool terminal_write_raw(std::string_view bytes);
 
 }  // namespace talvenik

@@ -19,16 +19,20 @@ struct TerminalModes {
 void enter_terminal_modes(const TerminalModes& modes);
 
 // Restores the terminal exactly as it was (termios, cursor, main screen, SGR reset when the
-// alternate screen is left). Idempotent. Also run on: normal exit (atexit), errors that end
-// the program, SIGINT/SIGTERM/SIGHUP/SIGQUIT (then the program ends by the signal, or through
-// --clean-exit), SIGTSTP (restore, then stop; on SIGCONT the modes are entered again and
-// `terminal_modes_resumed()` turns true once so the picture can be redrawn).
+// alternate screen is left). Idempotent. Also run on every way out (sys.hpp): normal exit, errors
+// that end the program, the ending signals.
 void leave_terminal_modes();
 
 // Waits up to timeout_ms for input on standard input; true when a key (or click) came, or
 // the input ended, and the pending input is drained. Returns early (false) when a signal
 // arrives (SIGWINCH, ...).
 bool key_waiting(int timeout_ms);
+
+// For the stop's and the continue's handlers (signals.hpp), safe there: the terminal as it
+// was while the program is stopped, and the modes again once it goes on, after which
+// `terminal_modes_resumed()` turns true once so the picture can be redrawn.
+void suspend_terminal_modes();
+void resume_terminal_modes();
 
 bool terminal_modes_resumed();  // true once after a SIGCONT re-entered the modes
 
