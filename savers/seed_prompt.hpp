@@ -5,8 +5,8 @@
 #include <span>
 #include <string_view>
 
-#include "console/output.hpp"
-#include "savers/random.hpp"
+#include "savers/engine/random.hpp"
+#include "talvenik/output.hpp"
 
 namespace talvenik {
 

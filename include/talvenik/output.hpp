@@ -1,0 +1,113 @@
+// Console output records: carriage control, line breaks, the stay marker.
+//
+// Bytes a record's first character puts in front of the rest of it:
+//   "+"           CR                      (either state of the pending line)
+//   "1"           CR LF FF BS SP CR       (either state)
+//   "0"           CR LF, or CR LF CR LF when a line is pending
+//   anything else nothing, or CR LF when a line is pending
+// After a write that ends with the stay marker, the next record's first
+// character is text (so a leading ESC is written), not carriage control.
+// console_before_read writes CR LF when a line is pending and not held open,
+// and only when standard input and output are one terminal (otherwise a read
+// writes nothing and leaves the flags alone); console_close writes CR LF when
+// a line is pending, which ends it.
+#pragma once
+
+#include <array>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace talvenik {
+
+// The carriage-control characters a record can start with.
+namespace carriage {
+constexpr char overprint = '+';  // back to column 1 of the same line
+constexpr char new_line = ' ';
+constexpr char skip_line = '0';  // an empty line, then a new one
+constexpr char new_page = '1';
+}  // namespace carriage
+
+// A record: its carriage control, then its text.
+std::string make_record(char control, std::string_view text);
+
+// Whether a write ends with the stay marker, which keeps its line open so
+// that the next record's first character is text.
+enum class Stay { no, open };
+
+struct ConsoleState {
+  bool pending_line = false;  // a record was written and its line is not yet ended
+  bool continuation = false;  // the last write ended with the stay marker
+};
+
+// Where a Console sends its bytes (code page 437): each put is one write.
+class ByteSink {
+ public:
+  virtual void put(std::string_view bytes) = 0;
+
+ protected:
+  ~ByteSink() = default;
+};
+
+// The record rules of one standard output. Each write is collected and handed
+// to the sink as one piece, at once; or, when batching, held with the writes
+// after it until flush (or a full buffer).
+class Console {
+ public:
+  // shared_state: standard input and output are the same console, so a read
+  // sees and changes the output's flags; otherwise a read touches nothing here.
+  Console(ByteSink& sink, bool shared_state);
+
+  void write(std::span<const std::string_view> records, Stay stay);
+  void write(std::initializer_list<std::string_view> records, Stay stay) {
+    write(std::span<const std::string_view>(records.begin(), records.size()), stay);
+  }
+  void before_read();
+  void close();
+  // Bytes outside the record convention (the run-time's own messages); the
+  // flags keep their values.
+  void write_direct(std::string_view bytes);
+  void set_batching(bool batching) { batching_ = batching; }
+  void flush();
+
+  const ConsoleState& state() const { return state_; }
+  bool shared_state() const { return shared_; }
+
+ private:
+  void append_record(std::string_view record);
+  void append(std::string_view bytes);
+
+  ByteSink& sink_;
+  bool shared_;
+  bool batching_ = false;
+  ConsoleState state_;
+  std::size_t used_ = 0;
+  std::array<char, 4096> buffer_{};
+};
+
+// The program's console on standard output: set up by console_init, after
+// terminal_init, or on first use. console_init also installs the program's
+// signal handlers, once, at start: an ending signal (Ctrl-C, SIGTERM,
+// SIGHUP, SIGQUIT) ends the program at its next keyboard read, or at a
+// write the terminal does not take, with the terminal given back; a stop
+// gives the terminal back while the program is stopped.
+void console_init();
+Console& console();
+// Routes the console_* functions to another console (tests capture bytes so).
+void console_use(Console& other);
+
+inline void console_write(std::span<const std::string_view> records, Stay stay) {
+  console().write(records, stay);
+}
+inline void console_write(std::initializer_list<std::string_view> records, Stay stay) {
+  console().write(records, stay);
+}
+void console_before_read();
+void console_close();
+// A frame's writes in one piece: the program's console holds its writes
+// until console_flush. The six programs never batch: one write each.
+void console_batch(bool batching);
+void console_flush();
+
+}  // namespace talvenik
