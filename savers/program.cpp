@@ -44,7 +44,7 @@ int report(const ParsedOptions& parsed, std::string_view name, const std::string
       break;
   }
   write_all(standard_error, err);
-  if (!out.empty()) terminal_write(out);
+  terminal_write(out);
   return status;
 }
 
@@ -161,7 +161,7 @@ RunEnd play(Console& out, const SaverProgram& saver, SaverRun& run, const Option
             std::optional<std::int64_t> until_ns = std::nullopt, bool keys_after_start = false) {
   const bool keys = reads_keys(options);
   for (;;) {
-    RunEnd end = RunEnd::signal;
+    RunEnd end;
     if (options.fit) fit_to_window(run, options);
     if (options.fit && too_small(run.geometry)) {
       end = wait_for_larger_window(out, run.geometry, keys);
@@ -171,6 +171,8 @@ RunEnd play(Console& out, const SaverProgram& saver, SaverRun& run, const Option
       if (keys_after_start) enter_keys_after_start(options);
       keys_after_start = false;
       end = animate(out, saver, run, options, steps_done, until_ns);
+    } else {
+      end = RunEnd::signal;  // it cut the seed prompt short
     }
     // The savers' one decision on an ending signal: whatever ended the
     // picture, a signal that has arrived ends the program, by that signal.

@@ -9,8 +9,8 @@ namespace talvenik {
 
 // Installs every handler, once (console_init calls it); later calls change
 // nothing. A signal ignored from the start (nohup, a background job) stays
-// ignored, but for SIGPIPE. No handler restarts the call it cuts short: a wait returns, and
-// the layer that waited goes on or reports.
+// ignored, but for SIGPIPE. No handler restarts the call it cuts short: a
+// wait returns, and the layer that waited goes on or reports.
 //   SIGINT, SIGTERM, SIGHUP, SIGQUIT: noted in arrived_signal (sys.hpp); the
 //     action goes back to the default, so that the program ends by the
 //     signal once it has taken the way out, and a second one ends it at once.

@@ -14,8 +14,8 @@ struct TerminalModes {
 };
 
 // Sets the modes and writes their enter bytes at once (a no-op where stdout/stdin is not a
-// terminal for the parts that need one). After terminal_init; a mode not asked for any more
-// is left.
+// terminal for the parts that need one). After terminal_init, and console_init, whose signal
+// handlers give the terminal back around a stop; a mode not asked for any more is left.
 void enter_terminal_modes(const TerminalModes& modes);
 
 // Restores the terminal exactly as it was (termios, cursor, main screen, SGR reset when the

@@ -31,14 +31,14 @@ bool terminal_output_is_tty();
 
 // Hands code page 437 bytes to standard output in one write, translated to
 // the terminal's encoding. A hard write error ends the program with a
-// message; a write that an ending signal cut short and that cannot finish
-// (signals.hpp) ends it by the signal instead.
+// message; a write that an ending signal (Ctrl-C, SIGTERM, SIGHUP, SIGQUIT)
+// cut short and that cannot finish ends it by the signal instead.
 void terminal_write(std::string_view bytes);
 
 // The raw entry, safe in a signal handler: the bytes as they are (no colour
-// strip, no translation), with the bounded try of write_soon (sys.hpp), for
-// the terminal modes and the way out. False when not every byte went; it
-// never ends the program.
+// strip, no translation), with a try of about a second at most, for the
+// terminal modes and the way out. False when not every byte went; it never
+// ends the program.
 bool terminal_write_raw(std::string_view bytes);
 
 }  // namespace talvenik
