@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/output/parse_int.hpp"
+#include "talvenik/fixed_text.hpp"
 #include "talvenik/version.hpp"
 
 namespace talvenik {
@@ -63,7 +64,7 @@ std::vector<option> long_options(Command command) {
 std::string option_name(std::span<const option> table, int code) {
   for (const option& o : table)
     if (o.name && o.val == code) return std::string("--") + o.name;
-  return std::string("-") + static_cast<char>(code);
+  return "-" + showable(std::string(1, static_cast<char>(code)));
 }
 
 // The options that take a number: its range and where it goes.
@@ -137,15 +138,15 @@ std::string saver_names() {
 
 // getopt_long takes a unique prefix of a name; say when one is not unique.
 std::string unknown_long_option(std::span<const option> table, std::string_view given) {
-  if (!given.starts_with("--")) return "unknown option '" + std::string(given) + "'";
+  if (!given.starts_with("--")) return "unknown option '" + showable(given) + "'";
   std::string_view prefix = given.substr(2, given.find('=') - 2);
   std::string matches;
   for (const option& o : table)
     if (o.name && std::string_view(o.name).starts_with(prefix))
       matches += (matches.empty() ? "" : ", ") + std::string("--") + o.name;
   if (matches.find(',') != std::string::npos)
-    return "ambiguous option '" + std::string(given) + "' (" + matches + ")";
-  return "unknown option '" + std::string(given) + "'";
+    return "ambiguous option '" + showable(given) + "' (" + matches + ")";
+  return "unknown option '" + showable(given) + "'";
 }
 
 }  // namespace
@@ -209,7 +210,7 @@ ParsedOptions parse_options(int argc, char** argv, Command command) {
         std::span<const WordChoice> words = color_words;
         if (code == charset) words = charset_words;
         if (!store_word(words, optarg, parsed.options))
-          return fail("bad value '" + std::string(optarg) + "' for " + option_name(table, code) +
+          return fail("bad value '" + showable(optarg) + "' for " + option_name(table, code) +
                       " (one of " + words_of(words) + ")");
         break;
       }
@@ -221,7 +222,7 @@ ParsedOptions parse_options(int argc, char** argv, Command command) {
         // The whole text and nothing else: no blanks, no "+".
         std::optional<std::int64_t> value = parse_int(optarg, {.min = rule.low, .max = rule.high});
         if (!value)
-          return fail("bad value '" + std::string(optarg) + "' for " + option_name(table, code) +
+          return fail("bad value '" + showable(optarg) + "' for " + option_name(table, code) +
                       " (" + std::string(rule.wanted) + ")");
         rule.store(parsed.options, *value);
         break;
@@ -238,11 +239,10 @@ ParsedOptions parse_options(int argc, char** argv, Command command) {
   if (command == Command::front && optind < argc) {
     parsed.options.saver = find_saver(argv[optind]);
     if (!parsed.options.saver)
-      return fail("no saver named '" + std::string(argv[optind]) + "' (one of " + saver_names() +
-                  ")");
+      return fail("no saver named '" + showable(argv[optind]) + "' (one of " + saver_names() + ")");
     ++optind;
   }
-  if (optind < argc) return fail("unexpected argument '" + std::string(argv[optind]) + "'");
+  if (optind < argc) return fail("unexpected argument '" + showable(argv[optind]) + "'");
   if (asked_help)
     parsed.action = OptionsAction::help;
   else if (asked_version)

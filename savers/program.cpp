@@ -1,11 +1,14 @@
 #include "savers/program.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "console/output/clean_exit.hpp"
 #include "console/output/clock.hpp"
 #include "console/output/output_filters.hpp"
+#include "console/output/standard_streams.hpp"
 #include "console/output/sys.hpp"
 #include "console/output/terminal_modes.hpp"
 #include "console/output/window_size.hpp"
@@ -69,9 +72,11 @@ void enter_keys_after_start(const Options& options) {
   enter_terminal_modes({.alternate_screen = options.alt_screen, .keys = true});
 }
 
+// A way out that could not be written leaves the terminal changed: no success.
 void close_console(Console& out, const Options& options) {
   out.close();
-  if (options.alt_screen || options.any_key) leave_terminal_modes();
+  if ((options.alt_screen || options.any_key) && !leave_terminal_modes())
+    fatal(std::string("cannot write to standard output: ") + std::strerror(errno));
 }
 
 // Keys are waited for only where a key can come: on a terminal.
@@ -256,6 +261,7 @@ std::int64_t StepPacer::next_wake(std::int64_t now_ns) const {
 }
 
 int run_saver(int argc, char** argv, const SaverProgram& saver, ClockSeed clock) {
+  open_closed_standard_streams();
   set_program_name(argv[0]);
   ParsedOptions parsed = parse_options(argc, argv);
   if (parsed.action != OptionsAction::run)
@@ -285,6 +291,7 @@ const SaverProgram& pick_saver(Random& random, const SaverProgram* not_this) {
 }  // namespace
 
 int run_front(int argc, char** argv) {
+  open_closed_standard_streams();
   set_program_name(argv[0]);
   ParsedOptions parsed = parse_options(argc, argv, Command::front);
   if (parsed.action != OptionsAction::run)

@@ -74,13 +74,15 @@ std::optional<std::int32_t> seed_prompt(Console& out, Random& random, char title
   std::int32_t number;
   for (;;) {
     show_start_up_screen(out, title_number, banner_lines);
-    out.before_read();  // for --seed too, so the bytes are those of a typed line
     if (given) {
+      out.before_read();  // as for a typed line, so the bytes are the same
       number = *given;
       break;
     }
     std::string line;
-    int status = keyboard_read_line_unprompted(line);
+    // A stop takes the alternate screen away: after it, the prompt again.
+    int status = keyboard_read_line(out, line, AfterStop::redraw);
+    if (status == keyboard_resumed) continue;
     if (status > 0 && arrived_signal) return std::nullopt;
     if (status > 0) give_up(out, "cannot read the seed from standard input");
     // On a terminal the user can type again after Ctrl-D; elsewhere the end

@@ -20,8 +20,9 @@ void enter_terminal_modes(const TerminalModes& modes);
 
 // Restores the terminal exactly as it was (termios, cursor, main screen, SGR reset when the
 // alternate screen is left). Idempotent. Also run on every way out (sys.hpp): normal exit, errors
-// that end the program, the ending signals.
-void leave_terminal_modes();
+// that end the program, the ending signals. False when the bytes that leave the modes could not
+// all be written.
+bool leave_terminal_modes();
 
 // Waits up to timeout_ms for input on standard input; true when a key (or click) came, or
 // the input ended, and the pending input is drained. Returns early (false) when a signal
@@ -35,6 +36,16 @@ void suspend_terminal_modes();
 void resume_terminal_modes();
 
 bool terminal_modes_resumed();  // true once after a SIGCONT re-entered the modes
+
+// While a line is typed, the cursor shows, also on the alternate screen that
+// hides it (and on it again after a stop).
+void show_typing_cursor(bool shown);
+
+// Waits until standard input has something to read (true), or until a
+// SIGCONT has entered the modes again (false, and terminal_modes_resumed is
+// then false): a screen the stop took away is to be drawn again. True at
+// once when an ending signal has arrived: the read reports it.
+bool input_before_resume();
 
 // For ConcealedTyping: the terminal on standard input stops echoing the typing. False,
 // and nothing changed, when standard input is not a terminal or the typing is concealed

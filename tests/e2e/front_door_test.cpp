@@ -408,6 +408,39 @@ TEST_F(FrontDoor, StoppedItGivesTheScreenBackAndContinuedItDrawsAgain) {
   }
 }
 
+// Stopped at the seed prompt on the alternate screen, which the stop takes
+// away, the program draws the title and the prompt again after fg; the
+// cursor shows while the seed is typed.
+TEST_F(FrontDoor, StoppedAtTheSeedPromptItAsksAgainAfterFg) {
+  const std::vector<std::string> argv =
+      program_running("saver1", {"--alt-screen", "--steps", "20"}).argv;
+  PtySession session([&] { return job_control_shell(argv); }, user_terminal());
+  const pid_t job = job_of(session);
+  ASSERT_GT(job, 0);
+  const std::string prompt = "Enter a large number => ";
+  ASSERT_TRUE(session.read_until_text(prompt, 10));
+  const std::string cursor_shown = "\x1b[?25h";
+  EXPECT_TRUE(session.read_until_text(cursor_shown, 5, session.output().find(prompt)))
+      << "the cursor is hidden at the prompt";
+
+  kill(job, SIGTSTP);
+  ASSERT_TRUE(read_said(session, "stopped, modes ", 5));
+  const std::size_t stopped = session.output().size();
+  session.type("fg\r");
+  ASSERT_TRUE(session.read_until_text(prompt, 5, stopped)) << "no prompt after fg";
+  const std::string after = session.output().substr(stopped);
+  const std::size_t entered = after.find("\x1b[?1049h");
+  ASSERT_NE(entered, std::string::npos);
+  EXPECT_NE(after.find("Screen saver 1", entered), std::string::npos);
+  EXPECT_NE(after.find(cursor_shown, entered), std::string::npos);
+
+  session.type("5\r");
+  const ChildResult result = session.finish(5);
+  EXPECT_FALSE(result.timed_out);
+  const std::string ending = result.out.substr(result.out.rfind("modes"));
+  EXPECT_TRUE(ending.starts_with("modes kept\r\nstatus 0")) << ending;
+}
+
 // --clean-exit leaves the cursor on the last row of the picture, which a
 // fitted one takes from the window; on the alternate screen the user's own
 // screen comes back, and nothing may move about on it afterwards.

@@ -176,6 +176,35 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
   }
 }
 
+// An argument shown in a message would act on the terminal by its control
+// bytes (a title set, the screen cleared): each shows as "_".
+TEST(Options, ControlBytesOfArgumentsShowAsUnderscores) {
+  const struct {
+    Command command;
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {Command::front,
+       {"--seed", "1\x1b]0;PWNED\a"},
+       "bad value '1_]0;PWNED_' for --seed (a whole number from -2147483648 to 2147483647)"},
+      {Command::front,
+       {"sav\x1b[2Jer"},
+       "no saver named 'sav_[2Jer' (one of saver1, saver2, saver3, saver4, shadewalk, fillwalk)"},
+      {Command::saver,
+       {"--color=\x1b[5m"},
+       "bad value '_[5m' for --color (one of auto, always, never)"},
+      {Command::saver, {"--bo\x7fgus"}, "unknown option '--bo_gus'"},
+      {Command::saver, {"--s\r", "1"}, "unknown option '--s_'"},
+      {Command::saver, {"-\x1b"}, "unknown option '-_'"},
+      {Command::saver, {"\x1b[2J"}, "unexpected argument '_[2J'"},
+  };
+  for (const auto& c : cases) {
+    ParsedOptions parsed = parse(c.args, c.command);
+    EXPECT_EQ(parsed.action, OptionsAction::usage_error) << join(c.args);
+    EXPECT_EQ(parsed.error, c.error) << join(c.args);
+  }
+}
+
 TEST(Options, UsageAndVersionTexts) {
   std::string usage = usage_text("fillwalk", *find_saver("fillwalk"));
   EXPECT_EQ(usage.rfind("Usage: fillwalk [OPTION]...\nA shade ramp in a double frame,", 0), 0u);
