@@ -1,5 +1,4 @@
-// The command line of the six programs and of the front door, on any
-// arguments.
+// The command line of the savers and of the front door, on any arguments.
 //
 // Invariants:
 // - parsed twice (getopt_long keeps state and reorders argv), the same
@@ -18,14 +17,13 @@
 
 namespace {
 
-using talvenik::Command;
 using talvenik::Options;
 using talvenik::OptionsAction;
 using talvenik::ParsedOptions;
 using talvenik::fuzz::require;
 
-// The input's first byte picks the command, the rest are the arguments,
-// NUL-separated.
+// The input's first byte picks the kind of program (the takers of its
+// options), the rest are the arguments, NUL-separated.
 std::vector<std::string> arguments_of(std::string_view bytes) {
   std::vector<std::string> args{"saver1"};
   std::size_t from = 0;
@@ -37,11 +35,11 @@ std::vector<std::string> arguments_of(std::string_view bytes) {
   return args;
 }
 
-ParsedOptions parse(std::vector<std::string> args, Command command) {
+ParsedOptions parse(std::vector<std::string> args, talvenik::Takers takers) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  return talvenik::parse_options(static_cast<int>(args.size()), argv.data(), command);
+  return talvenik::parse_options(static_cast<int>(args.size()), argv.data(), takers);
 }
 
 bool same_options(const Options& a, const Options& b) {
@@ -61,12 +59,14 @@ bool holds_control_bytes(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const Command command = data[0] % 2 ? Command::front : Command::saver;
+  constexpr talvenik::Takers kinds[] = {talvenik::typed_savers, talvenik::clock_savers,
+                                        talvenik::front_door};
+  const talvenik::Takers takers = kinds[data[0] % 3];
   const std::vector<std::string> args =
       arguments_of(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
 
-  const ParsedOptions first = parse(args, command);
-  const ParsedOptions second = parse(args, command);
+  const ParsedOptions first = parse(args, takers);
+  const ParsedOptions second = parse(args, takers);
   require(first.action == second.action && first.error == second.error &&
               same_options(first.options, second.options),
           "parsed twice, the same result");
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(!o.rate || *o.rate >= 1, "--rate is 1 or more");
   require(!o.cycle_seconds || (*o.cycle_seconds >= 1 && *o.cycle_seconds <= 1'000'000'000),
           "--cycle is 1 to 1000000000");
-  require(command == Command::front || (!o.saver && !o.cycle_seconds && !o.verbose),
+  require(takers == talvenik::front_door || (!o.saver && !o.cycle_seconds && !o.verbose),
           "only the front door takes a name, --cycle and --verbose");
 
   require((first.action == OptionsAction::usage_error) == !first.error.empty(),

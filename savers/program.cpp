@@ -263,7 +263,7 @@ std::int64_t StepPacer::next_wake(std::int64_t now_ns) const {
 int run_saver(int argc, char** argv, const SaverProgram& saver, ClockSeed clock) {
   open_closed_standard_streams();
   set_program_name(argv[0]);
-  ParsedOptions parsed = parse_options(argc, argv);
+  ParsedOptions parsed = parse_options(argc, argv, takers_of(saver));
   if (parsed.action != OptionsAction::run)
     return report(parsed, saver.name, usage_text(program_name(), saver));
   const Options& options = parsed.options;
@@ -293,7 +293,7 @@ const SaverProgram& pick_saver(Random& random, const SaverProgram* not_this) {
 int run_front(int argc, char** argv) {
   open_closed_standard_streams();
   set_program_name(argv[0]);
-  ParsedOptions parsed = parse_options(argc, argv, Command::front);
+  ParsedOptions parsed = parse_options(argc, argv, front_door);
   if (parsed.action != OptionsAction::run)
     return report(parsed, "talvenik", front_usage_text(program_name()));
   const Options& options = parsed.options;

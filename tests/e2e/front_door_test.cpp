@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -283,7 +284,7 @@ TEST(SixPrograms, CharsetOptionMatchesTheirEncodings) {
 
 // At the size the programs were made for, --fit changes no byte.
 TEST(Fit, AtTwentyFiveByEightyTheBytesAreTheSame) {
-  for (std::string saver : {"saver1", "saver2", "saver3", "saver4", "shadewalk", "fillwalk"}) {
+  for (const std::string& saver : roster_savers()) {
     for (Via via : {Via::pty, Via::pipes}) {
       SCOPED_TRACE(saver + (via == Via::pty ? " on a 80 x 25 terminal" : " over pipes"));
       ChildOptions options = user_terminal();
@@ -459,12 +460,15 @@ TEST_F(FrontDoor, CleanExitFollowsTheWindowAndKeepsOffTheUsersScreen) {
   EXPECT_EQ(alt.out.find("[25;01H", left), std::string::npos);
 }
 
-TEST_F(FrontDoor, ListsTheSixOneLineEach) {
+// Each saver of the roster starts a line, and nothing else does.
+TEST_F(FrontDoor, ListsEverySaver) {
   ChildResult r = run_program({front_door(), "--list"});
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 6) << r.out;
-  for (const char* saver : {"saver1", "saver2", "saver3", "saver4", "shadewalk", "fillwalk"})
-    EXPECT_NE(r.out.find(saver), std::string::npos) << saver;
+  std::vector<std::string> named;
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.starts_with(' ')) named.push_back(line.substr(0, line.find(' ')));
+  EXPECT_EQ(named, roster_savers()) << r.out;
 }
 
 }  // namespace

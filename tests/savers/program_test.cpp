@@ -45,7 +45,7 @@ TEST(ProgramStart, PromptedSaversClearAfterTheAnswer) {
     saver_start(saver1, run, captured.console(), 5);
     ASSERT_EQ(captured.writes().size(), 2u);
     EXPECT_EQ(captured.writes()[1], shared ? "\r\x1b[2J" : "+\x1b[2J");
-    EXPECT_EQ(run.engine.params, &saver1_params);
+    EXPECT_EQ(run.engine.params, saver1.params);
   }
 }
 
@@ -106,7 +106,7 @@ TEST(ProgramStart, ClockSaverSeedsFromTheClockOrTheGivenNumber) {
     EXPECT_EQ(writes[0], "\r\x1b[0;1;32;40m\x1b[2J");
     EXPECT_EQ(writes[1], at(1, 2, '\xCD'));
     EXPECT_EQ(writes.back(), at(25, 1, '\xC8'));
-    EXPECT_EQ(run.engine.params, &shadewalk_params);
+    EXPECT_EQ(run.engine.params, shadewalk.params);
   }
 }
 
