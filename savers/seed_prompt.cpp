@@ -79,7 +79,7 @@ std::optional<std::int32_t> seed_prompt(Console& out, Random& random, char title
       number = *given;
       break;
     }
-    std::string line;
+    KeyboardLine line;
     // A stop takes the alternate screen away: after it, the prompt again.
     int status = keyboard_read_line(out, line, AfterStop::redraw);
     if (status == keyboard_resumed) continue;
@@ -89,7 +89,7 @@ std::optional<std::int32_t> seed_prompt(Console& out, Random& random, char title
     // is final and asking again would redraw for ever.
     if (status < 0 && !terminal_input_is_tty()) give_up(out, "end of input at the seed prompt");
     if (status < 0) continue;
-    if (std::optional<std::int32_t> parsed = parse_seed_field(line)) {
+    if (std::optional<std::int32_t> parsed = parse_seed_field(line.text)) {
       number = *parsed;
       break;
     }

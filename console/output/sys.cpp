@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "talvenik/program_end.hpp"
+
 namespace talvenik {
 
 WriteCall write_call = ::write;
@@ -139,7 +141,7 @@ void fatal(std::string_view what) {
   line += what;
   line += '\n';
   write_all(STDERR_FILENO, line);
-  std::exit(1);
+  end_program(1);
 }
 
 }  // namespace talvenik

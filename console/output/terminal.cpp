@@ -56,6 +56,12 @@ std::size_t translate(char* out, std::string_view piece) {
   return 0;
 }
 
+constexpr std::string_view reset_attributes = "\x1b[0m";
+
+void write_reset() {
+  terminal_write_raw(reset_attributes);
+}
+
 }  // namespace
 
 void terminal_init(Encoding chosen) {
@@ -70,6 +76,11 @@ Encoding terminal_encoding() {
 
 void terminal_strip_colours(bool strip) {
   terminal.strip_colours = strip;
+}
+
+void terminal_modern() {
+  terminal_strip_colours(!environment_wants_colour());
+  if (!terminal.strip_colours && terminal.output_tty) add_way_out(write_reset);
 }
 
 bool terminal_shared_state() {

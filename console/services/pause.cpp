@@ -16,6 +16,7 @@
 #include "console/output/keyboard.hpp"
 #include "console/output/sys.hpp"
 #include "console/services/host_names.hpp"
+#include "console/services/typed_line.hpp"
 #include "talvenik/output.hpp"
 #include "talvenik/program_name.hpp"
 #include "talvenik/stop.hpp"
@@ -71,20 +72,39 @@ void run_command(const std::string& command) {
   if (error != 0) report_not_started(shell, error);
 }
 
+// The first `count` characters of UTF-8 text.
+std::string_view first_characters(std::string_view utf8, std::size_t count) {
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const bool starts_character = (static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80;
+    if (starts_character && count-- == 0) return utf8.substr(0, i);
+  }
+  return utf8;
+}
+
+std::string without_trailing_blanks(std::string_view text) {
+  const std::size_t end = text.find_last_not_of(" \t");
+  return std::string(text.substr(0, end == std::string_view::npos ? 0 : end + 1));
+}
+
 }  // namespace
 
 void pause_for_command() {
   Console& out = console();
   if (out.state().pending_line) out.write_direct("\r\n");
   out.write_direct("Pause - Please enter a blank line (to continue) or a DOS command.\r\n");
-  std::string line;
-  const int status = keyboard_read_line_unprompted(line);
-  if (status < 0) runtime_error("end of input at the pause");
-  if (status > 0) runtime_error("cannot read the keyboard at the pause");
-  if (line.size() > longest_command) line.resize(longest_command);
-  line.erase(line.find_last_not_of(" \t") + 1);
-  if (line.size() < 2) return;
-  run_command(host_text(line));
+  KeyboardLine line;
+  const int status = read_typed_line(line);
+  if (status < 0) stop_with_error("end of input at the pause");
+  if (status > 0) stop_with_error("cannot read the keyboard at the pause");
+  const std::string command =
+      without_trailing_blanks(std::string_view(line.text).substr(0, longest_command));
+  if (command.size() < 2) return;
+  // A character code page 437 lacks stands as "?" in the text, a pattern to
+  // the shell: such a command runs as it was typed.
+  if (line.lacking.code != 0)
+    run_command(without_trailing_blanks(first_characters(line.typed, longest_command)));
+  else
+    run_command(host_text(command));
 }
 
 }  // namespace talvenik

@@ -474,7 +474,7 @@ Outcome write_next(int unit, std::string_view text) {
 }
 
 void or_stop(const Outcome& outcome) {
-  if (outcome.status != 0) runtime_error(outcome.message);
+  if (outcome.status != 0) stop_with_error(outcome.message);
 }
 
 Found direct_unit(int unit, int record_number, std::string_view doing) {

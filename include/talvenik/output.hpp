@@ -36,6 +36,7 @@ std::string make_record(char control, std::string_view text);
 // that the next record's first character is text.
 enum class Stay { no, open };
 
+// The two flags of a console's records.
 struct ConsoleState {
   bool pending_line = false;  // a record was written and its line is not yet ended
   bool continuation = false;  // the last write ended with the stay marker
@@ -93,21 +94,27 @@ class Console {
 // write the terminal does not take, with the terminal given back; a stop
 // gives the terminal back while the program is stopped.
 void console_init();
+// The console the console_* functions write to.
 Console& console();
 // Routes the console_* functions to another console (tests capture bytes so).
 void console_use(Console& other);
 
+// One write of `records` to the console in use, maybe ending with the stay marker.
 inline void console_write(std::span<const std::string_view> records, Stay stay) {
   console().write(records, stay);
 }
+// The same for records written out in place: console_write({" text"}, Stay::no).
 inline void console_write(std::initializer_list<std::string_view> records, Stay stay) {
   console().write(records, stay);
 }
+// Called by every keyboard read before it waits: ends a pending line on a terminal.
 void console_before_read();
+// At the normal end: ends a pending line.
 void console_close();
 // A frame's writes in one piece: the program's console holds its writes
 // until console_flush. The six programs never batch: one write each.
 void console_batch(bool batching);
+// Hands what the console holds to the terminal.
 void console_flush();
 
 }  // namespace talvenik

@@ -8,16 +8,28 @@
 
 namespace talvenik {
 
+// The bytes that reach the terminal for the system's code page 437 text:
+// UTF-8, code page 437 unchanged, or ASCII look-alikes.
 enum class Encoding { utf8, cp437, ascii };
 
 // Called once at program start, before any console output. Detects whether
 // standard input and output are both terminals.
 void terminal_init(Encoding encoding);
 
+// The encoding terminal_init was given.
 Encoding terminal_encoding();
 
 // Drops the attribute (colour) sequences from everything written after it.
 void terminal_strip_colours(bool strip);
+
+// Today's manners, off unless asked for, after terminal_init: the colour
+// sequences are dropped when NO_COLOR is set and not empty or TERM is
+// "dumb"; otherwise a terminal gets its attributes reset as the program
+// ends, normally, on a run-time error, or on Ctrl-C, SIGTERM or SIGHUP
+// (which end the program at its next keyboard read, or at a write the
+// terminal does not take); a terminal mode the program changed is put back
+// on each of these.
+void terminal_modern();
 
 // True when standard input and standard output are both terminals: reads and
 // writes then share one console state.
@@ -27,6 +39,7 @@ bool terminal_shared_state();
 // the user can type again after Ctrl-D).
 bool terminal_input_is_tty();
 
+// True when standard output is a terminal.
 bool terminal_output_is_tty();
 
 // Hands code page 437 bytes to standard output in one write, translated to

@@ -38,7 +38,8 @@ class Pause : public ::testing::Test {
 
   // Pauses in a child with COMSPEC as given (nullptr: unset), then says
   // "after" on stderr and returns 0.
-  ChildResult pause(const std::string& input, const char* comspec, bool line_pending = false) {
+  ChildResult pause(const std::string& input, const char* comspec, bool line_pending = false,
+                    test::Via via = test::Via::pipes) {
     return run_child(
         [&] {
           set_program_name("svc");
@@ -54,7 +55,7 @@ class Pause : public ::testing::Test {
           write_all(STDERR_FILENO, "after");
           return 0;
         },
-        test::child_options(input, folder_.file("")));
+        test::child_options(input, folder_.file(""), via));
   }
 
   test::ServicesFolder folder_;
@@ -142,6 +143,14 @@ TEST_F(Pause, EndsAPendingLineFirstAndKeepsTheFlags) {
   const ChildResult result = pause("\n", nullptr, true);
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.out, "question\r\n" + pause_line);
+}
+
+// On a terminal the read is a console read as any other: the line still
+// pending is ended before the user types.
+TEST_F(Pause, OnATerminalItsReadEndsThePendingLine) {
+  const ChildResult result = pause("\n", nullptr, true, test::Via::pty);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out, "question\r\n" + pause_line + "\r\n" + "after");
 }
 
 }  // namespace
