@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/output/keyboard.hpp"
+#include "console/services/typed_line.hpp"
 #include "dialogue/exit_response.hpp"
 #include "talvenik/color_menu.hpp"
 #include "talvenik/fixed_text.hpp"
@@ -110,7 +111,7 @@ enum class Kind { answer, file_name };
 // 437 lacks is no help answer: `lacking` says where one stands.
 Lacking read_line_into(std::span<char> answer) {
   KeyboardLine line;
-  if (const int status = keyboard_read_line(line); status != 0)
+  if (const int status = read_typed_line(line); status != 0)
     stop_with_error(status < 0 ? keyboard_end_message : keyboard_error_message);
   assign_text(answer, line.text);
   return line.lacking.at < answer.size() ? line.lacking : Lacking{};

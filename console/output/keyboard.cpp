@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "console/output/read_some.hpp"
+#include "console/output/sys.hpp"
 #include "console/output/terminal_modes.hpp"
 #include "talvenik/line_source.hpp"
 #include "talvenik/output.hpp"
@@ -18,6 +19,8 @@ constexpr std::size_t longest_kept_raw = 4 * longest_kept_line;
 LineSource* keyboard_source = nullptr;
 
 int read_standard_input(std::string& raw) {
+  // A read after an ending signal would wait for a line the program will not use.
+  if (arrived_signal) return 1;
   // One byte at a time: a command run by the pause reads the rest.
   for (;;) {
     char byte;
@@ -61,7 +64,11 @@ int keyboard_read_line_unprompted(std::string& line) {
 }
 
 int keyboard_read_line(KeyboardLine& line, AfterStop after_stop) {
-  console_before_read();
+  return keyboard_read_line(console(), line, after_stop);
+}
+
+int keyboard_read_line(Console& out, KeyboardLine& line, AfterStop after_stop) {
+  out.before_read();
   show_typing_cursor(true);
   const int status = after_stop == AfterStop::redraw && !input_before_resume()
                          ? keyboard_resumed

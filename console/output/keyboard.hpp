@@ -10,6 +10,8 @@
 
 namespace talvenik {
 
+class Console;
+
 // A line keeps at most its first characters, more than any field takes (the
 // pause keeps the most, 127): the rest is read and dropped, so a line that
 // never ends (standard input /dev/zero) never fills the memory.
@@ -29,7 +31,9 @@ enum class AfterStop { read_on, redraw };
 // Reads one line without its line end. With the UTF-8 encoding each typed
 // character becomes one code page 437 byte, "?" for one it lacks; otherwise
 // the bytes pass as typed. Returns 0, negative at end of input, positive on
-// a read error (the usual status convention).
+// a read error (the usual status convention), and positive, without waiting
+// for a line on standard input, once an ending signal has arrived
+// (signals.hpp).
 int keyboard_read_line_unprompted(KeyboardLine& line);
 // The same, the text alone.
 int keyboard_read_line_unprompted(std::string& line);
@@ -40,6 +44,9 @@ int keyboard_read_line_unprompted(std::string& line);
 // The cursor shows while the line is typed.
 int keyboard_read_line(KeyboardLine& line, AfterStop after_stop = AfterStop::read_on);
 int keyboard_read_line(std::string& line, AfterStop after_stop = AfterStop::read_on);
+// The same after `out`'s before_read, for a prompt drawn into a console it
+// was handed.
+int keyboard_read_line(Console& out, KeyboardLine& line, AfterStop after_stop);
 
 // The run-time errors of a keyboard read asked for no status.
 constexpr std::string_view keyboard_end_message = "end of input on the keyboard";

@@ -7,7 +7,6 @@
 #include <csignal>
 #include <string_view>
 
-#include "console/output/clean_exit.hpp"
 #include "console/output/read_some.hpp"
 #include "console/output/sys.hpp"
 #include "talvenik/terminal.hpp"
@@ -25,11 +24,9 @@ constexpr std::string_view hide_cursor = "\x1b[?25l";
 constexpr std::string_view enter_no_wrap = "\x1b[?7l";
 constexpr std::string_view leave_no_wrap = "\x1b[?7h";
 
-constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
 // What the program asked for and what the terminal has now. One for the
-// program; the signal handlers read and change it too, so the code changes
-// it only with those signals blocked.
+// program; the stop's and the continue's handlers read and change it too, so
+// the code changes it only with those signals held.
 struct ModesState {
   volatile std::sig_atomic_t want_alternate_screen = 0;
   volatile std::sig_atomic_t want_keys = 0;
@@ -43,7 +40,7 @@ struct ModesState {
   volatile std::sig_atomic_t resumed = 0;
   termios original{};  // as the terminal was before the first change
   bool original_saved = false;
-  bool handlers_installed = false;
+  bool on_the_way_out = false;
 };
 ModesState state;
 
@@ -92,7 +89,7 @@ bool apply_wanted() {
     size += enter_no_wrap.copy(bytes + size, enter_no_wrap.size());
     state.no_wrap_on = 1;
   }
-  write_soon(STDOUT_FILENO, {bytes, size});  // the signals are held: it must not wait for ever
+  terminal_write_raw({bytes, size});  // the signals are held: it must not wait for ever
   return entered || size > 0;
 }
 
@@ -108,21 +105,26 @@ bool restore_terminal() {
   state.clicks_on = 0;
   state.no_wrap_on = 0;
   state.alternate_screen_on = 0;
-  const bool written = write_soon(STDOUT_FILENO, {bytes, size});
+  const bool written = terminal_write_raw({bytes, size});
   const int write_error = errno;
+  // Put back from the background too, never stopped there (SIGTTOU held).
+  sigset_t no_stop, before;
+  sigemptyset(&no_stop);
+  sigaddset(&no_stop, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &no_stop, &before);
   if (state.termios_changed) tcsetattr(STDIN_FILENO, TCSANOW, &state.original);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
   state.termios_changed = 0;
   errno = write_error;
   return written;
 }
 
-// Held while the state changes, in the handlers too. SIGTTOU among them: a
-// change of the terminal's settings then never stops the program while the
-// ending signals are held (wait_for_foreground stops it, with them open).
-sigset_t our_signals() {
+// Held while the state changes. SIGTTOU with them: a change of the
+// terminal's settings there never stops the program (wait_for_foreground
+// does, before it).
+sigset_t stop_and_continue() {
   sigset_t set;
   sigemptyset(&set);
-  for (int signal_number : ending_signals) sigaddset(&set, signal_number);
   sigaddset(&set, SIGTSTP);
   sigaddset(&set, SIGCONT);
   sigaddset(&set, SIGTTOU);
@@ -131,21 +133,22 @@ sigset_t our_signals() {
 
 // A background job that changes the terminal's settings is stopped by
 // SIGTTOU until the shell brings it to the foreground, as other full-screen
-// programs are. It waits here, before any change, with the ending signals
-// and SIGTTOU open, so that SIGTERM, SIGINT and SIGHUP end it while it waits.
-// Safe in a signal handler.
-void wait_for_foreground() {
-  if (!state.original_saved) return;
-  sigset_t open = our_signals(), before;
-  sigdelset(&open, SIGTSTP);
-  sigdelset(&open, SIGCONT);
-  sigprocmask(SIG_UNBLOCK, &open, &before);
+// programs are: it waits here, before any change, with SIGTTOU open. False
+// when an ending signal came first (a continue lets it in): the program is to
+// end, not to take the terminal. Safe in a signal handler.
+bool wait_for_foreground() {
+  if (!state.original_saved) return !arrived_signal;
+  sigset_t stop, before;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTTOU);
+  sigprocmask(SIG_UNBLOCK, &stop, &before);
   // Setting what is there changes nothing, but stops a background job.
   termios now{};
-  while (tcgetattr(STDIN_FILENO, &now) == 0 && tcsetattr(STDIN_FILENO, TCSANOW, &now) != 0 &&
-         errno == EINTR) {
+  while (!arrived_signal && tcgetattr(STDIN_FILENO, &now) == 0 &&
+         tcsetattr(STDIN_FILENO, TCSANOW, &now) != 0 && errno == EINTR) {
   }
   sigprocmask(SIG_SETMASK, &before, nullptr);
+  return !arrived_signal;
 }
 
 // Raw keys and concealed typing change the settings; the screen's modes
@@ -154,55 +157,17 @@ bool settings_wanted() {
   return state.want_keys || state.want_concealed;
 }
 
-// The stop: the terminal as it was while stopped, the modes again after.
-void on_stop(int) {
-  const int saved_errno = errno;
-  restore_terminal();
-  raise_by_default(SIGTSTP);  // stops here; an orphaned job is not stopped and goes straight on
-  if (settings_wanted()) wait_for_foreground();  // continued in the background (bg)
-  if (apply_wanted()) state.resumed = 1;
-  errno = saved_errno;
-}
-
-void on_continue(int) {
-  const int saved_errno = errno;
-  if (settings_wanted()) wait_for_foreground();
-  if (apply_wanted()) state.resumed = 1;
-  errno = saved_errno;
-}
-
-// Takes over the signals whose default would leave the terminal changed:
-// the ending ones take the way out, then end by their default action. One
-// already caught (--clean-exit) or ignored is left alone: the way out puts
-// the terminal back in those paths too.
-void install_handlers() {
-  if (state.handlers_installed) return;
-  state.handlers_installed = true;
+// The first change of the terminal puts its restoring on the way out.
+void restore_on_the_way_out() {
+  if (state.on_the_way_out) return;
+  state.on_the_way_out = true;
   add_way_out([] { leave_terminal_modes(); });
-  const struct {
-    int signal_number;
-    void (*handler)(int);
-  } takeovers[] = {{SIGINT, end_by_signal},  {SIGTERM, end_by_signal}, {SIGHUP, end_by_signal},
-                   {SIGQUIT, end_by_signal}, {SIGTSTP, on_stop},       {SIGCONT, on_continue}};
-  for (const auto& takeover : takeovers) {
-    struct sigaction now {};
-    sigaction(takeover.signal_number, nullptr, &now);
-    if (now.sa_handler != SIG_DFL) continue;
-    struct sigaction action {};
-    action.sa_handler = takeover.handler;
-    action.sa_mask = our_signals();
-    // The continue must reach the stop's handler, which waits for it.
-    if (takeover.signal_number == SIGTSTP) sigdelset(&action.sa_mask, SIGCONT);
-    // A read waiting for a line goes on after a stop.
-    action.sa_flags = SA_RESTART;
-    sigaction(takeover.signal_number, &action, nullptr);
-  }
 }
 
 // Runs `change` with the handlers kept out, so they never see half a change.
 template <typename Change>
 void with_signals_held(Change change) {
-  const sigset_t held = our_signals();
+  const sigset_t held = stop_and_continue();
   sigset_t before;
   sigprocmask(SIG_BLOCK, &held, &before);
   change();
@@ -218,9 +183,9 @@ void save_original() {
 
 void enter_terminal_modes(const TerminalModes& modes) {
   save_original();
-  if (modes.keys) wait_for_foreground();
+  if (modes.keys && !wait_for_foreground()) return;
   with_signals_held([&] {
-    install_handlers();
+    restore_on_the_way_out();
     // A mode no longer asked for is left first.
     if ((state.alternate_screen_on && !modes.alternate_screen) ||
         (state.clicks_on && !modes.keys) || (state.no_wrap_on && !modes.no_wrap))
@@ -246,9 +211,7 @@ bool leave_terminal_modes() {
 
 bool key_waiting(int timeout_ms) {
   pollfd input{STDIN_FILENO, POLLIN, 0};
-  const int ready = poll(&input, 1, timeout_ms);
-  if (ready < 0) finish_if_signalled();
-  if (ready <= 0) return false;
+  if (poll(&input, 1, timeout_ms) <= 0) return false;
   // One byte at a time, and the next only while the key is unfinished and
   // its bytes have come: a lone Esc is a key too.
   char key[16];
@@ -282,29 +245,43 @@ bool key_complete(std::string_view bytes) {
 void show_typing_cursor(bool shown) {
   with_signals_held([&] {
     state.want_typing_cursor = shown;
-    if (state.alternate_screen_on) write_soon(STDOUT_FILENO, shown ? show_cursor : hide_cursor);
+    if (state.alternate_screen_on) terminal_write_raw(shown ? show_cursor : hide_cursor);
   });
 }
 
 bool input_before_resume() {
-  const sigset_t held = our_signals();
+  sigset_t held = stop_and_continue();
+  for (int ending : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, ending);
   for (;;) {
     sigset_t before;
     sigprocmask(SIG_BLOCK, &held, &before);
+    if (arrived_signal) {  // the read that follows reports it at once
+      sigprocmask(SIG_SETMASK, &before, nullptr);
+      return true;
+    }
     if (state.resumed) {
       state.resumed = 0;
       sigprocmask(SIG_SETMASK, &before, nullptr);
       return false;
     }
-    // The signals come only inside the wait, so a continue cannot slip in
-    // between the look at `resumed` and the wait.
+    // The signals come only inside the wait, so a continue or an ending
+    // signal cannot slip in between the look and the wait.
     pollfd input{STDIN_FILENO, POLLIN, 0};
     const int ready = ppoll(&input, 1, nullptr, &before);
     const int error = errno;
     sigprocmask(SIG_SETMASK, &before, nullptr);
     if (ready > 0 || (ready < 0 && error != EINTR)) return true;
-    finish_if_signalled();
   }
+}
+
+void suspend_terminal_modes() {
+  restore_terminal();
+}
+
+void resume_terminal_modes() {
+  // Continued in the background (bg), it waits to be in the foreground again.
+  if (settings_wanted() && !wait_for_foreground()) return;
+  if (apply_wanted()) state.resumed = 1;
 }
 
 bool terminal_modes_resumed() {
@@ -316,10 +293,10 @@ bool terminal_modes_resumed() {
 bool conceal_typing() {
   bool concealed = false;
   save_original();
-  wait_for_foreground();
+  if (!wait_for_foreground()) return false;
   with_signals_held([&] {
     if (state.want_concealed || !state.original_saved) return;
-    install_handlers();
+    restore_on_the_way_out();
     state.want_concealed = 1;
     put_termios();
     concealed = true;

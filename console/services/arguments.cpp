@@ -7,6 +7,7 @@
 #include "console/output/standard_streams.hpp"
 #include "console/services/host_names.hpp"
 #include "console/services/services_state.hpp"
+#include "console/services/typed_line.hpp"
 #include "talvenik/fixed_text.hpp"
 #include "talvenik/output.hpp"
 
@@ -49,7 +50,7 @@ NameAnswer file_name_for_blank(int unit) {
         Stay::no);
     console_write({question}, Stay::open);
     KeyboardLine line;
-    if (const int status = keyboard_read_line(line); status != 0) return {status, ""};
+    if (const int status = read_typed_line(line); status != 0) return {status, ""};
     assign_text(answer, line.text);
     if (line.lacking.code != 0 && line.lacking.at < answer.chars.size())
       console_write({make_record(carriage::new_line, untypable_in_name(line.lacking))}, Stay::no);

@@ -3,15 +3,16 @@
 #include <string>
 
 #include "console/output/keyboard.hpp"
+#include "console/services/typed_line.hpp"
 #include "talvenik/fixed_text.hpp"
 #include "talvenik/stop.hpp"
 
 namespace talvenik {
 
 int keyboard_read_text(std::span<char> text) {
-  std::string line;
-  const int status = keyboard_read_line(line);
-  if (status == 0) assign_text(text, line);
+  KeyboardLine line;
+  const int status = read_typed_line(line);
+  if (status == 0) assign_text(text, line.text);
   return status;
 }
 

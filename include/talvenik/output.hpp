@@ -61,6 +61,9 @@ class Console {
   Console(ByteSink& sink, bool shared_state);
 
   void write(std::span<const std::string_view> records, Stay stay);
+  void write(std::initializer_list<std::string_view> records, Stay stay) {
+    write(std::span<const std::string_view>(records.begin(), records.size()), stay);
+  }
   void before_read();
   void close();
   // Bytes outside the record convention (the run-time's own messages); the
@@ -87,8 +90,12 @@ class Console {
   std::array<char, 4096> buffer_{};
 };
 
-// The program's console on standard output (set up by console_init, after
-// terminal_init, or on first use).
+// The program's console on standard output: set up by console_init, after
+// terminal_init, or on first use. console_init also installs the program's
+// signal handlers, once, at start: an ending signal (Ctrl-C, SIGTERM,
+// SIGHUP, SIGQUIT) ends the program at its next keyboard read, or at a
+// write the terminal does not take, with the terminal given back; a stop
+// gives the terminal back while the program is stopped.
 void console_init();
 // The console the console_* functions write to.
 Console& console();
@@ -101,7 +108,7 @@ inline void console_write(std::span<const std::string_view> records, Stay stay) 
 }
 // The same for records written out in place: console_write({" text"}, Stay::no).
 inline void console_write(std::initializer_list<std::string_view> records, Stay stay) {
-  console_write(std::span<const std::string_view>(records.begin(), records.size()), stay);
+  console().write(records, stay);
 }
 // Called by every keyboard read before it waits: ends a pending line on a terminal.
 void console_before_read();

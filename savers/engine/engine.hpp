@@ -1,6 +1,7 @@
 // The random-walk engine of the savers: one walker over a grid that mirrors
 // the screen cell for cell, the per-program rules as data (SaverParams), and
-// the double-line frame.
+// the double-line frame. It draws into the console it is handed and reaches
+// no global state.
 #pragma once
 
 #include <array>
@@ -59,17 +60,17 @@ struct EngineState {
 // it has drawn; the walk and its random numbers are the same.
 void engine_start(EngineState& engine, const SaverParams& params, Random& random,
                   Geometry geometry = {}, bool whole_window = false);
-// One step: move, new value, colour cycle, draw, store, trail.
-void engine_step(EngineState& engine);
+// One step into `out`: move, new value, colour cycle, draw, store, trail.
+void engine_step(EngineState& engine, Console& out);
 
 // The frame around the grid, without its last cell unless `whole_window`.
-void draw_frame(Frame frame, Geometry geometry = {}, bool whole_window = false);
+void draw_frame(Console& out, Frame frame, Geometry geometry = {}, bool whole_window = false);
 
 // One write with the stay marker: the cursor to (row, col), then the glyph.
-inline void draw_at(int row, int col, char glyph) {
+inline void draw_at(Console& out, int row, int col, char glyph) {
   Field<32> record = cursor_to(row, col);
   record.bytes[record.size++] = glyph;
-  console_write({record.view()}, Stay::open);
+  out.write({record.view()}, Stay::open);
 }
 
 // The rules on their own, for any draw R.

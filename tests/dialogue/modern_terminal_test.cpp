@@ -36,6 +36,8 @@ test::ChildResult run(bool modern, End end, std::vector<std::string> env = {}) {
         if (end == End::run_time_error) stop_with_error("gave up");
         if (end == End::signal) raise(SIGTERM);
         console_write({" done"}, Stay::no);
+        // The next question is where the program ends on the signal.
+        if (end == End::signal) read_answer("Q", std::span<char>(&answer, 1));
         std::exit(0);  // the program's normal end, not the child's quick one
       },
       options);
@@ -53,7 +55,7 @@ TEST(ModernTerminal, ResetsTheAttributesOnEveryWayOut) {
   const test::ChildResult signalled = run(true, End::signal);
   EXPECT_EQ(signalled.signal, SIGTERM);
   EXPECT_TRUE(signalled.out.ends_with(reset)) << signalled.out;
-  EXPECT_TRUE(signalled.out.ends_with("done" + reset)) << "ended after the next write";
+  EXPECT_NE(signalled.out.find("done"), std::string::npos) << "the write after the signal is whole";
 }
 
 TEST(ModernTerminal, NoColorAndADumbTerminalGetNoColourSequences) {

@@ -243,6 +243,7 @@ TEST(ConcealedTyping, EchoComesBackWhenTheProgramEndsWhileConcealed) {
     auto result = run_child(
         [&] {
           terminal_init(Encoding::utf8);
+          console_init();
           if (!echo_is_on()) return 10;
           const std::string ending = test::ending_of_child(
               [&] {
@@ -252,6 +253,7 @@ TEST(ConcealedTyping, EchoComesBackWhenTheProgramEndsWhileConcealed) {
                 if (c.signal_number == 0) std::exit(7);
                 std::string line;
                 keyboard_read_line_unprompted(line);
+                finish_if_signalled();  // where the program decides, once the read is back
               },
               c.signal_number);
           write_all(STDOUT_FILENO, ending);
@@ -263,35 +265,50 @@ TEST(ConcealedTyping, EchoComesBackWhenTheProgramEndsWhileConcealed) {
   }
 }
 
-// A stop at a concealed question gives the echo back while stopped; the
-// question conceals again when the program goes on.
+// A stop at a concealed question gives the echo back while stopped. Then
+// either the job goes on ("fg"), and the question conceals again until
+// SIGTERM ends it; or a shell's "kill %1" sends SIGTERM, then SIGCONT, and
+// the read the stop cut short does not start again. Either way the program
+// ends by SIGTERM with the echo back.
 TEST(ConcealedTyping, StopBringsTheEchoBackAndContinueConcealsAgain) {
-  ChildOptions options;
-  options.via = Via::pty;
-  options.echo = true;  // nothing is typed, so nothing is echoed
-  auto result = run_child(
-      [] {
-        terminal_init(Encoding::utf8);
-        pid_t job = test::start_foreground_job([] {
-          ConcealedTyping concealed;
-          std::string line;
-          keyboard_read_line_unprompted(line);
-          return 12;
-        });
-        auto echo_is_off = [] { return !echo_is_on(); };
-        if (job < 0 || !test::soon(echo_is_off)) return 20;
-        test::signal_when_blocked(job, SIGTSTP);
-        int status = 0;
-        if (waitpid(job, &status, WUNTRACED) != job || !WIFSTOPPED(status)) return 21;
-        if (!echo_is_on()) return 22;
-        kill(job, SIGCONT);
-        if (!test::soon(echo_is_off)) return 23;
-        kill(job, SIGTERM);
-        waitpid(job, &status, 0);
-        return WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM && echo_is_on() ? 0 : 24;
-      },
-      options);
-  EXPECT_EQ(result.exit_code, 0);
+  for (bool killed_while_stopped : {false, true}) {
+    SCOPED_TRACE(killed_while_stopped ? "kill %1" : "fg");
+    ChildOptions options;
+    options.via = Via::pty;
+    options.echo = true;  // nothing is typed, so nothing is echoed
+    options.timeout_seconds = 10;
+    auto result = run_child(
+        [&] {
+          terminal_init(Encoding::utf8);
+          pid_t job = test::start_foreground_job([] {
+            console_init();
+            ConcealedTyping concealed;
+            std::string line;
+            keyboard_read_line_unprompted(line);
+            finish_if_signalled();  // where the program decides, once the read is back
+            return 12;
+          });
+          auto echo_is_off = [] { return !echo_is_on(); };
+          if (job < 0 || !test::soon(echo_is_off)) return 20;
+          test::signal_when_blocked(job, SIGTSTP);
+          int status = 0;
+          if (waitpid(job, &status, WUNTRACED) != job || !WIFSTOPPED(status)) return 21;
+          if (!echo_is_on()) return 22;
+          if (killed_while_stopped) {
+            kill(job, SIGTERM);
+            kill(job, SIGCONT);
+          } else {
+            kill(job, SIGCONT);
+            if (!test::soon(echo_is_off)) return 23;
+            kill(job, SIGTERM);
+          }
+          waitpid(job, &status, 0);
+          return WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM && echo_is_on() ? 0 : 24;
+        },
+        options);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.exit_code, 0);
+  }
 }
 
 }  // namespace

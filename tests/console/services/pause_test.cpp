@@ -10,6 +10,7 @@
 #include "support/child_options.hpp"
 #include "support/child_run.hpp"
 #include "support/temp_files.hpp"
+#include "talvenik/keyboard_text.hpp"
 #include "talvenik/output.hpp"
 #include "talvenik/pause.hpp"
 #include "talvenik/program_name.hpp"
@@ -110,6 +111,26 @@ TEST_F(Pause, GoesOnAfterAFailingCommand) {
     EXPECT_EQ(result.exit_code, 0) << c.input;
     EXPECT_EQ(result.err, c.err) << c.input;
   }
+}
+
+// As with system(): Ctrl-C and Ctrl-\ while the command runs are the
+// command's own; the program drops them and goes on to its next question.
+TEST_F(Pause, CtrlCWhileTheCommandRunsIsTheCommands) {
+  const ChildResult result = run_child(
+      [&] {
+        set_program_name("svc");
+        terminal_init(Encoding::utf8);
+        console_init();
+        unsetenv("COMSPEC");
+        pause_for_command();
+        std::string next = "....";
+        keyboard_read_text(next);  // where the program would end on a signal
+        write_all(STDERR_FILENO, "after " + next);
+        return 0;
+      },
+      test::child_options("kill -INT $PPID; kill -QUIT $PPID\nnext\n", folder_.file("")));
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.err, "after next");
 }
 
 TEST_F(Pause, TheCommandReadsTheRestOfTheInput) {
