@@ -28,6 +28,7 @@ enum OptionCode {
   cycle,
   list,
   verbose,
+  lock,
 };
 
 constexpr option saver_options[] = {
@@ -49,6 +50,7 @@ constexpr option front_only_options[] = {
     {"cycle", required_argument, nullptr, cycle},
     {"list", no_argument, nullptr, list},
     {"verbose", no_argument, nullptr, verbose},
+    {"lock", no_argument, nullptr, lock},
 };
 
 // The table getopt_long reads, closed by a null entry.
@@ -173,6 +175,7 @@ ParsedOptions parse_options(int argc, char** argv, Command command) {
   optind = 0;  // start afresh, also when called again
   opterr = 0;  // the messages are ours
   bool asked_help = false, asked_version = false, asked_list = false;
+  std::string run_ender;  // an option that ends a run another way than --lock does
   for (int code; (code = getopt_long(argc, argv, ":hV", table.data(), nullptr)) != -1;) {
     switch (code) {
       case 'h':
@@ -197,12 +200,16 @@ ParsedOptions parse_options(int argc, char** argv, Command command) {
         break;
       case any_key:
         parsed.options.any_key = true;
+        run_ender = "--any-key";
         break;
       case fit:
         parsed.options.fit = true;
         break;
       case verbose:
         parsed.options.verbose = true;
+        break;
+      case lock:
+        parsed.options.lock = true;
         break;
       case charset:
       case color: {
@@ -224,6 +231,7 @@ ParsedOptions parse_options(int argc, char** argv, Command command) {
           return fail("bad value '" + std::string(optarg) + "' for " + option_name(table, code) +
                       " (" + std::string(rule.wanted) + ")");
         rule.store(parsed.options, *value);
+        if (code == steps) run_ender = "--steps";
         break;
       }
       case ':':
@@ -243,6 +251,8 @@ ParsedOptions parse_options(int argc, char** argv, Command command) {
     ++optind;
   }
   if (optind < argc) return fail("unexpected argument '" + std::string(argv[optind]) + "'");
+  if (parsed.options.lock && !run_ender.empty())
+    return fail("--lock ends only with the password: it cannot go with " + run_ender);
   if (asked_help)
     parsed.action = OptionsAction::help;
   else if (asked_version)
@@ -313,7 +323,9 @@ std::string front_usage_text(std::string_view program) {
   text +=
       "      --list           list the savers and exit\n"
       "      --cycle SECONDS  every SECONDS, the next saver at random, on a clean screen\n"
-      "      --verbose        say on standard error which saver runs, with which seed\n";
+      "      --verbose        say on standard error which saver runs, with which seed\n"
+      "      --lock           keep the terminal locked until the user's password is\n"
+      "                       given; not with --steps or --any-key\n";
   text += charset_and_color;
   text += steps_help;
   text +=

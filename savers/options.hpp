@@ -27,6 +27,7 @@ struct Options {
   // The front door's own.
   std::optional<std::int64_t> cycle_seconds;  // the next saver after this long
   bool verbose = false;
+  bool lock = false;                    // locked until the user's password is given
   const SaverProgram* saver = nullptr;  // the one named; null: one at random
 };
 
