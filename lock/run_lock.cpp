@@ -228,7 +228,6 @@ void Lock::try_password() {
     right = pam_.check(*this);
   }
   editor_.clear();
-  box_.prompt = PromptBox{}.prompt;
   if (right) finish(0);
   after_failure();
 }
@@ -238,11 +237,14 @@ void Lock::try_password() {
 void Lock::after_failure() {
   ++failures_;
   box_.messages.emplace_back(wrong_password);
+  box_.prompt.clear();  // "Password:" only where keys are taken
   draw_box();
   const std::int64_t until = monotonic_ns() + failure_delay_seconds(failures_) * 1000 * ns_per_ms;
   while (monotonic_ns() < until) wait_once(until);
   lock_terminal_discard_input();
   editor_.clear();
+  box_.prompt = PromptBox{}.prompt;
+  draw_box();
   last_key_ns_ = monotonic_ns();
 }
 
