@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "savers/programs.hpp"
+#include "savers/engine/programs.hpp"
 
 namespace {
 

@@ -20,11 +20,11 @@
 #include <thread>
 #include <vector>
 
-#include "console/cp437.hpp"
-#include "console/output.hpp"
-#include "console/terminal.hpp"
-#include "dialogue/clock_seed.hpp"
+#include "console/output/cp437.hpp"
 #include "savers/program.hpp"
+#include "talvenik/clock_seed.hpp"
+#include "talvenik/output.hpp"
+#include "talvenik/terminal.hpp"
 
 namespace talvenik {
 namespace {

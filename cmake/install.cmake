@@ -9,46 +9,18 @@ install(TARGETS ${TALVENIK_INSTALLED_LIBRARIES}
   EXPORT talvenikTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
-# The public headers only: what dialogue/dialogue.hpp reaches. The internals
-# (the write wrapper, the services' state, the exit sequence, ...) stay in
-# the source tree.
-set(talvenik_public_headers
-  console/arguments.hpp
-  console/fixed_text.hpp
-  console/keyboard_text.hpp
-  console/number_format.hpp
-  console/output.hpp
-  console/pause.hpp
-  console/program_name.hpp
-  console/stop.hpp
-  console/terminal.hpp
-  console/units.hpp
-  dialogue/choose_format.hpp
-  dialogue/clock_seed.hpp
-  dialogue/color_menu.hpp
-  dialogue/color_scheme.hpp
-  dialogue/detect_format.hpp
-  dialogue/dialogue.hpp
-  dialogue/dialogue_state.hpp
-  dialogue/file_control.hpp
-  dialogue/heading.hpp
-  dialogue/help.hpp
-  dialogue/preview.hpp
-  dialogue/read_answer.hpp
-  dialogue/screen_state.hpp
-  dialogue/text.hpp
-)
-foreach(header IN LISTS talvenik_public_headers)
-  get_filename_component(folder ${header} DIRECTORY)
-  install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/talvenik/${folder})
-endforeach()
+# The public headers are the folder include/talvenik/, installed whole; the
+# internals (the write wrapper, the services' state, the exit sequence, ...)
+# stay beside their sources. include/talvenik/compat/ holds the 1.0 paths
+# ("dialogue/dialogue.hpp", "console/output.hpp", ...) as forwarders.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/talvenik DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES ${PROJECT_BINARY_DIR}/generated/talvenik/version.hpp
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/talvenik/talvenik)
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/talvenik)
 install(EXPORT talvenikTargets
   NAMESPACE talvenik::
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/talvenik)
 
-set_target_properties(talvenik_console PROPERTIES EXPORT_NAME console)
+set_target_properties(talvenik_output PROPERTIES EXPORT_NAME output)
 set_target_properties(talvenik_services PROPERTIES EXPORT_NAME services)
 set_target_properties(talvenik_dialogue PROPERTIES EXPORT_NAME dialogue)
 

@@ -4,14 +4,15 @@
 # link the static archives in both builds: they load no other file, and their
 # hot path makes no call through the PLT.
 if(BUILD_SHARED_LIBS)
-  set(parts talvenik_console talvenik_services talvenik_dialogue)
+  set(parts talvenik_output talvenik_services talvenik_dialogue)
   set_target_properties(${parts} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   add_library(talvenik_dialogue_shared SHARED
-    $<TARGET_OBJECTS:talvenik_console>
+    $<TARGET_OBJECTS:talvenik_output>
     $<TARGET_OBJECTS:talvenik_services>
     $<TARGET_OBJECTS:talvenik_dialogue>)
   # The headers do not mark what is public (yet), so a version script does:
-  # it exports the installed headers' routines and keeps the rest local.
+  # it exports the routines of the headers in include/talvenik/ and keeps the
+  # rest local.
   set(map ${PROJECT_SOURCE_DIR}/cmake/talvenik-dialogue.map)
   target_link_options(talvenik_dialogue_shared PRIVATE -Wl,--version-script=${map} -Wl,--no-undefined)
   set_target_properties(talvenik_dialogue_shared PROPERTIES
@@ -21,13 +22,15 @@ if(BUILD_SHARED_LIBS)
     SOVERSION ${PROJECT_VERSION_MAJOR}
     LINK_DEPENDS ${map})
   target_include_directories(talvenik_dialogue_shared INTERFACE
-    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
-    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/talvenik>)
+    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
+    $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/generated>
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/talvenik/compat>)
   set(TALVENIK_INSTALLED_LIBRARIES talvenik_dialogue_shared)
   set(pc_libs "-ltalvenik-dialogue")
 else()
-  set(TALVENIK_INSTALLED_LIBRARIES talvenik_console talvenik_services talvenik_dialogue)
-  set(pc_libs "-ltalvenik_dialogue -ltalvenik_services -ltalvenik_console")
+  set(TALVENIK_INSTALLED_LIBRARIES talvenik_output talvenik_services talvenik_dialogue)
+  set(pc_libs "-ltalvenik_dialogue -ltalvenik_services -ltalvenik_output")
 endif()
 
 # pkg-config, beside the CMake package.

@@ -1,14 +1,14 @@
-#include "dialogue/choose_format.hpp"
+#include "talvenik/choose_format.hpp"
 
 #include <array>
 #include <span>
 #include <string>
 #include <string_view>
 
-#include "console/output.hpp"
-#include "dialogue/detect_format.hpp"
-#include "dialogue/preview.hpp"
-#include "dialogue/read_answer.hpp"
+#include "talvenik/detect_format.hpp"
+#include "talvenik/output.hpp"
+#include "talvenik/preview.hpp"
+#include "talvenik/read_answer.hpp"
 
 namespace talvenik {
 

@@ -1,15 +1,15 @@
-#include "dialogue/clock_seed.hpp"
+#include "talvenik/clock_seed.hpp"
 
 #include <array>
 
-#include "console/clock.hpp"
-#include "console/fixed_text.hpp"
-#include "console/number_format.hpp"
-#include "console/output.hpp"
-#include "console/units.hpp"
-#include "dialogue/dialogue_state.hpp"
-#include "dialogue/file_control.hpp"
-#include "dialogue/text.hpp"
+#include "console/output/clock.hpp"
+#include "talvenik/dialogue_state.hpp"
+#include "talvenik/file_control.hpp"
+#include "talvenik/fixed_text.hpp"
+#include "talvenik/number_format.hpp"
+#include "talvenik/output.hpp"
+#include "talvenik/text.hpp"
+#include "talvenik/units.hpp"
 
 namespace talvenik {
 

@@ -1,12 +1,12 @@
-#include "dialogue/color_menu.hpp"
+#include "talvenik/color_menu.hpp"
 
 #include <array>
 #include <string>
 
-#include "console/output.hpp"
-#include "dialogue/color_scheme.hpp"
-#include "dialogue/read_answer.hpp"
-#include "dialogue/screen_state.hpp"
+#include "talvenik/color_scheme.hpp"
+#include "talvenik/output.hpp"
+#include "talvenik/read_answer.hpp"
+#include "talvenik/screen_state.hpp"
 
 namespace talvenik {
 

@@ -1,14 +1,14 @@
-#include "dialogue/color_scheme.hpp"
+#include "talvenik/color_scheme.hpp"
 
 #include <algorithm>
 #include <array>
 #include <string>
 
-#include "console/output.hpp"
-#include "console/units.hpp"
 #include "dialogue/exit_response.hpp"
-#include "dialogue/heading.hpp"
-#include "dialogue/screen_state.hpp"
+#include "talvenik/heading.hpp"
+#include "talvenik/output.hpp"
+#include "talvenik/screen_state.hpp"
+#include "talvenik/units.hpp"
 
 namespace talvenik {
 

@@ -1,12 +1,12 @@
-#include "dialogue/detect_format.hpp"
+#include "talvenik/detect_format.hpp"
 
 #include <array>
 #include <string_view>
 
-#include "dialogue/file_control.hpp"
-#include "dialogue/preview.hpp"
-#include "dialogue/read_answer.hpp"
-#include "dialogue/text.hpp"
+#include "talvenik/file_control.hpp"
+#include "talvenik/preview.hpp"
+#include "talvenik/read_answer.hpp"
+#include "talvenik/text.hpp"
 
 namespace talvenik {
 

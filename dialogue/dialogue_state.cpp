@@ -1,4 +1,4 @@
-#include "dialogue/dialogue_state.hpp"
+#include "talvenik/dialogue_state.hpp"
 
 namespace talvenik {
 

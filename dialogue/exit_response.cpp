@@ -1,8 +1,8 @@
 #include "dialogue/exit_response.hpp"
 
-#include "console/stop.hpp"
-#include "dialogue/heading.hpp"
-#include "dialogue/screen_state.hpp"
+#include "talvenik/heading.hpp"
+#include "talvenik/screen_state.hpp"
+#include "talvenik/stop.hpp"
 
 namespace talvenik {
 

@@ -1,18 +1,18 @@
-#include "dialogue/file_control.hpp"
+#include "talvenik/file_control.hpp"
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <tuple>
 
-#include "console/fixed_text.hpp"
-#include "console/number_format.hpp"
-#include "console/output.hpp"
-#include "console/pause.hpp"
-#include "console/units.hpp"
-#include "dialogue/choose_format.hpp"
-#include "dialogue/read_answer.hpp"
-#include "dialogue/text.hpp"
+#include "talvenik/choose_format.hpp"
+#include "talvenik/fixed_text.hpp"
+#include "talvenik/number_format.hpp"
+#include "talvenik/output.hpp"
+#include "talvenik/pause.hpp"
+#include "talvenik/read_answer.hpp"
+#include "talvenik/text.hpp"
+#include "talvenik/units.hpp"
 
 namespace talvenik {
 

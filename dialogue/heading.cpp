@@ -1,13 +1,13 @@
-#include "dialogue/heading.hpp"
+#include "talvenik/heading.hpp"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "console/fixed_text.hpp"
-#include "console/output.hpp"
-#include "dialogue/screen_state.hpp"
-#include "dialogue/text.hpp"
+#include "talvenik/fixed_text.hpp"
+#include "talvenik/output.hpp"
+#include "talvenik/screen_state.hpp"
+#include "talvenik/text.hpp"
 
 namespace talvenik {
 

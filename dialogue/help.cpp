@@ -1,10 +1,10 @@
-#include "dialogue/help.hpp"
+#include "talvenik/help.hpp"
 
 #include <array>
 #include <string_view>
 
-#include "console/output.hpp"
-#include "dialogue/heading.hpp"
+#include "talvenik/heading.hpp"
+#include "talvenik/output.hpp"
 
 namespace talvenik {
 

@@ -1,14 +1,14 @@
-#include "dialogue/preview.hpp"
+#include "talvenik/preview.hpp"
 
 #include <array>
 #include <string>
 
-#include "console/fixed_text.hpp"
-#include "console/number_format.hpp"
-#include "console/output.hpp"
-#include "console/stop.hpp"
-#include "console/units.hpp"
-#include "dialogue/file_control.hpp"
+#include "talvenik/file_control.hpp"
+#include "talvenik/fixed_text.hpp"
+#include "talvenik/number_format.hpp"
+#include "talvenik/output.hpp"
+#include "talvenik/stop.hpp"
+#include "talvenik/units.hpp"
 
 namespace talvenik {
 

@@ -1,21 +1,21 @@
-#include "dialogue/read_answer.hpp"
+#include "talvenik/read_answer.hpp"
 
 #include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
 
-#include "console/fixed_text.hpp"
-#include "console/keyboard.hpp"
-#include "console/keyboard_text.hpp"
-#include "console/output.hpp"
-#include "console/pause.hpp"
-#include "console/stop.hpp"
-#include "dialogue/color_menu.hpp"
+#include "console/output/keyboard.hpp"
 #include "dialogue/exit_response.hpp"
-#include "dialogue/help.hpp"
-#include "dialogue/screen_state.hpp"
-#include "dialogue/text.hpp"
+#include "talvenik/color_menu.hpp"
+#include "talvenik/fixed_text.hpp"
+#include "talvenik/help.hpp"
+#include "talvenik/keyboard_text.hpp"
+#include "talvenik/output.hpp"
+#include "talvenik/pause.hpp"
+#include "talvenik/screen_state.hpp"
+#include "talvenik/stop.hpp"
+#include "talvenik/text.hpp"
 
 namespace talvenik {
 

@@ -1,8 +1,8 @@
-#include "dialogue/screen_state.hpp"
+#include "talvenik/screen_state.hpp"
 
 #include <algorithm>
 
-#include "console/output.hpp"
+#include "talvenik/output.hpp"
 
 namespace talvenik {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/program_name.hpp"
-#include "console/terminal.hpp"
-#include "dialogue/dialogue.hpp"
+#include "talvenik/dialogue.hpp"
+#include "talvenik/program_name.hpp"
+#include "talvenik/terminal.hpp"
 
 namespace {
 

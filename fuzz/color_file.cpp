@@ -18,9 +18,9 @@
 #include <string>
 #include <string_view>
 
-#include "dialogue/color_scheme.hpp"
-#include "dialogue/screen_state.hpp"
 #include "fuzz/fuzz_support.hpp"
+#include "talvenik/color_scheme.hpp"
+#include "talvenik/screen_state.hpp"
 
 namespace {
 

@@ -21,11 +21,11 @@
 #include <string_view>
 #include <vector>
 
-#include "console/fixed_text.hpp"
-#include "console/units.hpp"
-#include "dialogue/detect_format.hpp"
-#include "dialogue/preview.hpp"
 #include "fuzz/fuzz_support.hpp"
+#include "talvenik/detect_format.hpp"
+#include "talvenik/fixed_text.hpp"
+#include "talvenik/preview.hpp"
+#include "talvenik/units.hpp"
 
 namespace {
 

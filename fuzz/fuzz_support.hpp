@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/output.hpp"
+#include "talvenik/output.hpp"
 
 namespace talvenik::fuzz {
 

@@ -22,13 +22,13 @@
 #include <string>
 #include <string_view>
 
-#include "console/cp437.hpp"
-#include "console/fixed_text.hpp"
-#include "console/terminal.hpp"
-#include "dialogue/color_scheme.hpp"
-#include "dialogue/read_answer.hpp"
-#include "dialogue/screen_state.hpp"
+#include "console/output/cp437.hpp"
 #include "fuzz/fuzz_support.hpp"
+#include "talvenik/color_scheme.hpp"
+#include "talvenik/fixed_text.hpp"
+#include "talvenik/read_answer.hpp"
+#include "talvenik/screen_state.hpp"
+#include "talvenik/terminal.hpp"
 
 namespace {
 

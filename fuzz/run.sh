@@ -19,6 +19,11 @@ trap 'rm -rf "$work"' EXIT
 probe='extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }'
 if ! command -v clang++ >/dev/null ||
    ! echo "$probe" | clang++ -x c++ -fsanitize=fuzzer,address,undefined - -o "$work/probe" 2>/dev/null; then
+  # With CI set a missing tool fails the run, as it fails a test.
+  if [ -n "${CI:-}" ]; then
+    echo "fuzz: clang++ with libFuzzer (clang, libclang-rt-dev) not found, and CI is set: failing"
+    exit 1
+  fi
   echo "fuzz: clang++ with libFuzzer (clang, libclang-rt-dev) not found: fuzz targets skipped"
   exit 0
 fi

@@ -17,11 +17,11 @@
 #include <string>
 #include <string_view>
 
-#include "console/cp437.hpp"
-#include "console/terminal.hpp"
+#include "console/output/cp437.hpp"
 #include "fuzz/fuzz_support.hpp"
-#include "savers/random.hpp"
+#include "savers/engine/random.hpp"
 #include "savers/seed_prompt.hpp"
+#include "talvenik/terminal.hpp"
 
 namespace {
 

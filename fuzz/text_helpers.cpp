@@ -17,10 +17,10 @@
 #include <string>
 #include <string_view>
 
-#include "console/fixed_text.hpp"
-#include "dialogue/read_answer.hpp"
-#include "dialogue/text.hpp"
 #include "fuzz/fuzz_support.hpp"
+#include "talvenik/fixed_text.hpp"
+#include "talvenik/read_answer.hpp"
+#include "talvenik/text.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "lock/failed_attempts.hpp"
 
-#include "console/number_format.hpp"
+#include "talvenik/number_format.hpp"
 
 namespace talvenik {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/clock.hpp"
+#include "console/output/clock.hpp"
 
 namespace talvenik {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "console/cp437.hpp"
-#include "console/number_format.hpp"
+#include "console/output/cp437.hpp"
+#include "talvenik/number_format.hpp"
 
 namespace talvenik {
 

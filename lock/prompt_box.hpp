@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/terminal.hpp"
+#include "talvenik/terminal.hpp"
 
 namespace talvenik {
 

@@ -5,16 +5,16 @@
 #include <optional>
 #include <string>
 
-#include "console/clock.hpp"
+#include "console/output/clock.hpp"
 #include "console/lock/lock_signals.hpp"
 #include "console/lock/lock_terminal.hpp"
 #include "console/lock/lock_user.hpp"
 #include "console/lock/pam_check.hpp"
 #include "console/lock/picture_child.hpp"
 #include "console/lock/secret_memory.hpp"
-#include "console/output_filters.hpp"
-#include "console/sys.hpp"
-#include "console/window_size.hpp"
+#include "console/output/output_filters.hpp"
+#include "console/output/sys.hpp"
+#include "console/output/window_size.hpp"
 #include "lock/backoff.hpp"
 #include "lock/failed_attempts.hpp"
 #include "lock/line_editor.hpp"

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "console/parse_int.hpp"
+#include "console/output/parse_int.hpp"
 #include "talvenik/version.hpp"
 
 namespace talvenik {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/terminal.hpp"
-#include "savers/programs.hpp"
+#include "savers/engine/programs.hpp"
+#include "talvenik/terminal.hpp"
 
 namespace talvenik {
 

@@ -5,14 +5,14 @@
 #include <cstring>
 #include <string>
 
-#include "console/clean_exit.hpp"
-#include "console/clock.hpp"
-#include "console/output.hpp"
-#include "console/output_filters.hpp"
-#include "console/sys.hpp"
-#include "console/terminal_modes.hpp"
-#include "console/window_size.hpp"
+#include "console/output/clean_exit.hpp"
+#include "console/output/clock.hpp"
+#include "console/output/output_filters.hpp"
+#include "console/output/sys.hpp"
+#include "console/output/terminal_modes.hpp"
+#include "console/output/window_size.hpp"
 #include "savers/seed_prompt.hpp"
+#include "talvenik/output.hpp"
 
 namespace talvenik {
 

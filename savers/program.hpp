@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "savers/bounce.hpp"
-#include "savers/engine.hpp"
+#include "savers/engine/bounce.hpp"
+#include "savers/engine/engine.hpp"
+#include "savers/engine/programs.hpp"
 #include "savers/options.hpp"
-#include "savers/programs.hpp"
 
 namespace talvenik {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "console/keyboard.hpp"
-#include "console/output.hpp"
-#include "console/parse_int.hpp"
-#include "console/sys.hpp"
-#include "console/terminal.hpp"
+#include "console/output/keyboard.hpp"
+#include "console/output/parse_int.hpp"
+#include "console/output/sys.hpp"
+#include "talvenik/output.hpp"
+#include "talvenik/terminal.hpp"
 
 namespace talvenik {
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "savers/random.hpp"
+#include "savers/engine/random.hpp"
 
 namespace talvenik {
 

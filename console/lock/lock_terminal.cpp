@@ -5,7 +5,7 @@
 #include <unistd.h>
 #include <cerrno>
 
-#include "console/sys.hpp"
+#include "console/output/sys.hpp"
 
 namespace talvenik {
 

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "console/clock.hpp"
+#include "console/output/clock.hpp"
 #include "console/lock/lock_signals.hpp"
 
 namespace talvenik {

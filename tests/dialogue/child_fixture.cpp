@@ -1,8 +1,8 @@
 // The child-process half of the fixture, apart so that tests which never
 // start a child do not need it.
-#include "console/output.hpp"
-#include "console/terminal.hpp"
 #include "dialogue_fixture.hpp"
+#include "talvenik/output.hpp"
+#include "talvenik/terminal.hpp"
 
 namespace talvenik::test {
 

@@ -1,19 +1,19 @@
-#include "dialogue/clock_seed.hpp"
+#include "talvenik/clock_seed.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
 #include <string>
 
-#include "console/clock.hpp"
-#include "console/fixed_text.hpp"
-#include "console/output.hpp"
-#include "console/terminal.hpp"
-#include "console/units.hpp"
-#include "services/services_fixture.hpp"
+#include "console/output/clock.hpp"
+#include "console/services/services_fixture.hpp"
 #include "support/captured_console.hpp"
 #include "support/child_options.hpp"
 #include "support/child_run.hpp"
+#include "talvenik/fixed_text.hpp"
+#include "talvenik/output.hpp"
+#include "talvenik/terminal.hpp"
+#include "talvenik/units.hpp"
 
 namespace talvenik {
 namespace {

@@ -1,4 +1,4 @@
-#include "dialogue/color_scheme.hpp"
+#include "talvenik/color_scheme.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <set>
 #include <string>
 
-#include "dialogue/screen_state.hpp"
 #include "dialogue_fixture.hpp"
 #include "support/captured_console.hpp"
 #include "support/child_options.hpp"
+#include "talvenik/screen_state.hpp"
 
 namespace talvenik {
 namespace {

@@ -1,13 +1,13 @@
-#include "dialogue/heading.hpp"
+#include "talvenik/heading.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "dialogue/help.hpp"
-#include "dialogue/screen_state.hpp"
 #include "dialogue_fixture.hpp"
 #include "support/captured_console.hpp"
+#include "talvenik/help.hpp"
+#include "talvenik/screen_state.hpp"
 
 namespace talvenik {
 namespace {

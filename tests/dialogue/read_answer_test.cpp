@@ -1,4 +1,4 @@
-#include "dialogue/read_answer.hpp"
+#include "talvenik/read_answer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "console/fixed_text.hpp"
-#include "console/output.hpp"
-#include "dialogue/color_menu.hpp"
-#include "dialogue/color_scheme.hpp"
-#include "dialogue/heading.hpp"
-#include "dialogue/help.hpp"
-#include "dialogue/screen_state.hpp"
 #include "dialogue_fixture.hpp"
 #include "support/captured_console.hpp"
 #include "support/child_options.hpp"
+#include "talvenik/color_menu.hpp"
+#include "talvenik/color_scheme.hpp"
+#include "talvenik/fixed_text.hpp"
+#include "talvenik/heading.hpp"
+#include "talvenik/help.hpp"
+#include "talvenik/output.hpp"
+#include "talvenik/screen_state.hpp"
 
 namespace talvenik {
 namespace {

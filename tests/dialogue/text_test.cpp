@@ -1,4 +1,4 @@
-#include "dialogue/text.hpp"
+#include "talvenik/text.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,19 +1,19 @@
-#include "dialogue/file_control.hpp"
+#include "talvenik/file_control.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "console/fixed_text.hpp"
-#include "console/output.hpp"
-#include "console/program_name.hpp"
-#include "console/terminal.hpp"
-#include "console/units.hpp"
-#include "services/services_fixture.hpp"
+#include "console/services/services_fixture.hpp"
 #include "support/captured_console.hpp"
 #include "support/child_run.hpp"
 #include "support/temp_files.hpp"
+#include "talvenik/fixed_text.hpp"
+#include "talvenik/output.hpp"
+#include "talvenik/program_name.hpp"
+#include "talvenik/terminal.hpp"
+#include "talvenik/units.hpp"
 
 namespace talvenik {
 namespace {

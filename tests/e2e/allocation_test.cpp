@@ -6,6 +6,7 @@
 #include <string>
 
 #include "saver_run.hpp"
+#include "support/need_tool.hpp"
 
 namespace talvenik::test {
 namespace {
@@ -35,7 +36,7 @@ TEST_P(Allocations, SameCountForFewAndManySteps) {
   GTEST_SKIP() << "valgrind cannot run a sanitizer build";
 #endif
   std::string valgrind = find_tool("valgrind");
-  if (valgrind.empty()) GTEST_SKIP() << "needs the package valgrind";
+  if (tool_missing(valgrind, "valgrind")) GTEST_SKIP() << "needs the package valgrind";
   const char* program = GetParam();
   long few = heap_allocs(valgrind, program, 10);
   long many = heap_allocs(valgrind, program, 20000);

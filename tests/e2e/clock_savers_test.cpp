@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "saver_run.hpp"
-#include "support/screen_model.hpp"
+#include "support/need_tool.hpp"
 #include "support/temp_files.hpp"
+#include "tools/screen_model/screen_model.hpp"
 
 namespace talvenik::test {
 namespace {
@@ -49,7 +50,7 @@ TEST(ClockSavers, FirstRecordThenTheFrameEdgesFirst) {
 // HHMMSS draws, and the clock's scratch file is gone afterwards.
 TEST(ClockSavers, TimeOfDayIsTheSeed) {
   std::string faketime = find_tool("faketime");
-  if (faketime.empty()) GTEST_SKIP() << "needs the package faketime";
+  if (tool_missing(faketime, "faketime")) GTEST_SKIP() << "needs the package faketime";
   struct Case {
     const char* time;
     int seed;

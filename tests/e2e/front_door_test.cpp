@@ -21,7 +21,7 @@
 #include "front_door.hpp"
 #include "support/child_setup.hpp"
 #include "support/pty_session.hpp"
-#include "support/screen_model.hpp"
+#include "tools/screen_model/screen_model.hpp"
 
 namespace talvenik::test {
 namespace {

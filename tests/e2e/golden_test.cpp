@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "saver_run.hpp"
+#include "support/need_tool.hpp"
 #include "support/temp_files.hpp"
 
 namespace talvenik::test {
@@ -91,7 +92,7 @@ TEST_P(Golden, First8KMatchTheRecording) {
   ChildResult run;
   if (rec.faked_time) {
     std::string faketime = find_tool("faketime");
-    if (faketime.empty()) GTEST_SKIP() << "needs the package faketime";
+    if (tool_missing(faketime, "faketime")) GTEST_SKIP() << "needs the package faketime";
     TempFolder scratch;  // the clock's TMPDIR
     run = run_saver_at(faketime, rec.faked_time, rec.program, rec.args, scratch.path(), options);
   } else {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "front_door.hpp"
+#include "support/need_tool.hpp"
 #include "support/pty_session.hpp"
 #include "support/temp_files.hpp"
 
@@ -19,7 +20,7 @@ class Idle : public FrontDoor {};
 // redraws the window, when a key comes.
 TEST_F(Idle, ScreensBlankerEndsOnAKeyAndTheWindowComesBack) {
   const std::string screen = find_tool("screen");
-  if (screen.empty()) GTEST_SKIP() << "needs the package screen";
+  if (tool_missing(screen, "screen")) GTEST_SKIP() << "needs the package screen";
   TempFolder folder;  // the session's socket, and its configuration
   const std::string marker = "marker text of the window";
   write_file(folder.file("screenrc"),
@@ -50,7 +51,7 @@ TEST_F(Idle, ScreensBlankerEndsOnAKeyAndTheWindowComesBack) {
 // terminal modes as they were.
 TEST_F(Idle, ZshsIdleTrapRunsItAndTheShellGoesOn) {
   const std::string zsh = find_tool("zsh");
-  if (zsh.empty()) GTEST_SKIP() << "needs the package zsh";
+  if (tool_missing(zsh, "zsh")) GTEST_SKIP() << "needs the package zsh";
   ChildOptions options = user_terminal(25, 80, {"HOME=/nonexistent", "PS1=zsh> "});
   options.echo = true;
   PtySession session({zsh, "-f", "-i"}, options);

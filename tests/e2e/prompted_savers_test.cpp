@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "saver_run.hpp"
-#include "support/screen_model.hpp"
+#include "tools/screen_model/screen_model.hpp"
 
 namespace talvenik::test {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "console/cp437.hpp"
+#include "console/output/cp437.hpp"
 
 namespace talvenik::test {
 

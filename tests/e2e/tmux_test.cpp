@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "front_door.hpp"
+#include "support/need_tool.hpp"
 #include "support/pty_session.hpp"
 #include "tmux_server.hpp"
 
@@ -51,7 +52,7 @@ bool shows_picture(const std::string& screen) {
 class InTmux : public FrontDoor {
  protected:
   void SetUp() override {
-    if (find_tool("tmux").empty()) GTEST_SKIP() << "needs the package tmux";
+    if (tool_missing(find_tool("tmux"), "tmux")) GTEST_SKIP() << "needs the package tmux";
     FrontDoor::SetUp();
   }
 

@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Installs the library into a temporary prefix, static (the build given) and
 # shared (built here from the same source), and builds a small program
-# against each through the CMake package and through pkg-config.
+# against each through the CMake package and through pkg-config, with
+# today's include lines and with those of 1.0. Builds use at most 4 jobs, as
+# the test declares to ctest (PROCESSORS).
 #   consumer_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
+# shellcheck source=tests/support/need_tool.sh
+. "$(dirname "$0")/../support/need_tool.sh"
 build=$1 source=$2
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-command -v pkg-config >/dev/null || { echo "pkg-config not found (Debian: pkgconf)"; exit 77; }
+need_tool pkg-config pkgconf
 expected=$(printf 'data.txt\r\n' | od -An -c | tr -s ' ')
 status=0
 
@@ -25,8 +29,9 @@ check_runs() {  # label, program
 consume() {  # label, prefix
   local label=$1 prefix=$2
   cmake -S "$here/consumer" -B "$work/$label-cmake" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
-  cmake --build "$work/$label-cmake" >/dev/null
+  cmake --build "$work/$label-cmake" --parallel 4 >/dev/null
   check_runs "$label, CMake package" "$work/$label-cmake/consumer"
+  check_runs "$label, CMake package, 1.0 includes" "$work/$label-cmake/consumer_1_0"
 
   local pc
   pc=$(dirname "$(find "$prefix" -name talvenik-dialogue.pc)")
@@ -34,22 +39,28 @@ consume() {  # label, prefix
   c++ -std=c++20 -o "$work/$label-pkg-config" "$here/consumer/main.cpp" \
     $(PKG_CONFIG_PATH=$pc pkg-config --cflags --libs talvenik-dialogue)
   LD_LIBRARY_PATH=$prefix/lib check_runs "$label, pkg-config" "$work/$label-pkg-config"
+  # shellcheck disable=SC2046
+  c++ -std=c++20 -DTALVENIK_1_0_INCLUDES -o "$work/$label-pkg-config-1.0" "$here/consumer/main.cpp" \
+    $(PKG_CONFIG_PATH=$pc pkg-config --cflags --libs talvenik-dialogue)
+  LD_LIBRARY_PATH=$prefix/lib check_runs "$label, pkg-config, 1.0 includes" "$work/$label-pkg-config-1.0"
 }
 
 cmake --install "$build" --prefix "$work/static" >/dev/null
-# Only the public headers are installed.
-for internal in console/sys.hpp console/read_some.hpp console/services_state.hpp \
-  dialogue/exit_response.hpp; do
-  if [ -e "$work/static/include/talvenik/$internal" ]; then
+# Only the public headers are installed, and the folder of the 1.0 forwarders
+# puts no bare header name on a consumer's include path.
+for internal in sys.hpp read_some.hpp services_state.hpp exit_response.hpp; do
+  if [ -n "$(find "$work/static/include" -name "$internal")" ]; then
     echo "installed an internal header: $internal"
     exit 1
   fi
 done
+compat=$(cd "$work/static/include/talvenik/compat" && echo *)
+[ "$compat" = "console dialogue" ] || { echo "include/talvenik/compat holds $compat"; exit 1; }
 consume static "$work/static"
 
 cmake -S "$source" -B "$work/shared-build" -G Ninja -DBUILD_SHARED_LIBS=ON \
   -DTALVENIK_TESTS=OFF -DTALVENIK_BENCH=OFF >/dev/null
-cmake --build "$work/shared-build" >/dev/null
+cmake --build "$work/shared-build" --parallel 4 >/dev/null
 cmake --install "$work/shared-build" --prefix "$work/shared" >/dev/null
 library=$work/shared/lib/libtalvenik-dialogue.so.1
 [ -f "$library" ] || { echo "no $library"; exit 1; }
@@ -62,11 +73,12 @@ if grep -q 'talvenik::host_path' <<<"$exported"; then
   status=1
 fi
 consume shared "$work/shared"
-for consumer in "$work/shared-cmake/consumer" "$work/shared-pkg-config"; do
+for consumer in "$work/shared-cmake/consumer" "$work/shared-cmake/consumer_1_0" \
+  "$work/shared-pkg-config" "$work/shared-pkg-config-1.0"; do
   loaded=$(LD_LIBRARY_PATH=$work/shared/lib ldd "$consumer")
   grep -q "libtalvenik-dialogue.so.1 => $work/shared" <<<"$loaded" ||
     { echo "$consumer does not load the shared library"; status=1; }
 done
 
-[ $status = 0 ] && echo "the installed library builds and runs: static and shared, CMake and pkg-config"
+[ $status = 0 ] && echo "the installed library builds and runs: static and shared, CMake and pkg-config, today's and 1.0's include lines"
 exit $status

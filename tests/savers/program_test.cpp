@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.hpp"
-#include "console/sys.hpp"
-#include "draws.hpp"
+#include "console/output/cp437.hpp"
+#include "console/output/sys.hpp"
+#include "savers/engine/draws.hpp"
 #include "support/captured_console.hpp"
 #include "support/child_run.hpp"
 

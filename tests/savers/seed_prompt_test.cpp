@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "console/sys.hpp"
-#include "console/terminal.hpp"
+#include "console/output/sys.hpp"
 #include "support/captured_console.hpp"
 #include "support/child_run.hpp"
-#include "support/screen_model.hpp"
+#include "talvenik/terminal.hpp"
+#include "tools/screen_model/screen_model.hpp"
 
 namespace talvenik {
 namespace {

@@ -5,16 +5,18 @@
 # lintian, where installed, must report no error.
 #   deb_test.sh SOURCE_DIR
 set -euo pipefail
+# shellcheck source=tests/support/need_tool.sh
+. "$(dirname "$0")/../support/need_tool.sh"
 source_dir=$1
-for tool in dpkg-deb dpkg-shlibdeps; do
-  command -v $tool >/dev/null || { echo "$tool not found (Debian: dpkg-dev)"; exit 77; }
-done
-command -v man >/dev/null || { echo "man not found (Debian: man-db)"; exit 77; }
-command -v pkg-config >/dev/null || { echo "pkg-config not found (Debian: pkgconf)"; exit 77; }
+need_tool dpkg-deb dpkg-dev
+need_tool dpkg-shlibdeps dpkg-dev
+need_tool man man-db
+need_tool pkg-config pkgconf
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 (cd "$source_dir" && cmake --preset package -B "$work/build" >/dev/null)
-cmake --build "$work/build" >/dev/null
+# At most 4 jobs, as the test declares to ctest (PROCESSORS).
+cmake --build "$work/build" --parallel 4 >/dev/null
 (cd "$work/build" && cpack -B "$work/out" >/dev/null)
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$work/build/CMakeCache.txt")
@@ -37,7 +39,8 @@ for path in /usr/games/saver1 /usr/games/fillwalk /usr/share/man/man6/saver1.6.g
   /usr/share/fish/vendor_completions.d/saver1.fish /usr/share/doc/talvenik/copyright; do
   grep -qx "$path" <<<"$programs_contents" || fail "talvenik lacks $path"
 done
-for pattern in '/usr/include/talvenik/dialogue/dialogue.hpp' '/usr/lib/.*/libtalvenik_dialogue.a' \
+for pattern in '/usr/include/talvenik/dialogue.hpp' \
+  '/usr/include/talvenik/compat/dialogue/dialogue.hpp' '/usr/lib/.*/libtalvenik_dialogue.a' \
   '/usr/lib/.*/cmake/talvenik/talvenikConfig.cmake' '/usr/lib/.*/pkgconfig/talvenik-dialogue.pc' \
   '/usr/share/man/man3/talvenik-dialogue.3.gz' '/usr/share/doc/talvenik-dev/copyright'; do
   grep -qx "$pattern" <<<"$dev_contents" || fail "talvenik-dev lacks $pattern"
@@ -64,6 +67,8 @@ c++ -std=c++20 -o "$work/consumer" "$source_dir/tests/package/consumer/main.cpp"
 if command -v lintian >/dev/null; then
   report=$(lintian --fail-on error "$programs" "$dev" 2>&1) || fail "lintian reports errors:"
   grep -v 'running with root privileges' <<<"$report" || true
+elif [ -n "${CI:-}" ]; then
+  fail "lintian not found (Debian: lintian), and CI is set: failing instead of skipping its check"
 else
   echo "lintian not found (Debian: lintian): the packages are not checked by it"
 fi

@@ -3,8 +3,10 @@
 # every option the program's --help lists.
 #   man_page_test.sh PAGE [PROGRAM]
 set -euo pipefail
+# shellcheck source=tests/support/need_tool.sh
+. "$(dirname "$0")/../support/need_tool.sh"
 page=$1 program=${2:-}
-command -v groff >/dev/null || { echo "groff not found (Debian: groff)"; exit 77; }
+need_tool groff groff-base
 warnings=$(groff -man -ww -z "$page" 2>&1)
 if [ -n "$warnings" ]; then
   echo "$page renders with warnings:"

@@ -3,14 +3,17 @@
 # option, zsh reads the function and finds it for every program.
 #   other_shells_test.sh COMPLETIONS_DIR
 set -euo pipefail
+# shellcheck source=tests/support/need_tool.sh
+. "$(dirname "$0")/../support/need_tool.sh"
 dir=$1
-ran=0
+missing=
 if command -v fish >/dev/null; then
   got=$(fish --no-config -c "source '$dir/fish/saver1.fish'; complete -C 'saver1 --r'" | cut -f1)
   [ "$got" = --rate ] || { echo "fish offers '$got' for 'saver1 --r', expected --rate"; exit 1; }
   got=$(fish --no-config -c "source '$dir/fish/talvenik.fish'; complete -C 'talvenik shade'" | cut -f1)
   [ "$got" = shadewalk ] || { echo "fish offers '$got' for 'talvenik shade', expected shadewalk"; exit 1; }
-  ran=1
+else
+  missing=fish
 fi
 if command -v zsh >/dev/null; then
   zsh -n "$dir/zsh/_talvenik"
@@ -18,6 +21,8 @@ if command -v zsh >/dev/null; then
   [ "$got" = _talvenik ] || { echo "zsh completes fillwalk with '$got', expected _talvenik"; exit 1; }
   got=$(zsh -fc "fpath=('$dir/zsh' \$fpath); autoload -U compinit; compinit -D; print \${_comps[talvenik]}")
   [ "$got" = _talvenik ] || { echo "zsh completes talvenik with '$got', expected _talvenik"; exit 1; }
-  ran=1
+else
+  missing="${missing:+$missing, }zsh"
 fi
-[ $ran = 1 ] || { echo "neither fish nor zsh found (Debian: fish, zsh)"; exit 77; }
+# Each shell that is there was checked; name the ones that are not.
+[ -z "$missing" ] || missing_tool "$missing" "$missing"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/output.hpp"
+#include "talvenik/output.hpp"
 
 namespace talvenik::test {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "cast.hpp"
-#include "console/parse_int.hpp"
+#include "console/output/parse_int.hpp"
 
 int main(int argc, char** argv) {
   std::optional<std::int64_t> rate;

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "console/cp437.hpp"
+#include "console/output/cp437.hpp"
 
 namespace talvenik::pictures {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "support/screen_model.hpp"
+#include "tools/screen_model/screen_model.hpp"
 
 namespace talvenik::pictures {
 

@@ -6,8 +6,8 @@
 
 #include "dialogue/data_files/data_files.hpp"
 #include "support/child_run.hpp"
-#include "support/screen_model.hpp"
 #include "support/temp_files.hpp"
+#include "tools/screen_model/screen_model.hpp"
 
 namespace talvenik {
 namespace {

@@ -1,17 +1,17 @@
-#include "dialogue/choose_format.hpp"
+#include "talvenik/choose_format.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "console/fixed_text.hpp"
-#include "console/output.hpp"
-#include "console/terminal.hpp"
-#include "console/units.hpp"
 #include "dialogue/data_files/data_files.hpp"
 #include "support/child_options.hpp"
 #include "support/child_run.hpp"
+#include "talvenik/fixed_text.hpp"
+#include "talvenik/output.hpp"
+#include "talvenik/terminal.hpp"
+#include "talvenik/units.hpp"
 
 namespace talvenik {
 namespace {

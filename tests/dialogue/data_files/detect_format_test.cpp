@@ -1,18 +1,18 @@
-#include "dialogue/detect_format.hpp"
+#include "talvenik/detect_format.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "console/fixed_text.hpp"
-#include "console/output.hpp"
-#include "console/terminal.hpp"
-#include "console/units.hpp"
 #include "dialogue/data_files/data_files.hpp"
 #include "support/captured_console.hpp"
 #include "support/child_run.hpp"
 #include "support/temp_files.hpp"
+#include "talvenik/fixed_text.hpp"
+#include "talvenik/output.hpp"
+#include "talvenik/terminal.hpp"
+#include "talvenik/units.hpp"
 
 namespace talvenik {
 namespace {

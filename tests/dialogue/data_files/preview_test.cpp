@@ -1,4 +1,4 @@
-#include "dialogue/preview.hpp"
+#include "talvenik/preview.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "console/fixed_text.hpp"
-#include "console/output.hpp"
-#include "console/terminal.hpp"
-#include "console/units.hpp"
 #include "dialogue/data_files/data_files.hpp"
 #include "support/captured_console.hpp"
 #include "support/child_run.hpp"
-#include "support/screen_model.hpp"
+#include "talvenik/fixed_text.hpp"
+#include "talvenik/output.hpp"
+#include "talvenik/terminal.hpp"
+#include "talvenik/units.hpp"
+#include "tools/screen_model/screen_model.hpp"
 
 namespace talvenik {
 namespace {

@@ -1,8 +1,16 @@
 // Packs a file name as the file routine does and prints it through the console.
+// Built twice: with the include lines of today, and with those of 1.0
+// (TALVENIK_1_0_INCLUDES), which reach the same headers through forwarders.
 #include <string>
 
+#ifdef TALVENIK_1_0_INCLUDES
+#include "console/units.hpp"
 #include "dialogue/dialogue.hpp"
 #include "talvenik/version.hpp"
+#else
+#include <talvenik/dialogue.hpp>
+#include <talvenik/version.hpp>
+#endif
 
 static_assert(!talvenik::talvenik_version.empty());
 

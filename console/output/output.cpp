@@ -1,0 +1,155 @@
+#include "talvenik/output.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "console/output/clean_exit.hpp"
+#include "talvenik/terminal.hpp"
+
+namespace talvenik {
+
+namespace {
+
+// Bytes a record's first character puts in front of the rest of it.
+struct CarriageControl {
+  char first;
+  std::string_view no_line_pending;
+  std::string_view line_pending;
+};
+
+constexpr CarriageControl carriage_controls[] = {
+    {carriage::overprint, "\r", "\r"},
+    {carriage::new_page, "\r\n\f\b \r", "\r\n\f\b \r"},
+    {carriage::skip_line, "\r\n", "\r\n\r\n"},
+};
+
+// A blank, any other character, and an empty record.
+constexpr CarriageControl new_line = {carriage::new_line, "", "\r\n"};
+
+const CarriageControl& carriage_control(std::string_view record) {
+  if (record.empty()) return new_line;
+  for (const CarriageControl& control : carriage_controls)
+    if (control.first == record.front()) return control;
+  return new_line;
+}
+
+}  // namespace
+
+std::string make_record(char control, std::string_view text) {
+  std::string record(1, control);
+  record += text;
+  return record;
+}
+
+Console::Console(ByteSink& sink, bool shared_state) : sink_(sink), shared_(shared_state) {}
+
+void Console::write(std::span<const std::string_view> records, Stay stay) {
+  for (std::string_view record : records) append_record(record);
+  if (stay == Stay::open) state_.continuation = true;
+  if (!batching_) flush();
+}
+
+void Console::append_record(std::string_view record) {
+  if (state_.continuation) {
+    append(record);
+  } else {
+    const CarriageControl& control = carriage_control(record);
+    append(state_.pending_line ? control.line_pending : control.no_line_pending);
+    if (!record.empty()) append(record.substr(1));
+  }
+  state_.continuation = false;
+  state_.pending_line = true;
+}
+
+void Console::before_read() {
+  // With input or output redirected the read has a state of its own.
+  if (!shared_) return;
+  if (state_.pending_line && !state_.continuation) {
+    append("\r\n");
+    flush();
+  }
+  state_.continuation = false;
+}
+
+void Console::close() {
+  if (!state_.pending_line) return;
+  append("\r\n");
+  flush();
+  state_.pending_line = false;
+}
+
+void Console::write_direct(std::string_view bytes) {
+  append(bytes);
+  flush();
+}
+
+void Console::append(std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (used_ == buffer_.size()) flush();
+    std::size_t size = std::min(bytes.size(), buffer_.size() - used_);
+    std::memcpy(buffer_.data() + used_, bytes.data(), size);
+    used_ += size;
+    bytes.remove_prefix(size);
+  }
+}
+
+void Console::flush() {
+  if (used_ == 0) return;
+  std::size_t size = used_;
+  used_ = 0;
+  sink_.put({buffer_.data(), size});
+}
+
+namespace {
+
+struct TerminalSink final : ByteSink {
+  void put(std::string_view bytes) override { terminal_write(bytes); }
+};
+
+// The program's console and the one the console_* functions write to: set
+// up at program start (or first use) and kept until the program ends. Tests
+// point `current` at a console of their own with console_use.
+struct ProgramConsole {
+  TerminalSink sink;
+  std::optional<Console> own;
+  Console* current = nullptr;
+};
+
+ProgramConsole program;
+
+}  // namespace
+
+void console_init() {
+  program.own.emplace(program.sink, terminal_shared_state());
+  program.current = &*program.own;
+}
+
+Console& console() {
+  if (!program.current) console_init();
+  return *program.current;
+}
+
+void console_use(Console& other) {
+  program.current = &other;
+}
+
+void console_before_read() {
+  console().before_read();
+  finish_if_signalled();
+}
+
+void console_close() {
+  console().close();
+  finish_if_signalled();
+}
+
+void console_batch(bool batching) {
+  console().set_batching(batching);
+}
+
+void console_flush() {
+  console().flush();
+}
+
+}  // namespace talvenik

@@ -1,0 +1,156 @@
+#include "console/output/sys.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <time.h>
+#include <unistd.h>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+namespace talvenik {
+
+WriteCall write_call = ::write;
+
+volatile std::sig_atomic_t arrived_signal = 0;
+
+bool write_rest(int fd, std::string_view bytes, ssize_t written) {
+  for (;;) {
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    } else if (written == 0) {  // would loop forever
+      errno = EIO;
+      return false;
+    } else if (errno == EAGAIN) {
+      wait_until_ready(fd, POLLOUT);
+    } else if (errno != EINTR) {
+      return false;
+    }
+    if (bytes.empty()) return true;
+    // The signal cut a write to a slow or stopped terminal short.
+    if (arrived_signal) return write_soon(fd, bytes);
+    written = write_call(fd, bytes.data(), bytes.size());
+  }
+}
+
+void wait_until_ready(int fd, short events) {
+  pollfd ready{fd, events, 0};
+  poll(&ready, 1, -1);
+}
+
+namespace {
+
+constexpr time_t soon_seconds = 1;
+
+int ms_until(const timespec& deadline) {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int>((deadline.tv_sec - now.tv_sec) * 1000 +
+                          (deadline.tv_nsec - now.tv_nsec) / 1000000);
+}
+
+// Once a terminal has let the whole time pass, the rest of the way out
+// does not wait for it again.
+volatile std::sig_atomic_t terminal_stalled = 0;
+
+}  // namespace
+
+bool write_soon(int fd, std::string_view bytes) {
+  // The flag belongs to the open file, which other programs may share: it
+  // is put back at once.
+  const int flags = fcntl(fd, F_GETFL);
+  const bool made_nonblocking =
+      flags >= 0 && !(flags & O_NONBLOCK) && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+  timespec deadline{};
+  clock_gettime(CLOCK_MONOTONIC, &deadline);
+  deadline.tv_sec += soon_seconds;
+  while (!bytes.empty()) {
+    const ssize_t written = write_call(fd, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+      continue;
+    }
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && errno == EAGAIN && !terminal_stalled) {
+      if (const int left = ms_until(deadline); left > 0) {
+        pollfd out{fd, POLLOUT, 0};
+        poll(&out, 1, left);
+        continue;
+      }
+      terminal_stalled = 1;
+    }
+    break;
+  }
+  if (made_nonblocking) fcntl(fd, F_SETFL, flags);
+  return bytes.empty();
+}
+
+void set_write_call(WriteCall call) {
+  write_call = call ? call : ::write;
+}
+
+namespace {
+
+// Few steps ever: the terminal modes and --clean-exit.
+struct WayOut {
+  std::array<void (*)(), 4> steps{};
+  std::size_t count = 0;
+  volatile std::sig_atomic_t taken = 0;
+};
+WayOut way_out;
+
+void take_the_way_out_at_exit() {
+  take_the_way_out();
+}
+
+}  // namespace
+
+void add_way_out(void (*step)()) {
+  if (way_out.count == way_out.steps.size()) return;
+  if (way_out.count == 0) std::atexit(take_the_way_out_at_exit);
+  way_out.steps[way_out.count++] = step;
+}
+
+void take_the_way_out() {
+  if (way_out.taken) return;
+  way_out.taken = 1;
+  for (std::size_t i = way_out.count; i > 0; --i) way_out.steps[i - 1]();
+}
+
+void raise_by_default(int signal_number) {
+  struct sigaction default_action {
+  }, before{};
+  default_action.sa_handler = SIG_DFL;
+  sigemptyset(&default_action.sa_mask);
+  sigaction(signal_number, &default_action, &before);
+  sigset_t just_this, mask_before;
+  sigemptyset(&just_this);
+  sigaddset(&just_this, signal_number);
+  sigprocmask(SIG_UNBLOCK, &just_this, &mask_before);  // from inside its own handler too
+  raise(signal_number);
+  sigprocmask(SIG_SETMASK, &mask_before, nullptr);
+  sigaction(signal_number, &before, nullptr);
+}
+
+void end_by_signal(int signal_number) {
+  take_the_way_out();
+  raise_by_default(signal_number);
+  _exit(128 + signal_number);  // not reached: the default action of these ends the program
+}
+
+void fatal(std::string_view what) {
+  // A write or read that fails as the terminal goes away (SIGHUP) ends the
+  // program by the signal, not by the failure.
+  if (const int signal_number = arrived_signal) end_by_signal(signal_number);
+  take_the_way_out();
+  std::string line(program_name());
+  line += ": ";
+  line += what;
+  line += '\n';
+  write_all(STDERR_FILENO, line);
+  std::exit(1);
+}
+
+}  // namespace talvenik

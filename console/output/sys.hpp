@@ -1,0 +1,71 @@
+// The one wrapper around write: EINTR and short writes are retried here and
+// nowhere else, and a test can replace the write call to fake a failing
+// terminal. Not installed: programs reach it through the console.
+#pragma once
+
+#include <sys/types.h>
+#include <csignal>
+#include <cstddef>
+#include <string_view>
+
+#include "talvenik/program_name.hpp"
+
+namespace talvenik {
+
+using WriteCall = ssize_t (*)(int fd, const void* data, std::size_t size);
+
+extern WriteCall write_call;  // ::write, or a test's fake
+
+// A signal that is to end the program once the current write is out
+// (--clean-exit records it here); 0 until one arrives.
+extern volatile std::sig_atomic_t arrived_signal;
+
+// After a first write that was not whole: EINTR, EAGAIN and partial writes
+// are retried here.
+bool write_rest(int fd, std::string_view bytes, ssize_t written);
+
+// Waits until the descriptor is ready for `events` (POLLIN, POLLOUT): for
+// one that another program sharing it left non-blocking, where a read or
+// write fails with EAGAIN instead of waiting. A signal ends the wait early.
+void wait_until_ready(int fd, short events);
+
+// Writes what the descriptor takes within about a second, never waiting
+// longer, for bytes on the way out to a terminal that may have stopped
+// reading. Safe in a signal handler. False when not every byte went.
+bool write_soon(int fd, std::string_view bytes);
+
+// Writes every byte, retrying EINTR, EAGAIN and partial writes. Returns false on a
+// hard error, with errno set. Once a signal has arrived that ends the
+// program, what is left only gets the bounded try of write_soon.
+inline bool write_all(int fd, std::string_view bytes) {
+  if (bytes.empty()) return true;
+  if (arrived_signal) return write_soon(fd, bytes);
+  ssize_t written = write_call(fd, bytes.data(), bytes.size());
+  return written == static_cast<ssize_t>(bytes.size()) || write_rest(fd, bytes, written);
+}
+
+// For tests: the call write_all uses (nullptr restores ::write).
+void set_write_call(WriteCall call);
+
+// The way out: what puts the terminal back as the program ends, whichever
+// way it ends (exit, a fatal error, a signal). Each step must be safe in a
+// signal handler; they run once, the last added first, as atexit does: the
+// terminal modes, entered after --clean-exit is installed, are left before
+// its clean-up bytes are written.
+void add_way_out(void (*step)());
+void take_the_way_out();
+
+// The signal's default action at once, even from inside its own handler.
+// One that returns (a stop, after SIGCONT) finds the handler and the signal
+// mask as they were.
+void raise_by_default(int signal_number);
+
+// Takes the way out, then ends the program by the signal's default action.
+[[noreturn]] void end_by_signal(int signal_number);
+
+// One line "<program>: <what>" on stderr, then exit status 1. The way out
+// comes first, so the message is the last thing on the screen. Once a
+// signal has arrived that ends the program, the program ends by it instead.
+[[noreturn]] void fatal(std::string_view what);
+
+}  // namespace talvenik

@@ -1,0 +1,5 @@
+// Kept for 1.0 compatibility: programs written against 1.0 include
+// "dialogue/dialogue.hpp". New code includes <talvenik/dialogue.hpp>.
+#pragma once
+
+#include "talvenik/dialogue.hpp"

@@ -1,0 +1,84 @@
+// The random-walk engine of the savers: one walker over a grid that mirrors
+// the screen cell for cell, the per-program rules as data (SaverParams), and
+// the double-line frame.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <utility>
+
+#include "savers/engine/geometry.hpp"
+#include "savers/engine/random.hpp"
+#include "talvenik/number_format.hpp"
+#include "talvenik/output.hpp"
+
+namespace talvenik {
+
+enum class StartRule { uniform, centre };
+enum class StepRule { thirds, rounded };
+enum class UpdateRule { diffusion, cycle };
+enum class Frame { none, corners_first, edges_first };
+enum class LastCellMode { skip_draw, skip_step };
+
+struct SaverParams {
+  StartRule start_rule;
+  StepRule step_rule;
+  UpdateRule update_rule;
+  int max_value;
+  std::string_view glyphs;  // byte for value 1, 2, ... max_value
+  int colour_period;
+  Frame frame;
+  LastCellMode last_cell_mode;
+  int trail_length;
+};
+
+extern const SaverParams saver1_params;
+extern const SaverParams saver2_params;
+extern const SaverParams saver4_params;
+extern const SaverParams shadewalk_params;
+extern const SaverParams fillwalk_params;
+
+constexpr int max_trail_length = 2400;
+
+struct EngineState {
+  const SaverParams* params = nullptr;
+  Random* random = nullptr;
+  Geometry geometry;
+  // [row][col], 1-based; the largest grid, so that no size allocates.
+  std::array<std::array<std::uint8_t, max_cols + 1>, max_rows + 1> grid{};
+  int row = 0;
+  int col = 0;
+  int direction = 1;
+  int colour = 32;
+  int step_counter = 0;
+  std::array<std::pair<std::uint8_t, std::uint8_t>, max_trail_length + 1>
+      trail{};  // slots 1..trail_length
+  int trail_index = 0;
+};
+
+// Sets the state of a new run on a grid of `geometry` and draws the start
+// position (row, then column).
+void engine_start(EngineState& engine, const SaverParams& params, Random& random,
+                  Geometry geometry = {});
+// One step: move, new value, colour cycle, draw, store, trail.
+void engine_step(EngineState& engine);
+
+// The frame around the grid, without its last cell.
+void draw_frame(Frame frame, Geometry geometry = {});
+
+// One write with the stay marker: the cursor to (row, col), then the glyph.
+inline void draw_at(int row, int col, char glyph) {
+  Field<32> record = cursor_to(row, col);
+  record.bytes[record.size++] = glyph;
+  console_write({record.view()}, Stay::open);
+}
+
+// The rules on their own, for any draw R.
+std::pair<int, int> start_position(StartRule rule, double r_row, double r_col,
+                                   Geometry geometry = {});
+int step_of(StepRule rule, double r);
+// The value of the walker's cell under the update rule; may turn the direction.
+int new_value(EngineState& engine);
+
+}  // namespace talvenik

@@ -1,0 +1,113 @@
+#include "console/output/output_filters.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/output/cp437.hpp"
+#include "support/scoped_env.hpp"
+
+namespace talvenik {
+namespace {
+
+std::string strip(ColourStrip& filter, std::string_view in) {
+  std::string out(in.size() + ColourStrip::max_held, '\0');
+  out.resize(filter.filter(out.data(), in));
+  return out;
+}
+
+TEST(ColourStrip, DropsAttributeSequencesAndKeepsTheRest) {
+  const struct {
+    std::string_view in;
+    std::string_view out;
+  } cases[] = {
+      {"\x1b[0;1;32;40m\x1b[2J", "\x1b[2J"},
+      {"\x1b[03;07H\xdb", "\x1b[03;07H\xdb"},
+      {"\r\x1b[01;02H\x1b[43m|", "\r\x1b[01;02H|"},
+      {"\x1b[35m", ""},
+      {"\x1b[m", ""},
+      {"a\x1b"
+       "Mb",
+       "a\x1b"
+       "Mb"},                      // not a control sequence: kept
+      {"\x1b\x1b[31mx", "\x1bx"},  // a lone ESC, then a sequence
+      {"\x1b[?1049h\x1b[?25l", "\x1b[?1049h\x1b[?25l"},
+  };
+  for (const auto& c : cases) {
+    ColourStrip filter;
+    EXPECT_EQ(strip(filter, c.in), c.out) << testing::PrintToString(std::string(c.in));
+  }
+}
+
+// A console write may end inside a sequence when it fills the buffer.
+TEST(ColourStrip, ASequenceSplitBetweenWritesIsStillDropped) {
+  const std::string whole = "\x1b[0;7;1;33;40m\x1b[01;01H\xfa\x1b[42m/";
+  for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
+    ColourStrip filter;
+    std::string out = strip(filter, std::string_view(whole).substr(0, cut));
+    out += strip(filter, std::string_view(whole).substr(cut));
+    EXPECT_EQ(out, "\x1b[01;01H\xfa/") << "cut at " << cut;
+  }
+}
+
+TEST(ColourStrip, AnOverlongParameterRunIsPassedOn) {
+  ColourStrip filter;
+  std::string in = "\x1b[" + std::string(40, '1') + "m";
+  EXPECT_EQ(strip(filter, in), in);
+}
+
+TEST(OutputFilters, ColourFromTheEnvironment) {
+  const struct {
+    const char* no_color;
+    const char* term;
+    bool colour;
+  } cases[] = {
+      {nullptr, "xterm-256color", true}, {"", "xterm", true},      {"1", "xterm", false},
+      {nullptr, "dumb", false},          {nullptr, nullptr, true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(colour_wanted(c.no_color, c.term), c.colour)
+        << (c.no_color ? c.no_color : "(unset)") << " " << (c.term ? c.term : "(unset)");
+}
+
+// C.UTF-8 is built into the C library, so it is there on every machine.
+TEST(OutputFilters, TheLocalesCharacterSet) {
+  const struct {
+    const char* lc_all;
+    bool utf8;
+  } cases[] = {{"C.UTF-8", true}, {"C", false}, {"POSIX", false}};
+  for (const auto& c : cases) {
+    test::ScopedEnv lc_all("LC_ALL", c.lc_all);
+    EXPECT_EQ(locale_is_utf8(), c.utf8) << c.lc_all;
+  }
+}
+
+// Every glyph the six programs draw has a look-alike, and the text stays ASCII.
+TEST(OutputFilters, AsciiLookAlikes) {
+  const struct {
+    const char* what;
+    std::string_view cp437;
+    std::string_view ascii;
+  } cases[] = {
+      {"double pieces", "\xB9\xBA\xBB\xBC\xC8\xC9\xCA\xCB\xCC\xCD\xCE", "+|+++++++-+"},
+      {"single pieces", "\xB3\xC4\xDA\xBF\xC0\xD9\xC5", "|-+++++"},
+      {"shade ramp", "\xFA\xF9\xB0\xB1\xB2\xDB", "..:%##"},
+      {"spinner and text", "|/-\\ Screen saver 1", "|/-\\ Screen saver 1"},
+      {"cursor", "\x1b[25;80H\r\n", "\x1b[25;80H\r\n"},
+  };
+  for (const auto& c : cases) {
+    std::string out(c.cp437.size(), '\0');
+    EXPECT_EQ(put_ascii(out.data(), c.cp437), c.cp437.size());
+    EXPECT_EQ(out, c.ascii) << c.what;
+  }
+  for (int byte = 0x80; byte <= 0xFF; ++byte) {
+    char in = static_cast<char>(byte), out = 0;
+    put_ascii(&out, {&in, 1});
+    EXPECT_GE(out, ' ') << byte;
+    EXPECT_LT(static_cast<unsigned char>(out), 0x7F) << byte;
+  }
+}
+
+}  // namespace
+}  // namespace talvenik

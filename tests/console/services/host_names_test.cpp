@@ -1,0 +1,104 @@
+#include "console/services/host_names.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "console/services/services_fixture.hpp"
+#include "support/scoped_env.hpp"
+#include "support/temp_files.hpp"
+#include "talvenik/terminal.hpp"
+
+namespace talvenik {
+namespace {
+
+class HostNames : public ::testing::Test {
+ protected:
+  void TearDown() override { terminal_init(Encoding::utf8); }
+  test::ScopedEnv home_{"HOME", "/home/user"};
+  test::ScopedEnv xdg_{"XDG_CONFIG_HOME", "/cfg"};
+};
+
+TEST_F(HostNames, MapsDosNamesOntoThisPlatform) {
+  struct Case {
+    std::string_view name;
+    std::string_view path;
+  } cases[] = {
+      {"C:\\QRB.INI", "/cfg/talvenik/QRB.INI"},
+      {"c:\\data\\in.txt", "/cfg/talvenik/data/in.txt"},
+      {"C:QRB.INI", "/cfg/talvenik/QRB.INI"},
+      {"C:\\", "/cfg/talvenik/"},
+      {"A:\\X.DAT", ""},
+      {"d:x", ""},
+      {"QRB.INI", "QRB.INI"},
+      {"DATA\\IN.TXT", "DATA/IN.TXT"},
+      {"\\TMP\\X", "/TMP/X"},
+      {"/already/a/path", "/already/a/path"},
+      {"1:X", "1:X"},
+      {"\x82t\x82.txt", "\xc3\xa9t\xc3\xa9.txt"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(host_path(c.name), c.path) << c.name;
+}
+
+TEST_F(HostNames, KeepsCodePage437BytesWhenTheConsoleRunsInIt) {
+  terminal_init(Encoding::cp437);
+  EXPECT_EQ(host_path("\x82t\x82.txt"), "\x82t\x82.txt");
+  EXPECT_EQ(host_text("\xb0"), "\xb0");
+  EXPECT_EQ(text_from_host("\xc3\xa9"), "\xc3\xa9");
+}
+
+TEST_F(HostNames, TranslatesTextForTheHost) {
+  EXPECT_EQ(host_text("ab\xb0"), "ab\xe2\x96\x91");
+  EXPECT_EQ(text_from_host("\xc3\xa9t\xc3\xa9"), "\x82t\x82");
+}
+
+TEST_F(HostNames, FindsDriveCFromTheConfigurationFolders) {
+  struct Case {
+    const char* xdg;  // nullptr: unset
+    const char* home;
+    std::string_view folder;
+  } cases[] = {
+      {"/cfg", "/home/user", "/cfg/talvenik"},
+      {nullptr, "/home/user", "/home/user/.config/talvenik"},
+      {"", "/home/user", "/home/user/.config/talvenik"},
+      {"relative/cfg", "/home/user", "/home/user/.config/talvenik"},
+      {nullptr, nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    if (c.xdg)
+      setenv("XDG_CONFIG_HOME", c.xdg, 1);
+    else
+      unsetenv("XDG_CONFIG_HOME");
+    if (c.home)
+      setenv("HOME", c.home, 1);
+    else
+      unsetenv("HOME");
+    EXPECT_EQ(drive_c_folder(), c.folder) << (c.xdg ? c.xdg : "(unset)");
+    if (c.folder.empty()) {
+      EXPECT_EQ(host_path("C:\\QRB.INI"), "");
+    }
+  }
+}
+
+TEST_F(HostNames, CreatesTheMissingFoldersOfDriveCPrivate) {
+  test::ServicesFolder folder;
+  const std::filesystem::path base = folder.path() / "config";
+  ASSERT_FALSE(std::filesystem::exists(base));
+  ASSERT_TRUE(make_drive_c_folder());
+  for (const std::filesystem::path& made : {base, folder.drive_c()}) {
+    struct stat info {};
+    ASSERT_EQ(stat(made.c_str(), &info), 0) << made;
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << made;
+  }
+  EXPECT_TRUE(make_drive_c_folder());  // already there
+
+  // A regular file where a folder should be: drive C cannot be made.
+  test::write_file((folder.path() / "plain").string(), "x");
+  setenv("XDG_CONFIG_HOME", (folder.path() / "plain").c_str(), 1);
+  EXPECT_FALSE(make_drive_c_folder());
+}
+
+}  // namespace
+}  // namespace talvenik
