@@ -58,12 +58,12 @@ Options picture_options(const Options& options) {
 class Lock : public PamQuestions {
  public:
   Lock(const Options& options, PamCheck& pam, std::string title)
-      : picture_(picture_options(options)),
-        encoding_(options.encoding.value_or(locale_is_utf8() ? Encoding::utf8 : Encoding::ascii)),
+      : encoding_(options.encoding.value_or(locale_is_utf8() ? Encoding::utf8 : Encoding::ascii)),
         pam_(pam),
         editor_(secret_buffer()),
         locked_at_(time_of_day()) {
     box_.title = std::move(title);
+    picture_ = picture_options(options);
   }
 
   [[noreturn]] void run();
