@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <regex>
@@ -339,6 +340,146 @@ TEST_F(Lock, AHangUpEndsItWithStatusOne) {
   ChildResult result = session.finish(10);
   EXPECT_FALSE(result.timed_out);
   EXPECT_EQ(result.exit_code, 1);
+}
+
+// The lock among the processes under `ancestor`: the first talvenik, which
+// the picture's process is a child of; 0 when there is none.
+pid_t lock_under(pid_t ancestor) {
+  std::ifstream children("/proc/" + std::to_string(ancestor) + "/task/" + std::to_string(ancestor) +
+                         "/children");
+  for (pid_t child; children >> child;) {
+    std::ifstream cmdline("/proc/" + std::to_string(child) + "/cmdline");
+    std::string program;
+    std::getline(cmdline, program, '\0');
+    if (program == front_door()) return child;
+    if (pid_t found = lock_under(child)) return found;
+  }
+  return 0;
+}
+
+// The recipes' lock command: the lock, or when it ends without status 0,
+// `otherwise`; pam_wrapper preloaded into the lock alone.
+std::string lock_command(const PamService& pam, const std::string& otherwise) {
+  std::string command = "env";
+  for (const std::string& setting : pam.env()) command += " '" + setting + "'";
+  return command + " " + front_door() + " --lock shadewalk || " + otherwise;
+}
+
+// tmux runs its lock command in the client's terminal, after
+// lock-after-time idle seconds or at lock-client; when the lock fails, the
+// client detaches and the session stays behind, closed.
+TEST_F(Lock, TmuxsLockCommandOpensOnThePasswordAndElseDetaches) {
+  const std::string marker = "marker text of the session";
+  ChildResult started = tmux_.run({"new-session", "-d", "-s", "main", "-x", "80", "-y", "25",
+                                   "/bin/sh", "-c", "printf '" + marker + "\\n'; exec sleep 600"});
+  ASSERT_EQ(started.exit_code, 0) << started.err;
+  ASSERT_EQ(
+      tmux_.run({"set", "-g", "lock-command", lock_command(*pam_, "kill -HUP $PPID")}).exit_code,
+      0);
+  ASSERT_EQ(tmux_.run({"set", "-g", "lock-after-time", "1"}).exit_code, 0);
+  PtySession client(tmux_.command({"attach-session", "-t", "main"}), user_terminal(25, 80));
+  ASSERT_TRUE(client.read_until_text(marker, 10)) << "the client did not attach";
+
+  size_t idle_from = client.output().size();
+  ASSERT_TRUE(read_draws(client, idle_from, 200, 10)) << "not locked after a second's idling";
+  ASSERT_EQ(tmux_.run({"set", "-g", "lock-after-time", "0"}).exit_code, 0);
+  size_t typed_at = client.output().size();
+  client.type(password + "\r");
+  EXPECT_TRUE(client.read_until_text(marker, 10, typed_at)) << "the session was not redrawn";
+
+  std::string name = tmux_.run({"list-clients", "-F", "#{client_name}"}).out;
+  ASSERT_FALSE(name.empty());
+  name.erase(name.find('\n'));
+  size_t locked_at = client.output().size();
+  ASSERT_EQ(tmux_.run({"lock-client", "-t", name}).exit_code, 0);
+  ASSERT_TRUE(read_draws(client, locked_at, 200, 10)) << "lock-client showed no lock";
+  const pid_t lock = lock_under(client.pid());
+  ASSERT_NE(lock, 0);
+  ASSERT_EQ(kill(lock, SIGTERM), 0);
+  ChildResult detached = client.finish(10);
+  EXPECT_FALSE(detached.timed_out) << "the client stayed attached";
+  EXPECT_EQ(tmux_.run({"list-clients"}).out, "");
+  EXPECT_EQ(tmux_.run({"has-session", "-t", "main"}).exit_code, 0) << "the session is gone";
+}
+
+// GNU screen runs LOCKPRG with no arguments at lockscreen; the script
+// detaches the window when the lock fails.
+TEST_F(Lock, ScreensLockProgramOpensOnThePasswordAndElseDetaches) {
+  const std::string screen = find_tool("screen");
+  if (screen.empty()) return need("the package screen");
+  TempFolder folder;
+  const std::string marker = "marker text of the window";
+  write_file(folder.file("screenrc"), "startup_message off\n");
+  write_file(folder.file("screen-lock"),
+             "#!/bin/sh\n" + lock_command(*pam_, "kill -HUP $PPID") + "\n");
+  std::filesystem::permissions(folder.file("screen-lock"), std::filesystem::perms::owner_all);
+  const std::string name = "talvenik-lock-" + std::to_string(getpid());
+  std::vector<std::string> env = {"SCREENDIR=" + folder.file("sockets"), "SHELL=/bin/sh",
+                                  "LOCKPRG=" + folder.file("screen-lock")};
+  auto screen_command = [&](const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {find_tool("env"), "-u", "STY"};
+    argv.insert(argv.end(), env.begin(), env.end());
+    argv.push_back(screen);
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
+  };
+  struct Quit {
+    std::vector<std::string> argv;
+    ~Quit() { run_program(argv); }
+  } quit{screen_command({"-S", name, "-X", "quit"})};
+
+  // Under a shell, as a login starts it: a detach by SIGHUP is screen's
+  // power detach, which hangs up the attacher's parent too.
+  std::vector<std::string> argv = {"/bin/sh", "-c", "\"$@\"; exit $?", "sh"};
+  for (const std::string& arg :
+       screen_command({"-c", folder.file("screenrc"), "-S", name, "/bin/sh", "-c",
+                       "printf '" + marker + "\\n'; exec sleep 600"}))
+    argv.push_back(arg);
+  PtySession session(argv, user_terminal(25, 80));
+  ASSERT_TRUE(session.read_until_text(marker, 10)) << "screen did not start";
+  for (bool right : {true, false}) {
+    SCOPED_TRACE(right ? "the password" : "SIGTERM");
+    size_t locked_at = session.output().size();
+    ASSERT_EQ(run_program(screen_command({"-S", name, "-X", "lockscreen"})).exit_code, 0);
+    ASSERT_TRUE(read_draws(session, locked_at, 200, 10)) << "lockscreen showed no lock";
+    if (right) {
+      size_t typed_at = session.output().size();
+      session.type(password + "\r");
+      EXPECT_TRUE(session.read_until_text(marker, 10, typed_at)) << "the window was not redrawn";
+    } else {
+      const pid_t lock = lock_under(session.pid());
+      ASSERT_NE(lock, 0);
+      ASSERT_EQ(kill(lock, SIGTERM), 0);
+      EXPECT_FALSE(session.finish(10).timed_out) << "the window stayed attached";
+      EXPECT_TRUE(shows(run_program(screen_command({"-ls"})).out, "Detached"));
+    }
+  }
+}
+
+// zsh's idle trap runs the lock; when it fails the shell exits.
+TEST_F(Lock, ZshsIdleTrapOpensOnThePasswordAndElseTheShellExits) {
+  const std::string zsh = find_tool("zsh");
+  if (zsh.empty()) return need("the package zsh");
+  ChildOptions options = user_terminal(25, 80, {"HOME=/nonexistent", "PS1=zsh> "});
+  options.echo = true;
+  PtySession session({zsh, "-f", "-i"}, options);
+  ASSERT_TRUE(session.read_until_text("zsh> ", 10)) << "no prompt";
+  size_t from = session.output().size();
+  session.type("TMOUT=2; TRAPALRM() { " + lock_command(*pam_, "exit") + "; zle reset-prompt }\r");
+  ASSERT_TRUE(read_draws(session, from, 200, 10)) << "no lock after the prompt idled";
+  from = session.output().size();
+  session.type(password + "\r");
+  ASSERT_TRUE(session.read_until_text("zsh> ", 10, from)) << "no prompt after the lock";
+  from = session.output().size();
+  session.type("echo still $((6 * 7))\r");
+  EXPECT_TRUE(session.read_until_text("still 42", 5, from)) << "the shell did not go on";
+
+  from = session.output().size();
+  ASSERT_TRUE(read_draws(session, from, 200, 10)) << "no lock the second time";
+  const pid_t lock = lock_under(session.pid());
+  ASSERT_NE(lock, 0);
+  ASSERT_EQ(kill(lock, SIGTERM), 0);
+  EXPECT_FALSE(session.finish(10).timed_out) << "the shell went on";
 }
 
 // Each refusal comes before anything is locked, with status 2.
