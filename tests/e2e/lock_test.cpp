@@ -40,14 +40,22 @@ std::string user_name() {
 // user's password in pam_matrix's file.
 class PamService {
  public:
-  explicit PamService(const std::string& extra_auth = "") {
+  // `extra_auth`: modules before the password's; `second_factor`: a second
+  // question after it, whose answer is second_answer.
+  explicit PamService(const std::string& extra_auth = "", bool second_factor = false) {
     const std::string modules = TALVENIK_PAM_WRAPPER_MODULES;
     const std::string matrix = modules + "/pam_matrix.so passdb=" + folder_.file("passdb");
-    write_file(folder_.file("talvenik"),
-               extra_auth + "auth required " + matrix + "\naccount required " + matrix + "\n");
+    std::string auth = extra_auth + "auth required " + matrix + "\n";
+    if (second_factor)
+      auth += "auth required " + modules + "/pam_matrix.so passdb=" + folder_.file("second") +
+              " echo\n";
+    write_file(folder_.file("talvenik"), auth + "account required " + matrix + "\n");
     write_file(folder_.file("other"), "auth required pam_deny.so\n");
     write_file(folder_.file("passdb"), user_name() + ":" + password + ":talvenik\n");
+    write_file(folder_.file("second"),
+               user_name() + ":" + std::string(second_answer) + ":talvenik\n");
   }
+  static constexpr std::string_view second_answer = "424242";
   std::vector<std::string> env() const {
     return {"LD_PRELOAD=" + std::string(TALVENIK_PAM_WRAPPER_LIBRARY), "PAM_WRAPPER=1",
             "PAM_WRAPPER_SERVICE_DIR=" + folder_.path().string()};
@@ -329,6 +337,19 @@ TEST_F(Lock, PamsMessagesAreShown) {
     return shows(s, "Authentication generated an error") && shows(s, "Wrong password");
   })) << tmux_.capture();
   ASSERT_TRUE(wait_for(prompt_shown));
+}
+
+// A module that asks again (a second factor) gets a line of its own.
+TEST_F(Lock, PamsSecondQuestionGetsALineOfItsOwn) {
+  pam_ = std::make_unique<PamService>("", true);
+  ASSERT_NO_FATAL_FAILURE(start({"shadewalk"}));
+  type(password);
+  key("Enter");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(prompt_shown(tmux_.capture())) << tmux_.capture();
+  EXPECT_FALSE(shows(tmux_.capture(), "Wrong password"));
+  ASSERT_NO_FATAL_FAILURE(unlock(std::string(PamService::second_answer)));
+  expect_unlocked();
 }
 
 // The terminal gone: the lock ends with status 1.
