@@ -165,6 +165,12 @@ class Lock : public FrontDoor {
   bool wait_for(const std::function<bool(const std::string&)>& done, double seconds = 10) {
     return tmux_.wait_for(done, seconds);
   }
+  // Esc at the prompt: the picture again, still locked.
+  void back_to_the_picture() {
+    key("Escape");
+    EXPECT_TRUE(wait_for(locked_picture)) << tmux_.capture();
+    EXPECT_TRUE(still_locked());
+  }
   bool still_locked() {
     return kill(lock_, 0) == 0 && !shows(tmux_.capture(), "status ");
   }
@@ -253,8 +259,7 @@ TEST_F(Lock, ControlKeysOnThePictureAndAtThePromptAreJustKeys) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_TRUE(prompt_shown(tmux_.capture())) << tmux_.capture();
     EXPECT_TRUE(still_locked());
-    key("Escape");
-    EXPECT_TRUE(wait_for(locked_picture)) << tmux_.capture();
+    back_to_the_picture();
   }
   ASSERT_NO_FATAL_FAILURE(unlock());
   expect_unlocked();
@@ -310,8 +315,7 @@ TEST_F(Lock, APictureKilledWithTermOrKillLeavesItLocked) {
     EXPECT_TRUE(still_locked());
     key("a");
     EXPECT_TRUE(wait_for(prompt_shown)) << tmux_.capture();
-    key("Escape");
-    EXPECT_TRUE(wait_for(locked_picture)) << tmux_.capture();
+    back_to_the_picture();
   }
   ASSERT_NO_FATAL_FAILURE(unlock());
   expect_unlocked();
