@@ -29,12 +29,16 @@ set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SECTION games)
 # CPack puts a changed summary in front of every package's description; left
 # at its default, each description's first line is its package's summary.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${CPACK_PACKAGE_NAME} built using CMake")
+list(JOIN TALVENIK_SAVERS ", " savers)
 set(CPACK_COMPONENT_PROGRAMS_DESCRIPTION "terminal screen savers from a DOS design
-Six screen savers for the terminal: a walker wanders one random step at a
+Screen savers for the terminal: a walker wanders one random step at a
 time over the 80 x 25 screen, and every cell it lands on is redrawn with a
 code page 437 glyph (box pieces, shades, dots or a spinner) in a colour that
 steps through the ANSI colours. The programs write exactly the bytes of the
-original DOS design, translated to UTF-8.")
+original DOS design, translated to UTF-8.
+.
+The savers: ${savers}.
+${TALVENIK_FRONT_DOOR} runs any of them, fitted to the window.")
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME talvenik-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 set(CPACK_COMPONENT_DEV_DESCRIPTION "console dialogue library of the talvenik screen savers

@@ -7,7 +7,6 @@
 #include "talvenik/fixed_text.hpp"
 #include "talvenik/number_format.hpp"
 #include "talvenik/output.hpp"
-#include "talvenik/stop.hpp"
 #include "talvenik/units.hpp"
 
 namespace talvenik {
@@ -27,9 +26,7 @@ void rewind_unit(int unit) {
 }  // namespace
 
 bool read_data_line(int unit, std::span<char> line) {
-  const int status = unit_read_line(unit, line);
-  if (status > 0) runtime_error("cannot read the file on unit " + std::to_string(unit));
-  return status == 0;
+  return unit_read_line_or_stop_on_failure(unit, line) == 0;
 }
 
 int preview_file(int unit, int count) {

@@ -7,7 +7,8 @@
 // - what the screen gets holds no control byte but CR, LF and ESC, and each
 //   ESC starts "[", digits or ";", and one of "m", "J", "H";
 // - a first record "P" and nine digits gives exactly those digits, and "P"
-//   and nine NULs the no-colour setting;
+//   and nine NULs the no-colour setting; a first line longer than a record
+//   (12 characters) is not cut into one: the default colours stay;
 // - the file is only read: it keeps its bytes and nothing is saved beside it.
 #include <stdlib.h>
 #include <algorithm>
@@ -34,6 +35,8 @@ std::string config_folder() {
 std::string config_file() {
   return config_folder() + "/QRB.INI";
 }
+
+constexpr std::size_t record_length = 12;
 
 bool digit(char c) {
   return c >= '0' && c <= '9';
@@ -67,9 +70,29 @@ ColorString from_digits(char lead, std::string_view d) {
   return talvenik::make_color(lead, std::string_view(sgr, sizeof sgr));
 }
 
-void check_p_record(std::string_view file) {
-  if (file.size() < 10 || file[0] != 'P') return;
-  const std::string_view digits = file.substr(1, 9);
+// The first line without its line end (CR LF or LF; a CR that ends the file
+// counts as one).
+std::string_view first_line(std::string_view file) {
+  std::string_view line = file.substr(0, file.find('\n'));
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  return line;
+}
+
+// The three colour strings, to compare with the defaults.
+bool same_colors(const talvenik::ScreenState& a, const talvenik::ScreenState& b) {
+  return a.text_color == b.text_color && a.typing_color == b.typing_color &&
+         a.exit_color == b.exit_color;
+}
+
+void check_p_record(std::string_view file, const talvenik::ScreenState& defaults) {
+  const std::string_view line = first_line(file);
+  if (line.size() > record_length) {
+    require(same_colors(screen_state, defaults),
+            "a first line longer than a record is refused whole");
+    return;
+  }
+  if (line.size() < 10 || line[0] != 'P') return;
+  const std::string_view digits = line.substr(1, 9);
   if (std::all_of(digits.begin(), digits.end(), digit)) {
     require(screen_state.text_color == from_digits('+', digits.substr(0, 3)) &&
                 screen_state.typing_color == from_digits(' ', digits.substr(3, 3)) &&
@@ -109,6 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view file(reinterpret_cast<const char*>(data), size);
   talvenik::fuzz::write_file(config_file(), file);
   talvenik::set_default_colors();
+  const talvenik::ScreenState defaults = screen_state;
 
   std::string screen;
   {
@@ -123,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               well_formed(screen_state.exit_color, '+'),
           "the colour strings hold only ESC \"[\" digits \";\" \"m\"");
   require(only_plain_sequences(screen), "the screen gets plain colour sequences only");
-  check_p_record(file);
+  check_p_record(file, defaults);
   require(file_bytes(config_file()) == file, "the file keeps its bytes");
   require(holds_only(config_folder(), "QRB.INI"), "nothing is saved");
   return 0;

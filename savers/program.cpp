@@ -8,6 +8,7 @@
 #include "console/output/clean_exit.hpp"
 #include "console/output/clock.hpp"
 #include "console/output/output_filters.hpp"
+#include "console/output/standard_streams.hpp"
 #include "console/output/sys.hpp"
 #include "console/output/terminal_modes.hpp"
 #include "console/output/window_size.hpp"
@@ -71,9 +72,11 @@ void enter_keys_after_start(const Options& options) {
   enter_terminal_modes({.alternate_screen = options.alt_screen, .keys = true});
 }
 
+// A way out that could not be written leaves the terminal changed: no success.
 void close_console(const Options& options) {
   console_close();
-  if (options.alt_screen || options.any_key) leave_terminal_modes();
+  if ((options.alt_screen || options.any_key) && !leave_terminal_modes())
+    fatal(std::string("cannot write to standard output: ") + std::strerror(errno));
 }
 
 // Keys are waited for only where a key can come: on a terminal.
@@ -252,8 +255,9 @@ std::int64_t StepPacer::next_wake(std::int64_t now_ns) const {
 }
 
 int run_saver(int argc, char** argv, const SaverProgram& saver, ClockSeed clock) {
+  open_closed_standard_streams();
   set_program_name(argv[0]);
-  ParsedOptions parsed = parse_options(argc, argv);
+  ParsedOptions parsed = parse_options(argc, argv, takers_of(saver));
   if (parsed.action != OptionsAction::run)
     return report(parsed, saver.name, usage_text(program_name(), saver));
   const Options& options = parsed.options;
@@ -281,8 +285,9 @@ const SaverProgram& pick_saver(Random& random, const SaverProgram* not_this) {
 }  // namespace
 
 int run_front(int argc, char** argv, LockRun lock) {
+  open_closed_standard_streams();
   set_program_name(argv[0]);
-  ParsedOptions parsed = parse_options(argc, argv, Command::front);
+  ParsedOptions parsed = parse_options(argc, argv, front_door);
   if (parsed.action != OptionsAction::run)
     return report(parsed, "talvenik", front_usage_text(program_name()));
   if (parsed.options.lock) return lock(parsed.options);

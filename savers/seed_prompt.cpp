@@ -79,7 +79,9 @@ std::int32_t seed_prompt(Random& random, char title_number,
       break;
     }
     std::string line;
-    int status = keyboard_read_line(line);
+    // A stop takes the alternate screen away: after it, the prompt again.
+    int status = keyboard_read_line(line, AfterStop::redraw);
+    if (status == keyboard_resumed) continue;
     if (status > 0) give_up("cannot read the seed from standard input");
     // On a terminal the user can type again after Ctrl-D; elsewhere the end
     // is final and asking again would redraw for ever.

@@ -32,9 +32,14 @@ int keyboard_read_line_unprompted(std::string& line) {
   return 0;
 }
 
-int keyboard_read_line(std::string& line) {
+int keyboard_read_line(std::string& line, AfterStop after_stop) {
   console_before_read();
-  return keyboard_read_line_unprompted(line);
+  show_typing_cursor(true);
+  const int status = after_stop == AfterStop::redraw && !input_before_resume()
+                         ? keyboard_resumed
+                         : keyboard_read_line_unprompted(line);
+  show_typing_cursor(false);
+  return status;
 }
 
 ConcealedTyping::ConcealedTyping() : active_(conceal_typing()) {}

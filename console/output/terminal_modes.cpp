@@ -20,6 +20,8 @@ constexpr std::string_view enter_alternate_screen = "\x1b[?1049h\x1b[?25l";
 constexpr std::string_view leave_alternate_screen = "\x1b[0m\x1b[?25h\x1b[?1049l";
 constexpr std::string_view enter_clicks = "\x1b[?1000h";
 constexpr std::string_view leave_clicks = "\x1b[?1000l";
+constexpr std::string_view show_cursor = "\x1b[?25h";
+constexpr std::string_view hide_cursor = "\x1b[?25l";
 
 constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
@@ -30,6 +32,7 @@ struct ModesState {
   volatile std::sig_atomic_t want_alternate_screen = 0;
   volatile std::sig_atomic_t want_keys = 0;
   volatile std::sig_atomic_t want_concealed = 0;
+  volatile std::sig_atomic_t want_typing_cursor = 0;
   volatile std::sig_atomic_t termios_changed = 0;
   volatile std::sig_atomic_t alternate_screen_on = 0;
   volatile std::sig_atomic_t clicks_on = 0;
@@ -69,10 +72,11 @@ bool apply_wanted() {
   const bool was_changed = state.termios_changed;
   put_termios();
   bool entered = state.termios_changed && !was_changed;
-  char bytes[enter_alternate_screen.size() + enter_clicks.size()];
+  char bytes[enter_alternate_screen.size() + show_cursor.size() + enter_clicks.size()];
   std::size_t size = 0;
   if (state.want_alternate_screen && !state.alternate_screen_on && terminal_output_is_tty()) {
     size += enter_alternate_screen.copy(bytes + size, enter_alternate_screen.size());
+    if (state.want_typing_cursor) size += show_cursor.copy(bytes + size, show_cursor.size());
     state.alternate_screen_on = 1;
   }
   if (state.want_keys && !state.clicks_on && terminal_output_is_tty()) {
@@ -83,8 +87,9 @@ bool apply_wanted() {
   return entered || size > 0;
 }
 
-// Puts the terminal back as it was, whatever is wanted.
-void restore_terminal() {
+// Puts the terminal back as it was, whatever is wanted; false when the bytes
+// that do it could not all be written.
+bool restore_terminal() {
   char bytes[leave_clicks.size() + leave_alternate_screen.size()];
   std::size_t size = 0;
   if (state.clicks_on) size += leave_clicks.copy(bytes + size, leave_clicks.size());
@@ -92,9 +97,12 @@ void restore_terminal() {
     size += leave_alternate_screen.copy(bytes + size, leave_alternate_screen.size());
   state.clicks_on = 0;
   state.alternate_screen_on = 0;
-  write_soon(STDOUT_FILENO, {bytes, size});
+  const bool written = write_soon(STDOUT_FILENO, {bytes, size});
+  const int write_error = errno;
   if (state.termios_changed) tcsetattr(STDIN_FILENO, TCSANOW, &state.original);
   state.termios_changed = 0;
+  errno = write_error;
+  return written;
 }
 
 // The stop: the terminal as it was while stopped, the modes again after.
@@ -128,7 +136,7 @@ sigset_t our_signals() {
 void install_handlers() {
   if (state.handlers_installed) return;
   state.handlers_installed = true;
-  add_way_out(leave_terminal_modes);
+  add_way_out([] { leave_terminal_modes(); });
   const struct {
     int signal_number;
     void (*handler)(int);
@@ -179,13 +187,15 @@ void enter_terminal_modes(const TerminalModes& modes) {
   });
 }
 
-void leave_terminal_modes() {
-  with_signals_held([] {
+bool leave_terminal_modes() {
+  bool written = true;
+  with_signals_held([&] {
     state.want_alternate_screen = 0;
     state.want_keys = 0;
     state.want_concealed = 0;
-    restore_terminal();
+    written = restore_terminal();
   });
+  return written;
 }
 
 bool key_waiting(int timeout_ms) {
@@ -199,6 +209,34 @@ bool key_waiting(int timeout_ms) {
     if (read_some(STDIN_FILENO, pending, sizeof pending) <= 0) break;
   } while (poll(&input, 1, 0) > 0);
   return true;
+}
+
+void show_typing_cursor(bool shown) {
+  with_signals_held([&] {
+    state.want_typing_cursor = shown;
+    if (state.alternate_screen_on) write_soon(STDOUT_FILENO, shown ? show_cursor : hide_cursor);
+  });
+}
+
+bool input_before_resume() {
+  const sigset_t held = our_signals();
+  for (;;) {
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &held, &before);
+    if (state.resumed) {
+      state.resumed = 0;
+      sigprocmask(SIG_SETMASK, &before, nullptr);
+      return false;
+    }
+    // The signals come only inside the wait, so a continue cannot slip in
+    // between the look at `resumed` and the wait.
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    const int ready = ppoll(&input, 1, nullptr, &before);
+    const int error = errno;
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    if (ready > 0 || (ready < 0 && error != EINTR)) return true;
+    finish_if_signalled();
+  }
 }
 
 bool terminal_modes_resumed() {

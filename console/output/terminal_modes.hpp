@@ -23,7 +23,8 @@ void enter_terminal_modes(const TerminalModes& modes);
 // the program, SIGINT/SIGTERM/SIGHUP/SIGQUIT (then the program ends by the signal, or through
 // --clean-exit), SIGTSTP (restore, then stop; on SIGCONT the modes are entered again and
 // `terminal_modes_resumed()` turns true once so the picture can be redrawn).
-void leave_terminal_modes();
+// False when the bytes that leave the modes could not all be written.
+bool leave_terminal_modes();
 
 // Waits up to timeout_ms for input on standard input; true when a key (or click) came, or
 // the input ended, and the pending input is drained. Returns early (false) when a signal
@@ -31,6 +32,15 @@ void leave_terminal_modes();
 bool key_waiting(int timeout_ms);
 
 bool terminal_modes_resumed();  // true once after a SIGCONT re-entered the modes
+
+// While a line is typed, the cursor shows, also on the alternate screen that
+// hides it (and on it again after a stop).
+void show_typing_cursor(bool shown);
+
+// Waits until standard input has something to read (true), or until a
+// SIGCONT has entered the modes again (false, and terminal_modes_resumed is
+// then false): a screen the stop took away is to be drawn again.
+bool input_before_resume();
 
 // For ConcealedTyping: the terminal on standard input stops echoing the typing. False,
 // and nothing changed, when standard input is not a terminal or the typing is concealed

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "console/output/standard_streams.hpp"
 #include "console/services/host_names.hpp"
 #include "console/services/services_state.hpp"
 #include "talvenik/fixed_text.hpp"
@@ -22,6 +23,7 @@ bool is_blank(std::string_view text) {
 }  // namespace
 
 void services_init(int argc, char** argv, int first_argument) {
+  open_closed_standard_streams();
   ServicesState& state = services_state();
   state.arguments.assign(argv + std::clamp(first_argument, 0, argc), argv + argc);
   state.arguments_used = 0;

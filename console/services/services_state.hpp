@@ -17,6 +17,7 @@ struct UnitFile {
   std::string replaces;  // host path a replacement is renamed over at close
   std::string shown;     // how messages name it
   bool direct = false;   // records by number, else lines
+  bool writable = true;  // false: opened read-only, until the first write
   int record_length = 0;
   off_t position = 0;       // where the next read or write starts
   bool line_open = false;   // the bytes before `position` end without a line end

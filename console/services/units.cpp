@@ -2,14 +2,19 @@
 // so nothing waits in a buffer when the program ends or is killed.
 #include "talvenik/units.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -47,8 +52,9 @@ struct OpenRule {
   bool creates;
 };
 
+// An existing file opens read-only, and for writing only at its first write.
 constexpr OpenRule open_rules[] = {
-    {OpenKind::existing, O_RDWR, false},
+    {OpenKind::existing, O_RDONLY, false},
     {OpenKind::new_file, O_RDWR | O_CREAT | O_EXCL, true},
     {OpenKind::either, O_RDWR | O_CREAT, true},
 };
@@ -118,6 +124,116 @@ bool ends_open(const Unit& u, off_t size) {
   return size > 0 && seek(u, size - 1) && read_some(u.fd, &last, 1) == 1 && last != '\n';
 }
 
+// The file a replacement takes the place of. In the user's own folder a link
+// whose target is the user's too (a dotfiles setup) is saved through, to the
+// target; anywhere else a link is replaced itself, never followed.
+std::string replaced_path(const std::string& path, bool own_folder) {
+  struct stat link {};
+  if (!own_folder || lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode) ||
+      link.st_uid != geteuid())
+    return path;
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (!resolved) return path;
+  std::string target(resolved);
+  std::free(resolved);
+  struct stat info {};
+  if (stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid())
+    return path;
+  return target;
+}
+
+// The new file gets the old one's permissions and group. Where the group
+// cannot be kept, its permissions are not given to another.
+void take_permissions_of(const std::string& replaced, int fd) {
+  struct stat old {};
+  if (lstat(replaced.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return;
+  mode_t mode = old.st_mode & 0777;
+  if (fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) mode &= ~static_cast<mode_t>(070);
+  fchmod(fd, mode);
+}
+
+// The temporary name mkstemp makes beside `replaced`: six letters or digits.
+bool is_temporary_of(std::string_view name, std::string_view base) {
+  constexpr std::size_t suffix = 6;
+  if (name.size() != base.size() + 1 + suffix || !name.starts_with(base) ||
+      name[base.size()] != '.')
+    return false;
+  return std::all_of(name.end() - suffix, name.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  });
+}
+
+// A save killed outright (kill -9) leaves its temporary: the next one takes
+// away those of the same user that have not changed for a minute. A younger
+// one may be another save's, still being written.
+void sweep_stale_temporaries(const std::string& replaced) {
+  constexpr time_t stale_seconds = 60;
+  const std::size_t slash = replaced.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : replaced.substr(0, slash + 1);
+  const std::string base = replaced.substr(slash == std::string::npos ? 0 : slash + 1);
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return;
+  const time_t now = time(nullptr);
+  while (const dirent* entry = readdir(dir)) {
+    if (!is_temporary_of(entry->d_name, base)) continue;
+    struct stat info {};
+    if (fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(info.st_mode) && info.st_uid == geteuid() && now - info.st_mtime > stale_seconds)
+      unlinkat(dirfd(dir), entry->d_name, 0);
+  }
+  closedir(dir);
+}
+
+// The temporaries of the replacements not yet closed, for the way out, which
+// may run in a signal handler: fixed places, no allocation. A path that fits
+// no place is left to the next save's sweep.
+struct PendingTemporary {
+  volatile std::sig_atomic_t used = 0;
+  std::array<char, PATH_MAX> path{};
+};
+std::array<PendingTemporary, 4> pending_temporaries;
+
+void remove_pending_temporaries() {
+  for (PendingTemporary& pending : pending_temporaries)
+    if (pending.used) {
+      unlink(pending.path.data());
+      pending.used = 0;
+    }
+}
+
+// Ctrl-C, SIGTERM or SIGHUP during a save (or an exit before its close)
+// takes the temporary away. A signal another part already handles takes
+// the way out there.
+void remove_on_the_way_out(const std::string& temporary) {
+  static bool installed = false;
+  if (!installed) {
+    installed = true;
+    add_way_out(remove_pending_temporaries);
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+      struct sigaction now {};
+      sigaction(signal_number, nullptr, &now);
+      if (now.sa_handler != SIG_DFL) continue;
+      struct sigaction action {};
+      action.sa_handler = end_by_signal;
+      sigfillset(&action.sa_mask);
+      sigaction(signal_number, &action, nullptr);
+    }
+  }
+  if (temporary.size() >= PATH_MAX) return;
+  for (PendingTemporary& pending : pending_temporaries)
+    if (!pending.used) {
+      temporary.copy(pending.path.data(), temporary.size());
+      pending.path[temporary.size()] = '\0';
+      pending.used = 1;
+      return;
+    }
+}
+
+void forget_pending_temporary(const std::string& temporary) {
+  for (PendingTemporary& pending : pending_temporaries)
+    if (pending.used && temporary == pending.path.data()) pending.used = 0;
+}
+
 Outcome open_named(int unit, std::string_view name, OpenKind kind, Unit& u) {
   std::string given(trimmed(name));
   if (given.empty()) {
@@ -135,12 +251,16 @@ Outcome open_named(int unit, std::string_view name, OpenKind kind, Unit& u) {
   if (u.path.empty()) return fail("cannot open " + u.shown + ": no such drive");
 
   if (kind == OpenKind::replacement) {
-    if (names_drive_c(given)) make_drive_c_folder();
-    u.replaces = std::move(u.path);
+    const bool own_folder = names_drive_c(given);
+    if (own_folder) make_drive_c_folder();
+    u.replaces = replaced_path(u.path, own_folder);
+    sweep_stale_temporaries(u.replaces);
     u.path = u.replaces + ".XXXXXX";
     // mkstemp's O_EXCL: a name planted beside the file is never written through.
     u.fd = mkostemp(u.path.data(), O_CLOEXEC);
     if (u.fd < 0) return fail_errno("cannot open " + u.shown);
+    take_permissions_of(u.replaces, u.fd);
+    remove_on_the_way_out(u.path);
     return {};
   }
   const OpenRule* rule = open_rules;
@@ -149,11 +269,30 @@ Outcome open_named(int unit, std::string_view name, OpenKind kind, Unit& u) {
   // Never waits: a FIFO or device opened without its peer would hang here.
   // Only regular files stay open (see open_unit), and to them it means nothing.
   u.fd = open(u.path.c_str(), rule->flags | O_CLOEXEC | O_NONBLOCK, 0666);
-  // A file that may only be read still opens as existing; writes then fail.
-  if (u.fd < 0 && kind == OpenKind::existing && (errno == EACCES || errno == EROFS))
-    u.fd = open(u.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (u.fd < 0) return fail_errno("cannot open " + u.shown);
+  u.writable = kind != OpenKind::existing;
   return {};
+}
+
+// The first write to a file opened read-only opens it again for writing: the
+// same file, not one that has taken its name since.
+bool make_writable(Unit& u) {
+  if (u.writable) return true;
+  const int fd = open(u.path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat was {
+  }, now{};
+  if (fstat(u.fd, &was) != 0 || fstat(fd, &now) != 0 || was.st_dev != now.st_dev ||
+      was.st_ino != now.st_ino) {
+    close(fd);
+    errno = ENOENT;
+    return false;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  close(u.fd);
+  u.fd = fd;
+  u.writable = true;
+  return true;
 }
 
 // The next byte at the unit's position, through the read-ahead buffer.
@@ -173,10 +312,16 @@ int next_byte_of(Unit& u) {
   return static_cast<unsigned char>(u.ahead[static_cast<std::size_t>(in)]);
 }
 
+// A line longer than the record length is not read on (a file of one huge
+// line would take minutes): the read fails, and the next one meets the same
+// line again rather than its rest as further lines.
 Outcome read_line(Unit& u, std::span<char> text) {
+  const off_t line_start = u.position;
   std::size_t kept = 0;
+  std::size_t length = 0;
   auto keep = [&](char c) {
     if (kept < text.size()) text[kept++] = c;
+    ++length;
   };
   bool any = false;
   bool cr = false;
@@ -194,6 +339,11 @@ Outcome read_line(Unit& u, std::span<char> text) {
     if (cr) keep('\r');
     cr = c == '\r';
     if (!cr) keep(static_cast<char>(c));
+    if (length > static_cast<std::size_t>(u.record_length)) {
+      u.position = line_start;
+      return fail("cannot read " + u.shown + ": a line is longer than the record length " +
+                  std::to_string(u.record_length));
+    }
   }
   std::fill(text.begin() + static_cast<std::ptrdiff_t>(kept), text.end(), ' ');
   return {};
@@ -241,6 +391,7 @@ void put_back(const Unit& u, off_t at, std::string_view old, off_t old_size) {
 
 Outcome write_record_at(Unit& u, off_t at, std::string_view text) {
   if (Outcome too_long = check_length(u, text); too_long.status != 0) return too_long;
+  if (!make_writable(u)) return fail_errno("cannot write " + u.shown);
   std::string record(text);
   record.resize(static_cast<std::size_t>(u.record_length), ' ');
   u.ahead.clear();
@@ -262,6 +413,7 @@ Outcome write_record_at(Unit& u, off_t at, std::string_view text) {
 
 Outcome write_line(Unit& u, std::string_view text) {
   if (Outcome too_long = check_length(u, text); too_long.status != 0) return too_long;
+  if (!make_writable(u)) return fail_errno("cannot write " + u.shown);
   std::string bytes = u.line_open ? "\r\n" : "";
   bytes += text;
   bytes += "\r\n";
@@ -353,8 +505,10 @@ Found direct_unit(int unit, int record_number, std::string_view doing) {
 int finish_replacement(const Unit& u, bool keep) {
   const bool synced = keep && fsync(u.fd) == 0;
   const bool closed = close(u.fd) == 0;
-  if (synced && closed && rename(u.path.c_str(), u.replaces.c_str()) == 0) return 0;
-  const bool removed = unlink(u.path.c_str()) == 0;
+  const bool renamed = synced && closed && rename(u.path.c_str(), u.replaces.c_str()) == 0;
+  const bool removed = renamed || unlink(u.path.c_str()) == 0;
+  forget_pending_temporary(u.path);
+  if (renamed) return 0;
   return !keep && closed && removed ? 0 : 1;
 }
 
@@ -392,6 +546,12 @@ int unit_read_line(int unit, std::span<char> text) {
 
 void unit_read_line_or_stop(int unit, std::span<char> text) {
   or_stop(read_next(unit, text));
+}
+
+int unit_read_line_or_stop_on_failure(int unit, std::span<char> text) {
+  const Outcome outcome = read_next(unit, text);
+  if (outcome.status > 0) or_stop(outcome);
+  return outcome.status;
 }
 
 int unit_read_number(int unit, std::int32_t& value) {

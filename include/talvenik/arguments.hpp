@@ -6,6 +6,7 @@
 namespace talvenik {
 
 // Keeps argv[first_argument] on for the blank file names of unit opens.
+// First opens /dev/null onto a closed 0, 1 or 2 (standard_streams.hpp).
 void services_init(int argc, char** argv, int first_argument);
 
 struct NameAnswer {

@@ -23,8 +23,9 @@ enum class Access { sequential, append, direct };
 inline constexpr int default_record_length = 8192;
 
 // Record lengths from 1 to 65530 are accepted; outside that the open fails.
-// A sequential write longer than the record length fails; reads take lines
-// of any length. A unit that is already connected is closed first (keeping
+// A sequential write longer than the record length fails, and so does the
+// read of a line longer than it: the line is not read on, and the next read
+// meets it again. A unit that is already connected is closed first (keeping
 // its file), so after an open the unit is connected exactly when it succeeded.
 // When "either" opens an existing file, a sequential write makes the written
 // record the last one: a rewritten file never keeps stale lines after it.
@@ -40,6 +41,8 @@ void unit_open_or_stop(int unit, std::string_view name, OpenKind kind, Access ac
 // CR LF and LF line ends read alike.
 int unit_read_line(int unit, std::span<char> text);
 void unit_read_line_or_stop(int unit, std::span<char> text);
+// The same, ending the program on a failure only: 0, or negative at the end.
+int unit_read_line_or_stop_on_failure(int unit, std::span<char> text);
 
 // The whole number at the start of the next line, after blanks.
 int unit_read_number(int unit, std::int32_t& value);

@@ -10,34 +10,6 @@ namespace talvenik {
 
 namespace {
 
-// Value v of saver1 is drawn as byte 178 + v: the 40 box pieces in order.
-constexpr auto box_pieces = [] {
-  std::array<char, 40> bytes{};
-  for (int v = 1; v <= 40; ++v) bytes[v - 1] = static_cast<char>(178 + v);
-  return bytes;
-}();
-
-constexpr std::string_view double_pieces = "\xB9\xBA\xBB\xBC\xC8\xC9\xCA\xCB\xCC\xCD\xCE";
-constexpr std::string_view spinner = "|/-\\";
-constexpr std::string_view shade_ramp = "\xFA\xF9\xB0\xB1\xB2\xDB";
-
-}  // namespace
-
-// clang-format off
-const SaverParams saver1_params = {StartRule::uniform, StepRule::thirds, UpdateRule::diffusion, 40,
-    {box_pieces.data(), box_pieces.size()}, 401, Frame::none, LastCellMode::skip_draw, 0};
-const SaverParams saver2_params = {StartRule::uniform, StepRule::thirds, UpdateRule::diffusion, 11,
-    double_pieces, 401, Frame::none, LastCellMode::skip_draw, 0};
-const SaverParams saver4_params = {StartRule::centre, StepRule::rounded, UpdateRule::cycle, 4,
-    spinner, 400, Frame::corners_first, LastCellMode::skip_draw, 0};
-const SaverParams shadewalk_params = {StartRule::centre, StepRule::rounded, UpdateRule::diffusion, 6,
-    shade_ramp, 1200, Frame::edges_first, LastCellMode::skip_step, 2400};
-const SaverParams fillwalk_params = {StartRule::centre, StepRule::rounded, UpdateRule::diffusion, 6,
-    shade_ramp, 640, Frame::edges_first, LastCellMode::skip_step, 0};
-// clang-format on
-
-namespace {
-
 // The centre rule's band: 4/25 of the size, around the middle. On the 25 x 80
 // screen rows 10 to 14 (4 R + 10) and columns 34 to 46 (12 R + 34).
 int in_centre_band(int size, double r) {

@@ -33,12 +33,6 @@ struct SaverParams {
   int trail_length;
 };
 
-extern const SaverParams saver1_params;
-extern const SaverParams saver2_params;
-extern const SaverParams saver4_params;
-extern const SaverParams shadewalk_params;
-extern const SaverParams fillwalk_params;
-
 constexpr int max_trail_length = 2400;
 
 struct EngineState {

@@ -1,8 +1,8 @@
-// The six programs in one table: each main, the benchmark and the tests take
-// a program from here by its name.
+// The roster: the savers in one table, the one place a saver is named.
+// Each main, the build's lists (targets, completions, manual pages,
+// pictures), the benchmark and the tests take the programs from here.
 #pragma once
 
-#include <array>
 #include <span>
 #include <string_view>
 
@@ -10,24 +10,34 @@
 
 namespace talvenik {
 
-// How a program gets its seed, and with it what it runs.
+// How a program gets its seed, and with it what it runs. The build reads it
+// too: a clock saver's main passes the dialogue library's clock seed, and
+// only the clock savers link that library.
 enum class Seeding {
-  prompt,  // the start-up screen asks for it; then the engine
+  prompt,  // typed at the start-up screen; then the engine
   clock,   // the time of day, no start-up screen; then the engine
-  bounce,  // the start-up screen asks for it; then saver3's own walker
+  bounce,  // typed at the start-up screen; then saver3's own walker
+};
+
+// The run the picture in docs/pictures shows (tools/pictures); a saver
+// without steps has no picture.
+struct Picture {
+  int seed = 0;
+  int steps = 0;
 };
 
 struct SaverProgram {
-  std::string_view name;
-  std::string_view summary;  // for --help
-  Seeding seeding;
-  const SaverParams* params;                       // the engine's rules; null for saver3's walker
-  char title_number;                               // "Screen saver N" of the start-up screen
-  std::span<const std::string_view> banner_lines;  // above the title
-  bool start_mark;                                 // "╬" where the walker starts
+  std::string_view name = {};
+  Seeding seeding = Seeding::prompt;
+  const SaverParams* params = nullptr;  // the engine's rules; null for saver3's walker
+  char title_number = 0;                // "Screen saver N" of the start-up screen
+  std::span<const std::string_view> banner_lines = {};  // above the title
+  bool start_mark = false;                              // "╬" where the walker starts
+  std::string_view summary = {};                        // for --help and --list
+  Picture picture = {};
 };
 
-extern const std::array<SaverProgram, 6> saver_programs;
+extern const std::span<const SaverProgram> saver_programs;
 
 // The program of that name, or null.
 const SaverProgram* find_saver(std::string_view name);

@@ -1,6 +1,7 @@
 // The example program, run as a person would on a terminal.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "dialogue_fixture.hpp"
@@ -54,6 +55,43 @@ TEST(AskExample, NoEndsWithAFinalMessage) {
   EXPECT_EQ(result.out,
             "Answer a few questions?  <Y>/N => \r\n                   Maybe another time. "
             "\a\r\n \r\n");
+}
+
+// Started with standard error closed, the end of the input at the format
+// menu is an error whose message has nowhere to go: it must not land in the
+// data file that was opened, which would otherwise have taken descriptor 2.
+TEST(AskExample, WithStandardErrorClosedTheDataFileStaysWhole) {
+  test::ConfigFolders folders;
+  std::string lines;
+  for (int i = 1; i <= 2000; ++i) lines += "  " + std::to_string(i) + "  1.5  2.5\r\n";
+  const std::filesystem::path data = folders.work() / "data.txt";
+  test::write_file(data, lines);
+  test::ChildOptions options;
+  options.input = "\nbob\nsec\n\ndata.txt\n";
+  options.cwd = folders.work().string();
+  const ChildResult result = test::run_program(
+      {"/bin/sh", "-c", "exec \"$0\" 2>&-", test::built_program("examples/ask")}, options);
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(test::file_or_missing(data), lines);
+}
+
+// A data file of one enormous line (sparse: it takes no disk) is not read to
+// its end: a message names it.
+TEST(AskExample, ADataFileOfOneHugeLineEndsWithAMessageNamingIt) {
+  test::ConfigFolders folders;
+  const std::filesystem::path data = folders.work() / "huge.dat";
+  test::write_file(data, "");
+  std::filesystem::resize_file(data, std::uintmax_t{1} << 30);
+  test::ChildOptions options;
+  options.input = "\nbob\nsec\n\nhuge.dat\n";
+  options.cwd = folders.work().string();
+  options.timeout_seconds = 5;  // reading it all takes several seconds
+  const ChildResult result = test::run_program({test::built_program("examples/ask")}, options);
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err,
+            "ask: cannot read unit 10 (huge.dat): a line is longer than the record length "
+            "65530\n");
 }
 
 }  // namespace

@@ -317,15 +317,16 @@ TEST(LoadSavedScheme, ReadsTheFileOrAppliesTheMode) {
 // an SGR sequence: such a record counts as unreadable.
 TEST(LoadSavedScheme, RefusesRecordsThatAreNoColour) {
   const std::string refused[] = {
-      "P17413407\x1b\r\n",                     // ESC among the digits
-      "P1741\r\n",                             // too short: blanks
-      "P17413407;\r\n",                        // not a digit
-      std::string("P\0", 2) + "74134070\r\n",  // NUL and digits mixed
-      "S+\x1b]0;title\a\r\n",                  // an operating-system command
-      "S+\x1b[1;33;41H\r\n",                   // a cursor move
-      "S+\x1b[1;33\x1b[2Jm\r\n",               // a second sequence inside
-      "T+\x1b[1;37;41m\r\n",                   // the typing colour's lead is a blank
-      "X1\x1b[0;37;40m\r\n",                   // carriage control "1" would page
+      "P17413407\x1b\r\n",                            // ESC among the digits
+      "P1741\r\n",                                    // too short: blanks
+      "P17413407;\r\n",                               // not a digit
+      std::string("P\0", 2) + "74134070\r\n",         // NUL and digits mixed
+      "S+\x1b]0;title\a\r\n",                         // an operating-system command
+      "S+\x1b[1;33;41H\r\n",                          // a cursor move
+      "S+\x1b[1;33\x1b[2Jm\r\n",                      // a second sequence inside
+      "T+\x1b[1;37;41m\r\n",                          // the typing colour's lead is a blank
+      "X1\x1b[0;37;40m\r\n",                          // carriage control "1" would page
+      "P174134070" + std::string(100, '7') + "\r\n",  // longer than a record: not cut
   };
   for (const std::string& record : refused) {
     SCOPED_TRACE(testing::PrintToString(record));
@@ -346,6 +347,24 @@ TEST(LoadSavedScheme, RefusesRecordsThatAreNoColour) {
 
 // Nine NULs: the strings are built from the record like any other, then
 // disabled by their first character.
+// One enormous line (sparse: it takes no disk) is not read to its end.
+TEST(LoadSavedScheme, AFileOfOneHugeLineIsRefusedAtOnce) {
+  ConfigFolders folders;
+  write_file(folders.drive_c_file(), "P131171070");
+  std::filesystem::resize_file(folders.drive_c_file(), std::uintmax_t{8} << 30);
+  test::ChildOptions options = test::on_terminal();
+  options.timeout_seconds = 5;  // reading it all takes half a minute
+  const test::ChildResult result = test::run_dialogue(
+      [] {
+        set_default_colors();
+        load_saved_scheme('C');
+        return text_of(screen_state.text_color) == defaults_text ? 0 : 3;
+      },
+      options);
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_EQ(result.exit_code, 0);
+}
+
 TEST(LoadSavedScheme, NineNulsRebuildTheStringsThenDisableThem) {
   ConfigFolders folders;
   write_file(folders.drive_c_file(), std::string("P") + std::string(9, '\0') + "\r\n");

@@ -29,7 +29,7 @@ long heap_allocs(const std::string& valgrind, const std::string& program, int st
   return std::stol(digits);
 }
 
-class Allocations : public testing::TestWithParam<const char*> {};
+class Allocations : public testing::TestWithParam<std::string> {};
 
 TEST_P(Allocations, SameCountForFewAndManySteps) {
 #ifdef TALVENIK_SANITIZED
@@ -37,17 +37,15 @@ TEST_P(Allocations, SameCountForFewAndManySteps) {
 #endif
   std::string valgrind = find_tool("valgrind");
   if (tool_missing(valgrind, "valgrind")) GTEST_SKIP() << "needs the package valgrind";
-  const char* program = GetParam();
+  const std::string program = GetParam();
   long few = heap_allocs(valgrind, program, 10);
   long many = heap_allocs(valgrind, program, 20000);
   EXPECT_GT(few, 0) << program;
   EXPECT_EQ(few, many) << program << " allocates while it animates";
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, Allocations,
-                         testing::Values("saver1", "saver2", "saver3", "saver4", "shadewalk",
-                                         "fillwalk"),
-                         [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Programs, Allocations, testing::ValuesIn(roster_savers()),
+                         [](const auto& info) { return info.param; });
 
 }  // namespace
 }  // namespace talvenik::test

@@ -15,7 +15,6 @@
 namespace talvenik::test {
 namespace {
 
-const std::vector<std::string> clock_savers = {"shadewalk", "fillwalk"};
 const std::string first_record = "\r" + esc + "[0;1;32;40m" + esc + "[2J";
 constexpr size_t frame_pieces = 78 * 2 + 23 * 2 + 3;
 const std::string ramp = "\xFA\xF9\xB0\xB1\xB2\xDB";
@@ -31,7 +30,7 @@ std::vector<Item> walk_draws(const std::string& saver, int seed, int steps) {
 }
 
 TEST(ClockSavers, FirstRecordThenTheFrameEdgesFirst) {
-  for (const std::string& saver : clock_savers) {
+  for (const std::string& saver : clock_savers()) {
     for (Via via : {Via::pipes, Via::pty}) {
       ChildOptions options;
       options.via = via;
@@ -55,7 +54,7 @@ TEST(ClockSavers, TimeOfDayIsTheSeed) {
     const char* time;
     int seed;
   };
-  for (const std::string& saver : clock_savers) {
+  for (const std::string& saver : clock_savers()) {
     for (Case c : {Case{"14:07:33", 140733}, Case{"09:05:03", 90503}, Case{"00:00:00", 0},
                    Case{"23:59:59", 235959}}) {
       TempFolder scratch;  // for TMPDIR
@@ -143,7 +142,7 @@ TEST(ClockSavers, ScreenKeepsTheFrameCornerOnlyInFillwalk) {
 // After a long walk shadewalk shows ramp glyphs only where its last 2400
 // drawn steps went; neither ever draws the last cell or scrolls.
 TEST(ClockSavers, LongWalkScreen) {
-  for (const std::string& saver : clock_savers) {
+  for (const std::string& saver : clock_savers()) {
     for (int seed : {7, 94114}) {
       ChildResult r = run_saver(saver, {"--seed", std::to_string(seed), "--steps", "40000"});
       ScreenModel screen;

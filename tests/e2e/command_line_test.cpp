@@ -13,8 +13,7 @@
 namespace talvenik::test {
 namespace {
 
-const std::vector<std::string> programs = {"saver1", "saver2",    "saver3",
-                                           "saver4", "shadewalk", "fillwalk"};
+const std::vector<std::string> programs = roster_savers();
 
 size_t line_count(const std::string& text) {
   return std::count(text.begin(), text.end(), '\n');

@@ -20,7 +20,7 @@ ChildResult run_via(const std::string& saver, Via via, const std::string& input)
 }
 
 TEST(PipedInputToATerminal, SameBytesAsOverPipes) {
-  for (std::string saver : {"saver1", "saver2", "saver3", "saver4"}) {
+  for (const std::string& saver : typed_savers()) {
     for (std::string input : {"5\n", "x\n5\n"}) {
       ChildResult piped = run_via(saver, Via::piped_input, input);
       ChildResult pipes = run_via(saver, Via::pipes, input);

@@ -12,8 +12,7 @@
 namespace talvenik::test {
 namespace {
 
-const std::vector<std::string> savers = {"saver1", "saver2",    "saver3",
-                                         "saver4", "shadewalk", "fillwalk"};
+const std::vector<std::string> savers = roster_savers();
 
 // Over pipes: no terminal to take, fit or read keys from, so the bytes are
 // the walk alone.

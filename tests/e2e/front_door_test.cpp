@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -283,7 +284,7 @@ TEST(SixPrograms, CharsetOptionMatchesTheirEncodings) {
 
 // At the size the programs were made for, --fit changes no byte.
 TEST(Fit, AtTwentyFiveByEightyTheBytesAreTheSame) {
-  for (std::string saver : {"saver1", "saver2", "saver3", "saver4", "shadewalk", "fillwalk"}) {
+  for (const std::string& saver : roster_savers()) {
     for (Via via : {Via::pty, Via::pipes}) {
       SCOPED_TRACE(saver + (via == Via::pty ? " on a 80 x 25 terminal" : " over pipes"));
       ChildOptions options = user_terminal();
@@ -408,6 +409,39 @@ TEST_F(FrontDoor, StoppedItGivesTheScreenBackAndContinuedItDrawsAgain) {
   }
 }
 
+// Stopped at the seed prompt on the alternate screen, which the stop takes
+// away, the program draws the title and the prompt again after fg; the
+// cursor shows while the seed is typed.
+TEST_F(FrontDoor, StoppedAtTheSeedPromptItAsksAgainAfterFg) {
+  const std::vector<std::string> argv =
+      program_running("saver1", {"--alt-screen", "--steps", "20"}).argv;
+  PtySession session([&] { return job_control_shell(argv); }, user_terminal());
+  const pid_t job = job_of(session);
+  ASSERT_GT(job, 0);
+  const std::string prompt = "Enter a large number => ";
+  ASSERT_TRUE(session.read_until_text(prompt, 10));
+  const std::string cursor_shown = "\x1b[?25h";
+  EXPECT_TRUE(session.read_until_text(cursor_shown, 5, session.output().find(prompt)))
+      << "the cursor is hidden at the prompt";
+
+  kill(job, SIGTSTP);
+  ASSERT_TRUE(read_said(session, "stopped, modes ", 5));
+  const std::size_t stopped = session.output().size();
+  session.type("fg\r");
+  ASSERT_TRUE(session.read_until_text(prompt, 5, stopped)) << "no prompt after fg";
+  const std::string after = session.output().substr(stopped);
+  const std::size_t entered = after.find("\x1b[?1049h");
+  ASSERT_NE(entered, std::string::npos);
+  EXPECT_NE(after.find("Screen saver 1", entered), std::string::npos);
+  EXPECT_NE(after.find(cursor_shown, entered), std::string::npos);
+
+  session.type("5\r");
+  const ChildResult result = session.finish(5);
+  EXPECT_FALSE(result.timed_out);
+  const std::string ending = result.out.substr(result.out.rfind("modes"));
+  EXPECT_TRUE(ending.starts_with("modes kept\r\nstatus 0")) << ending;
+}
+
 // --clean-exit leaves the cursor on the last row of the picture, which a
 // fitted one takes from the window; on the alternate screen the user's own
 // screen comes back, and nothing may move about on it afterwards.
@@ -426,12 +460,15 @@ TEST_F(FrontDoor, CleanExitFollowsTheWindowAndKeepsOffTheUsersScreen) {
   EXPECT_EQ(alt.out.find("[25;01H", left), std::string::npos);
 }
 
-TEST_F(FrontDoor, ListsTheSixOneLineEach) {
+// Each saver of the roster starts a line, and nothing else does.
+TEST_F(FrontDoor, ListsEverySaver) {
   ChildResult r = run_program({front_door(), "--list"});
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 6) << r.out;
-  for (const char* saver : {"saver1", "saver2", "saver3", "saver4", "shadewalk", "fillwalk"})
-    EXPECT_NE(r.out.find(saver), std::string::npos) << saver;
+  std::vector<std::string> named;
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.starts_with(' ')) named.push_back(line.substr(0, line.find(' ')));
+  EXPECT_EQ(named, roster_savers()) << r.out;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 // prompt, so nothing depends on timing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -32,8 +33,8 @@ namespace {
 constexpr size_t recorded_bytes = 8192;
 
 struct Recording {
-  const char* file;  // under tests/e2e/golden/
-  const char* program;
+  std::string file;  // under tests/e2e/golden/
+  std::string program;
   std::vector<std::string> args;
   const char* typed;       // the answer at the prompt, or nullptr
   const char* faked_time;  // faketime's time of day, or nullptr
@@ -120,34 +121,36 @@ TEST_P(Golden, First8KMatchTheRecording) {
 const std::vector<std::string> long_run = {"--steps", "2000"};
 const std::vector<std::string> seeded_long_run = {"--seed", "12345", "--steps", "2000"};
 
-INSTANTIATE_TEST_SUITE_P(
-    Recordings, Golden,
-    testing::Values(
-        Recording{"saver1.pipes.bin", "saver1", long_run, "12345\n", nullptr, Via::pipes},
-        Recording{"saver1.terminal.bin", "saver1", long_run, "12345\n", nullptr, Via::pty},
-        Recording{"saver2.pipes.bin", "saver2", long_run, "12345\n", nullptr, Via::pipes},
-        Recording{"saver2.terminal.bin", "saver2", long_run, "12345\n", nullptr, Via::pty},
-        Recording{"saver3.pipes.bin", "saver3", long_run, "12345\n", nullptr, Via::pipes},
-        Recording{"saver3.terminal.bin", "saver3", long_run, "12345\n", nullptr, Via::pty},
-        Recording{"saver4.pipes.bin", "saver4", long_run, "12345\n", nullptr, Via::pipes},
-        Recording{"saver4.terminal.bin", "saver4", long_run, "12345\n", nullptr, Via::pty},
-        Recording{"shadewalk.seed.pipes.bin", "shadewalk", seeded_long_run, nullptr, nullptr,
-                  Via::pipes},
-        Recording{"shadewalk.seed.terminal.bin", "shadewalk", seeded_long_run, nullptr, nullptr,
-                  Via::pty},
-        Recording{"shadewalk.clock.pipes.bin", "shadewalk", long_run, nullptr, "13:45:07",
-                  Via::pipes},
-        Recording{"shadewalk.clock.terminal.bin", "shadewalk", long_run, nullptr, "13:45:07",
-                  Via::pty},
-        Recording{"fillwalk.seed.pipes.bin", "fillwalk", seeded_long_run, nullptr, nullptr,
-                  Via::pipes},
-        Recording{"fillwalk.seed.terminal.bin", "fillwalk", seeded_long_run, nullptr, nullptr,
-                  Via::pty},
-        Recording{"fillwalk.clock.pipes.bin", "fillwalk", long_run, nullptr, "13:45:07",
-                  Via::pipes},
-        Recording{"fillwalk.clock.terminal.bin", "fillwalk", long_run, nullptr, "13:45:07",
-                  Via::pty}),
-    test_name);
+// Each saver of the roster over pipes and over a terminal: the typed ones
+// with the answer 12345, the clock ones with --seed 12345 and with the
+// clock at 13:45:07.
+std::vector<Recording> recordings() {
+  std::vector<Recording> all;
+  for (Via via : {Via::pipes, Via::pty}) {
+    std::string over = via == Via::pipes ? ".pipes.bin" : ".terminal.bin";
+    for (const std::string& name : typed_savers())
+      all.push_back({name + over, name, long_run, "12345\n", nullptr, via});
+    for (const std::string& name : clock_savers()) {
+      all.push_back({name + ".seed" + over, name, seeded_long_run, nullptr, nullptr, via});
+      all.push_back({name + ".clock" + over, name, long_run, nullptr, "13:45:07", via});
+    }
+  }
+  return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Recordings, Golden, testing::ValuesIn(recordings()), test_name);
+
+// A recording of no saver would be kept for nothing.
+TEST(GoldenFolder, HoldsOnlyTheRecordingsOfTheRoster) {
+  std::vector<std::string> wanted;
+  for (const Recording& r : recordings()) wanted.push_back(r.file);
+  for (const auto& entry : std::filesystem::directory_iterator(TALVENIK_GOLDEN_DIR)) {
+    std::string file = entry.path().filename().string();
+    if (file.starts_with(".")) continue;  // .gitattributes
+    EXPECT_NE(std::find(wanted.begin(), wanted.end(), file), wanted.end())
+        << file << " is the recording of no saver of the roster";
+  }
+}
 
 }  // namespace
 }  // namespace talvenik::test

@@ -9,8 +9,33 @@
 #include <sstream>
 
 #include "console/output/cp437.hpp"
+#include "savers/engine/programs.hpp"
 
 namespace talvenik::test {
+
+namespace {
+
+template <typename Keep>
+std::vector<std::string> savers_where(Keep keep) {
+  std::vector<std::string> names;
+  for (const SaverProgram& p : saver_programs)
+    if (keep(p)) names.emplace_back(p.name);
+  return names;
+}
+
+}  // namespace
+
+std::vector<std::string> roster_savers() {
+  return savers_where([](const SaverProgram&) { return true; });
+}
+
+std::vector<std::string> typed_savers() {
+  return savers_where([](const SaverProgram& p) { return p.seeding != Seeding::clock; });
+}
+
+std::vector<std::string> clock_savers() {
+  return savers_where([](const SaverProgram& p) { return p.seeding == Seeding::clock; });
+}
 
 ChildResult run_saver(const std::string& name, const std::vector<std::string>& args,
                       const ChildOptions& options) {

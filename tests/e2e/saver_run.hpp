@@ -12,6 +12,12 @@ namespace talvenik::test {
 
 inline const std::string esc = "\x1b";
 
+// The savers of the roster, in its order: all of them, those whose seed is
+// typed at the start-up screen, and those seeded from the clock.
+std::vector<std::string> roster_savers();
+std::vector<std::string> typed_savers();
+std::vector<std::string> clock_savers();
+
 // Runs savers/<name> with the arguments.
 ChildResult run_saver(const std::string& name, const std::vector<std::string>& args,
                       const ChildOptions& options = {});

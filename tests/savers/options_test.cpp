@@ -2,18 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace talvenik {
 namespace {
 
-ParsedOptions parse(std::vector<std::string> args, Command command = Command::saver) {
-  args.insert(args.begin(), command == Command::saver ? "saver1" : "talvenik");
+ParsedOptions parse(std::vector<std::string> args, Takers takers = typed_savers) {
+  args.insert(args.begin(), takers == front_door ? "talvenik" : "saver1");
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  return parse_options(static_cast<int>(args.size()), argv.data(), command);
+  return parse_options(static_cast<int>(args.size()), argv.data(), takers);
+}
+
+// "saver1, saver2, ...", as the roster has them.
+std::string roster_names() {
+  std::string names;
+  for (const SaverProgram& p : saver_programs)
+    names += (names.empty() ? "" : ", ") + std::string(p.name);
+  return names;
 }
 
 std::string join(const std::vector<std::string>& args) {
@@ -95,7 +104,7 @@ TEST(Options, TheTerminalOptionsAreOffUnlessGiven) {
 }
 
 TEST(Options, TheFrontDoorsDefaultsNameAndOwnOptions) {
-  ParsedOptions plain = parse({}, Command::front);
+  ParsedOptions plain = parse({}, front_door);
   ASSERT_EQ(plain.action, OptionsAction::run);
   EXPECT_TRUE(plain.options.alt_screen && plain.options.any_key && plain.options.fit);
   EXPECT_EQ(plain.options.encoding, std::nullopt);
@@ -103,8 +112,8 @@ TEST(Options, TheFrontDoorsDefaultsNameAndOwnOptions) {
   EXPECT_EQ(plain.options.rate, front_rate);
   EXPECT_EQ(plain.options.saver, nullptr);
 
-  ParsedOptions named = parse(
-      {"--cycle", "30", "saver3", "--verbose", "--rate=90", "--color=always"}, Command::front);
+  ParsedOptions named =
+      parse({"--cycle", "30", "saver3", "--verbose", "--rate=90", "--color=always"}, front_door);
   ASSERT_EQ(named.action, OptionsAction::run) << named.error;
   EXPECT_EQ(named.options.saver, find_saver("saver3"));
   EXPECT_EQ(named.options.cycle_seconds, 30);
@@ -112,8 +121,8 @@ TEST(Options, TheFrontDoorsDefaultsNameAndOwnOptions) {
   EXPECT_EQ(named.options.rate, 90);
   EXPECT_EQ(named.options.colour, true);
 
-  EXPECT_EQ(parse({"--list"}, Command::front).action, OptionsAction::list);
-  EXPECT_EQ(parse({"--list", "-h"}, Command::front).action, OptionsAction::help);
+  EXPECT_EQ(parse({"--list"}, front_door).action, OptionsAction::list);
+  EXPECT_EQ(parse({"--list", "-h"}, front_door).action, OptionsAction::help);
 }
 
 TEST(Options, BadFrontDoorCommandLines) {
@@ -121,14 +130,13 @@ TEST(Options, BadFrontDoorCommandLines) {
     std::vector<std::string> args;
     std::string error;
   } cases[] = {
-      {{"saver9"},
-       "no saver named 'saver9' (one of saver1, saver2, saver3, saver4, shadewalk, fillwalk)"},
+      {{"saver9"}, "no saver named 'saver9' (one of " + roster_names() + ")"},
       {{"saver1", "saver2"}, "unexpected argument 'saver2'"},
       {{"--cycle", "0"}, "bad value '0' for --cycle (a whole number of seconds, 1 or more)"},
-      {{"--c"}, "ambiguous option '--c' (--cp437, --charset, --color, --clean-exit, --cycle)"},
+      {{"--c"}, "ambiguous option '--c' (--cycle, --cp437, --charset, --color, --clean-exit)"},
   };
   for (const auto& c : cases) {
-    ParsedOptions parsed = parse(c.args, Command::front);
+    ParsedOptions parsed = parse(c.args, front_door);
     EXPECT_EQ(parsed.action, OptionsAction::usage_error) << join(c.args);
     EXPECT_EQ(parsed.error, c.error) << join(c.args);
   }
@@ -176,6 +184,33 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
   }
 }
 
+// An argument shown in a message would act on the terminal by its control
+// bytes (a title set, the screen cleared): each shows as "_".
+TEST(Options, ControlBytesOfArgumentsShowAsUnderscores) {
+  const struct {
+    Takers takers;
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {front_door,
+       {"--seed", "1\x1b]0;PWNED\a"},
+       "bad value '1_]0;PWNED_' for --seed (a whole number from -2147483648 to 2147483647)"},
+      {front_door, {"sav\x1b[2Jer"}, "no saver named 'sav_[2Jer' (one of " + roster_names() + ")"},
+      {typed_savers,
+       {"--color=\x1b[5m"},
+       "bad value '_[5m' for --color (one of auto, always, never)"},
+      {typed_savers, {"--bo\x7fgus"}, "unknown option '--bo_gus'"},
+      {typed_savers, {"--s\r", "1"}, "unknown option '--s_'"},
+      {typed_savers, {"-\x1b"}, "unknown option '-_'"},
+      {typed_savers, {"\x1b[2J"}, "unexpected argument '_[2J'"},
+  };
+  for (const auto& c : cases) {
+    ParsedOptions parsed = parse(c.args, c.takers);
+    EXPECT_EQ(parsed.action, OptionsAction::usage_error) << join(c.args);
+    EXPECT_EQ(parsed.error, c.error) << join(c.args);
+  }
+}
+
 TEST(Options, UsageAndVersionTexts) {
   std::string usage = usage_text("fillwalk", *find_saver("fillwalk"));
   EXPECT_EQ(usage.rfind("Usage: fillwalk [OPTION]...\nA shade ramp in a double frame,", 0), 0u);
@@ -193,6 +228,59 @@ TEST(Options, UsageAndVersionTexts) {
   EXPECT_EQ(front.rfind("Usage: talvenik [OPTION]... [NAME]\n", 0), 0u);
   EXPECT_NE(front.find("default: 500"), std::string::npos);
   EXPECT_EQ(version_text("saver3"), "saver3 (talvenik) 1.0.0\n");
+}
+
+// Each program takes each option name once, and every row says what it
+// sets, in the one form its value needs.
+TEST(OptionTable, RowsAreWhole) {
+  for (unsigned takers : {unsigned{typed_savers}, unsigned{clock_savers}, unsigned{front_door}}) {
+    std::vector<std::string_view> names;
+    for (const OptionRow& row : option_table) {
+      if (!(row.takers & takers)) continue;
+      EXPECT_EQ(std::count(names.begin(), names.end(), row.name), 0) << row.name;
+      names.push_back(row.name);
+    }
+  }
+  for (const OptionRow& row : option_table) {
+    const bool takes_value = !row.argument.empty();
+    EXPECT_EQ(row.set != nullptr, !takes_value) << row.name;
+    if (takes_value) {
+      EXPECT_NE(row.words.empty(), row.number.store == nullptr) << row.name;
+    }
+    EXPECT_FALSE(row.help.empty() || row.manual.empty()) << row.name;
+  }
+}
+
+// The list keeps to 80 columns and lines the summaries up after the
+// longest name, however long the names are.
+TEST(ListText, LaidOutFromTheLongestName) {
+  const SaverProgram programs[] = {
+      {.name = "a", .summary = "short"},
+      {.name = "twelve_chars",
+       .summary = "a summary long enough to go past the end of an "
+                  "eighty column line and so to wrap"},
+  };
+  EXPECT_EQ(list_text(programs),
+            "a             short\n"
+            "twelve_chars  a summary long enough to go past the end of an eighty column line\n"
+            "              and so to wrap\n");
+}
+
+TEST(ListText, ANameLongerThanTheColumnStandsAlone) {
+  static const std::string name(45, 'n');
+  const SaverProgram programs[] = {{.name = "x", .summary = "beside"},
+                                   {.name = name, .summary = "below"}};
+  EXPECT_EQ(list_text(programs), "x" + std::string(39, ' ') + "beside\n" + name + "\n" +
+                                     std::string(40, ' ') + "below\n");
+}
+
+TEST(ListText, TheRosterFitsIn80Columns) {
+  std::string text = list_text();
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    EXPECT_LE(end - start, 80u) << text.substr(start, end - start);
+  for (const SaverProgram& p : saver_programs)
+    EXPECT_NE(("\n" + text).find("\n" + std::string(p.name) + " "), std::string::npos) << p.name;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <functional>
 #include <limits>
 #include <string>
@@ -43,7 +45,7 @@ TEST(ProgramStart, PromptedSaversClearAfterTheAnswer) {
     saver_start(saver1, run, 5);
     ASSERT_EQ(captured.writes().size(), 2u);
     EXPECT_EQ(captured.writes()[1], shared ? "\r\x1b[2J" : "+\x1b[2J");
-    EXPECT_EQ(run.engine.params, &saver1_params);
+    EXPECT_EQ(run.engine.params, saver1.params);
   }
 }
 
@@ -104,7 +106,7 @@ TEST(ProgramStart, ClockSaverSeedsFromTheClockOrTheGivenNumber) {
     EXPECT_EQ(writes[0], "\r\x1b[0;1;32;40m\x1b[2J");
     EXPECT_EQ(writes[1], at(1, 2, '\xCD'));
     EXPECT_EQ(writes.back(), at(25, 1, '\xC8'));
-    EXPECT_EQ(run.engine.params, &shadewalk_params);
+    EXPECT_EQ(run.engine.params, shadewalk.params);
   }
 }
 
@@ -243,6 +245,64 @@ TEST(ProgramRun, ExitStatusesAndMessages) {
     if (c.err_start.empty()) {
       EXPECT_EQ(result.err, "") << c.args.back();
     }
+  }
+}
+
+// Started with 0, 1 or 2 closed, every program has /dev/null there, read
+// only: no file it opens takes the number, and a write to a closed standard
+// output still fails.
+TEST(ProgramRun, AClosedStandardStreamIsOpenedOnDevNull) {
+  const Main front_main = [](int argc, char** argv) {
+    return run_front(argc, argv, [](const Options&) { return 2; });  // no --lock here
+  };
+  for (const Main* main : {&saver1_main, &front_main}) {
+    for (int closed : {0, 1, 2}) {
+      SCOPED_TRACE(closed);
+      test::ChildResult result = run_main(
+          [&](int argc, char** argv) {
+            close(closed);
+            const int status = (*main)(argc, argv);
+            return (fcntl(closed, F_GETFL) & O_ACCMODE) == O_RDONLY ? status : 7;
+          },
+          {"saver1", "--seed", "1", "--steps", "1", "--color=never"});
+      EXPECT_EQ(result.exit_code, closed == 1 ? 1 : 0);
+      if (closed == 1) {
+        EXPECT_EQ(result.err.substr(0, 38), "saver1: cannot write to standard outpu");
+      }
+    }
+  }
+}
+
+// Standard output is full when the bytes that leave the alternate screen go.
+ssize_t full_at_the_way_out(int fd, const void* data, std::size_t size) {
+  if (std::string_view(static_cast<const char*>(data), size).find("\x1b[?1049l") !=
+      std::string_view::npos) {
+    errno = ENOSPC;
+    return -1;
+  }
+  return ::write(fd, data, size);
+}
+
+// The terminal left on the alternate screen, the cursor hidden and clicks
+// reported: that is no success.
+TEST(ProgramRun, AWayOutThatCannotBeWrittenEndsWithStatus1) {
+  for (const char* keys : {"--alt-screen", "--any-key"}) {
+    SCOPED_TRACE(keys);
+    test::ChildOptions options;
+    options.via = test::Via::pty;
+    test::ChildResult result = test::run_child(
+        [&] {
+          set_write_call(full_at_the_way_out);
+          std::string args[] = {"saver1", "--seed", "1", "--steps", "5", "--alt-screen", keys};
+          char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(),
+                          args[4].data(), args[5].data(), args[6].data(), nullptr};
+          return run_saver(7, argv, saver1);
+        },
+        options);
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(result.out.find("saver1: cannot write to standard output: No space left on device"),
+              std::string::npos)
+        << result.out;
   }
 }
 

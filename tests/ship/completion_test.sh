@@ -12,7 +12,8 @@ source "$(dirname "$0")/help_options.sh"
 complete_line() {
   bash -c 'source "$1"; shift
            COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMP_LINE="$*"
-           if [ "$1" = talvenik ]; then _talvenik_front; else _talvenik_saver; fi
+           function=$(complete -p "$1" | sed -E "s/.*-F ([^ ]+) .*/\1/")
+           "$function"
            printf "%s\n" "${COMPREPLY[@]}"' sh "$script" "$@"
 }
 
@@ -35,16 +36,24 @@ expect "shadewalk" talvenik --fit sh
 expect "--cycle" talvenik --cy
 expect "" saver1 sh
 
+# The programs given are the roster's: talvenik offers each saver's name.
 names=$(complete_line talvenik "")
-for name in saver1 saver2 saver3 saver4 shadewalk fillwalk; do
+for program in "$@"; do
+  name=$(basename "$program")
+  [ "$name" = talvenik ] && continue
   grep -qx -- "$name" <<<"$names" || { echo "the completion of talvenik lacks $name"; status=1; }
 done
 
 for program in "$@"; do
   offered=$(complete_line "$(basename "$program")" - | sort)
-  for option in $(help_options "$program"); do
+  helped=$(help_options "$program")
+  for option in $helped; do
     grep -qx -- "$option" <<<"$offered" ||
       { echo "the completion of $(basename "$program") lacks $option"; status=1; }
+  done
+  for option in $offered; do
+    grep -qx -- "$option" <<<"$helped" ||
+      { echo "the completion of $(basename "$program") offers $option, which --help does not list"; status=1; }
   done
 done
 exit $status

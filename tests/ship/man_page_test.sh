@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Renders a manual page, failing on any warning, and checks that it describes
-# every option the program's --help lists.
+# Renders a manual page, failing on any warning, and checks that its OPTIONS
+# section describes every option the program's --help lists, and no other.
 #   man_page_test.sh PAGE [PROGRAM]
 set -euo pipefail
 # shellcheck source=tests/support/need_tool.sh
@@ -22,6 +22,15 @@ for option in $(help_options "$program"); do
   # An entry of the OPTIONS section starts its line, maybe after its short form.
   if ! grep -qE -- "^ +(-[^ ]+, )*${option}( |,|$)" <<<"$text"; then
     echo "$(basename "$page") does not describe $option, which $(basename "$program") --help lists"
+    missing=1
+  fi
+done
+helped=$(help_options "$program")
+described=$(sed -n '/^OPTIONS/,/^[A-Z]/p' <<<"$text" | grep -E '^ {7}-' |
+  grep -oE -- '(^| )--?[A-Za-z0-9][a-z0-9-]*' | tr -d ' ' | sort -u)
+for option in $described; do
+  if ! grep -qx -- "$option" <<<"$helped"; then
+    echo "$(basename "$page") describes $option, which $(basename "$program") --help does not list"
     missing=1
   fi
 done

@@ -1,14 +1,18 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "console/output/clean_exit.hpp"
 #include "console/output/sys.hpp"
 #include "console/services/services_fixture.hpp"
 #include "support/child_run.hpp"
@@ -389,6 +393,77 @@ TEST_F(Units, BlankNamesTakeTheUnusedArgumentsInTurn) {
       << "a scratch file takes no name";
 }
 
+// A line longer than the record length is not read on: the read fails, and
+// so does the next, rather than read the line's rest as further lines.
+TEST_F(Units, ALineLongerThanTheRecordLengthIsNotReadOn) {
+  const std::string name = folder.file("long.txt");
+  write_file(name, "12345678\r\n123456789\r\nlast\r\n");
+  ASSERT_EQ(unit_open(unit, name, OpenKind::existing, Access::sequential, 8), 0);
+  std::string line(8, ' ');
+  EXPECT_EQ(unit_read_line(unit, line), 0);
+  EXPECT_EQ(line, "12345678");
+  EXPECT_GT(unit_read_line(unit, line), 0);
+  EXPECT_GT(unit_read_line(unit, line), 0);
+  unit_rewind(unit);
+  EXPECT_EQ(unit_read_line(unit, line), 0);
+}
+
+// A program started with 0, 1 or 2 closed: no file it opens takes that
+// number, so nothing meant for the closed stream reaches the file, and the
+// stream still acts closed (reads end, writes fail).
+TEST_F(Units, NoFileTakesTheNumberOfAClosedStandardStream) {
+  const std::string name = folder.file("data.txt");
+  for (int closed : {0, 1, 2}) {
+    SCOPED_TRACE(closed);
+    write_file(name, "line one\r\n");
+    const test::ChildResult result = test::run_child([&] {
+      close(closed);
+      std::string program = "prog";
+      char* argv[] = {program.data(), nullptr};
+      services_init(1, argv, 1);
+      if (unit_open(unit, name, OpenKind::existing, Access::sequential, 80) != 0) return 3;
+      char byte;
+      const bool acts_closed =
+          closed == 0 ? read(0, &byte, 1) == 0 : write(closed, "message\n", 8) < 0;
+      return acts_closed ? 0 : 4;
+    });
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(read_file(name), "line one\r\n");
+  }
+}
+
+// How the process has `path` open: O_RDONLY, O_RDWR, or -1 when it has not.
+int access_mode_of(const std::string& path) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (std::filesystem::read_symlink(entry.path(), error) != path) continue;
+    return fcntl(std::stoi(entry.path().filename().string()), F_GETFL) & O_ACCMODE;
+  }
+  return -1;
+}
+
+// A file that is only read is open read-only; the first write opens it for
+// writing, but only while the name still stands for the same file.
+TEST_F(Units, AnExistingFileOpensForWritingAtItsFirstWrite) {
+  const std::string name = folder.file("old.txt");
+  write_file(name, "one\r\ntwo\r\n");
+  ASSERT_EQ(unit_open(unit, name, OpenKind::existing, Access::sequential, 80), 0);
+  std::string line(3, ' ');
+  ASSERT_EQ(unit_read_line(unit, line), 0);
+  EXPECT_EQ(access_mode_of(name), O_RDONLY);
+  ASSERT_EQ(unit_write_record(unit, "new"), 0);
+  EXPECT_EQ(access_mode_of(name), O_RDWR);
+  EXPECT_EQ(read_file(name), "one\r\nnew\r\n");
+  unit_close(unit, true);
+
+  ASSERT_EQ(unit_open(unit, name, OpenKind::existing, Access::sequential, 80), 0);
+  const std::string other = folder.file("other.txt");
+  write_file(other, "other\r\n");
+  std::filesystem::rename(other, name);
+  EXPECT_GT(unit_write_record(unit, "lost"), 0);
+  EXPECT_EQ(read_file(name), "other\r\n");
+}
+
 // A replacement stands beside the file until it is closed: kept, it takes
 // the file's place; else it goes and the file stays.
 TEST_F(Units, AReplacementReplacesTheFileWholeAtClose) {
@@ -405,16 +480,150 @@ TEST_F(Units, AReplacementReplacesTheFileWholeAtClose) {
     for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
       names.insert(entry.path().filename().string());
     EXPECT_EQ(names, (std::set<std::string>{"colours.ini", "tmp"})) << "nothing left beside it";
-    struct stat info {};
-    ASSERT_EQ(stat(name.c_str(), &info), 0);
-    if (keep) {
-      EXPECT_EQ(info.st_mode & 0777, 0600u);
-    }
   }
   EXPECT_GT(unit_open(unit, "A:\\OLD.INI", OpenKind::replacement, Access::sequential, 80), 0);
   EXPECT_GT(unit_open(unit, folder.file("no-folder/x.ini"), OpenKind::replacement,
                       Access::sequential, 80),
             0);
+}
+
+// The new file keeps the old one's permissions and group; a file that was
+// not there is the user's alone.
+TEST_F(Units, AReplacementKeepsThePermissionsAndGroup) {
+  const std::string name = folder.file("colours.ini");
+  const struct {
+    bool present;
+    mode_t mode;
+    gid_t group;
+  } cases[] = {{true, 0644, getegid()},
+               {true, 0640, 65534},
+               {true, 0400, getegid()},
+               {false, 0600, getegid()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    std::filesystem::remove(name);
+    if (c.present) {
+      write_file(name, "old\r\n");
+      ASSERT_EQ(chmod(name.c_str(), c.mode), 0);
+      // Another group than one's own needs root to give; without it, the
+      // user's own group stands in.
+      if (chown(name.c_str(), static_cast<uid_t>(-1), c.group) != 0) {
+        ASSERT_EQ(chown(name.c_str(), static_cast<uid_t>(-1), getegid()), 0);
+      }
+    }
+    struct stat before {};
+    stat(name.c_str(), &before);
+    ASSERT_EQ(unit_open(unit, name, OpenKind::replacement, Access::sequential, 80), 0);
+    ASSERT_EQ(unit_write_record(unit, "new"), 0);
+    ASSERT_EQ(unit_close(unit, true), 0);
+    struct stat after {};
+    ASSERT_EQ(stat(name.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, c.mode);
+    EXPECT_EQ(after.st_gid, c.present ? before.st_gid : getegid());
+    EXPECT_EQ(read_file(name), "new\r\n");
+  }
+}
+
+// In the user's own folder a link to a file of the user's (dotfiles) is
+// saved through to its target; in any other folder the link itself is
+// replaced, and a link to another user's file is never followed.
+TEST_F(Units, AReplacementOfALinkSavesToItsTargetOnlyInTheUsersOwnFolder) {
+  const std::string target = folder.file("dotfiles.ini");
+  const struct {
+    const char* name;
+    bool own_folder;
+    bool others_target;
+    bool saved_through;
+  } cases[] = {
+      {"own folder", true, false, true},
+      {"current folder", false, false, false},
+      {"own folder, another user's target", true, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.others_target && geteuid() != 0) {
+      continue;  // only root can give a file away
+    }
+    write_file(target, "old\r\n");
+    if (c.others_target) {
+      ASSERT_EQ(chown(target.c_str(), 65534, 65534), 0);
+    }
+    std::filesystem::create_directories(folder.drive_c());
+    const std::filesystem::path link =
+        c.own_folder ? folder.drive_c() / "QRB.INI" : folder.path() / "QRB.INI";
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(target, link);
+    const std::string unit_name = c.own_folder ? "C:\\QRB.INI" : link.string();
+    ASSERT_EQ(unit_open(unit, unit_name, OpenKind::replacement, Access::sequential, 80), 0);
+    ASSERT_EQ(unit_write_record(unit, "new"), 0);
+    ASSERT_EQ(unit_close(unit, true), 0);
+    EXPECT_EQ(std::filesystem::is_symlink(link), c.saved_through);
+    EXPECT_EQ(read_file(target), c.saved_through ? "new\r\n" : "old\r\n");
+    EXPECT_EQ(read_file(link.string()), "new\r\n");
+    std::filesystem::remove(link);
+  }
+}
+
+// Ctrl-C, SIGTERM or SIGHUP while a replacement is open takes its temporary
+// away, whether or not the program handles the signal itself.
+TEST_F(Units, ASignalDuringAReplacementRemovesItsTemporary) {
+  const std::string name = folder.file("colours.ini");
+  for (bool clean_exit : {false, true}) {
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(std::to_string(signal_number) + (clean_exit ? " with --clean-exit" : ""));
+      write_file(name, "old\r\n");
+      const test::ChildResult result = test::run_child([&] {
+        if (clean_exit) install_clean_exit();
+        if (unit_open(unit, name, OpenKind::replacement, Access::sequential, 80) != 0) return 3;
+        if (unit_write_record(unit, "new") != 0) return 4;
+        raise(signal_number);
+        finish_if_signalled();
+        return 5;
+      });
+      EXPECT_EQ(result.signal, signal_number);
+      EXPECT_EQ(read_file(name), "old\r\n");
+      std::set<std::string> names;
+      for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        names.insert(entry.path().filename().string());
+      EXPECT_EQ(names, (std::set<std::string>{"colours.ini", "tmp"}));
+    }
+  }
+}
+
+// What a save killed outright left is swept by the next: only the user's
+// own temporaries of that file, and only those a minute old.
+TEST_F(Units, AReplacementSweepsStaleTemporariesOfTheSameFile) {
+  const std::filesystem::path drive_c = folder.drive_c();
+  std::filesystem::create_directories(drive_c);
+  const struct {
+    const char* name;
+    int age_seconds;
+    bool others;
+    bool swept;
+  } cases[] = {
+      {"QRB.INI.a1B2c3", 120, false, true},    {"QRB.INI.Zz9xY0", 61 * 60, false, true},
+      {"QRB.INI.fresh1", 5, false, false},     {"QRB.INI.abc12", 120, false, false},
+      {"QRB.INI.abc1234", 120, false, false},  {"QRB.INI.ab-12c", 120, false, false},
+      {"OTHER.INI.a1B2c3", 120, false, false}, {"QRB.INI.other1", 120, true, false},
+  };
+  for (const auto& c : cases) {
+    if (c.others && geteuid() != 0) continue;  // only root can give a file away
+    const std::filesystem::path file = drive_c / c.name;
+    write_file(file.string(), "P174134070\r\n");
+    if (c.others) {
+      ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+    }
+    const timespec at[2] = {{time(nullptr) - c.age_seconds, 0}, {time(nullptr) - c.age_seconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), at, 0), 0);
+  }
+  ASSERT_EQ(unit_open(unit, "C:\\QRB.INI", OpenKind::replacement, Access::sequential, 80), 0);
+  ASSERT_EQ(unit_write_record(unit, "P174134070"), 0);
+  ASSERT_EQ(unit_close(unit, true), 0);
+  for (const auto& c : cases) {
+    if (c.others && geteuid() != 0) continue;
+    EXPECT_EQ(std::filesystem::exists(drive_c / c.name), !c.swept) << c.name;
+  }
+  EXPECT_TRUE(std::filesystem::exists(drive_c / "QRB.INI"));
 }
 
 // The name a message gives is the file's, but no control byte of it reaches

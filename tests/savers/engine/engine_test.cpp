@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "draws.hpp"
+#include "savers/engine/programs.hpp"
 #include "support/captured_console.hpp"
 #include "talvenik/number_format.hpp"
 #include "tools/screen_model/screen_model.hpp"
@@ -18,6 +19,15 @@ using test::at;
 using test::CapturedConsole;
 using test::Opening;
 using test::random_where;
+
+const SaverParams& rules_of(std::string_view name) {
+  return *find_saver(name)->params;
+}
+const SaverParams& saver1_params = rules_of("saver1");
+const SaverParams& saver2_params = rules_of("saver2");
+const SaverParams& saver4_params = rules_of("saver4");
+const SaverParams& shadewalk_params = rules_of("shadewalk");
+const SaverParams& fillwalk_params = rules_of("fillwalk");
 
 double r_of(int k) {
   return k / 32768.0;
@@ -206,25 +216,32 @@ TEST(Cycle, CountsVisitsModuloFour) {
   }
 }
 
-// The byte each value is drawn as, written out: a table shifted by one
-// would still draw only pieces of the set, but the wrong picture.
+// The byte each value is drawn as, written out for every saver of the
+// roster that the engine draws: a table shifted by one would still draw only
+// pieces of the set, but the wrong picture.
 TEST(GlyphTables, ByteForEachValue) {
   const struct {
-    const char* name;
-    const SaverParams* params;
+    std::string_view name;
     std::string_view bytes;
   } cases[] = {
-      {"saver1", &saver1_params,
+      {"saver1",
        "\xB3\xB4\xB5\xB6\xB7\xB8\xB9\xBA\xBB\xBC\xBD\xBE\xBF\xC0\xC1\xC2\xC3\xC4\xC5\xC6"
        "\xC7\xC8\xC9\xCA\xCB\xCC\xCD\xCE\xCF\xD0\xD1\xD2\xD3\xD4\xD5\xD6\xD7\xD8\xD9\xDA"},
-      {"saver2", &saver2_params, "\xB9\xBA\xBB\xBC\xC8\xC9\xCA\xCB\xCC\xCD\xCE"},
-      {"saver4", &saver4_params, "|/-\\"},
-      {"shadewalk", &shadewalk_params, "\xFA\xF9\xB0\xB1\xB2\xDB"},
-      {"fillwalk", &fillwalk_params, "\xFA\xF9\xB0\xB1\xB2\xDB"},
+      {"saver2", "\xB9\xBA\xBB\xBC\xC8\xC9\xCA\xCB\xCC\xCD\xCE"},
+      {"saver4", "|/-\\"},
+      {"shadewalk", "\xFA\xF9\xB0\xB1\xB2\xDB"},
+      {"fillwalk", "\xFA\xF9\xB0\xB1\xB2\xDB"},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(c.params->glyphs, c.bytes) << c.name;
-    EXPECT_EQ(static_cast<std::size_t>(c.params->max_value), c.bytes.size()) << c.name;
+  for (const SaverProgram& program : saver_programs) {
+    if (!program.params) continue;  // saver3's walker has its own test
+    auto c = std::find_if(std::begin(cases), std::end(cases),
+                          [&](const auto& c) { return c.name == program.name; });
+    if (c == std::end(cases)) {
+      ADD_FAILURE() << program.name << " has no case here";
+      continue;
+    }
+    EXPECT_EQ(program.params->glyphs, c->bytes) << program.name;
+    EXPECT_EQ(static_cast<std::size_t>(program.params->max_value), c->bytes.size()) << program.name;
   }
 }
 

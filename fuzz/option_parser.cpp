@@ -1,0 +1,86 @@
+// The command line of the savers and of the front door, on any arguments.
+//
+// Invariants:
+// - parsed twice (getopt_long keeps state and reorders argv), the same
+//   arguments give the same result;
+// - every value accepted is in its option's range, and a saver is named
+//   only on the front door's command line;
+// - every rejection has a message, and a message holds no control byte:
+//   the arguments it shows cannot act on the terminal.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz/fuzz_support.hpp"
+#include "savers/options.hpp"
+
+namespace {
+
+using talvenik::Options;
+using talvenik::OptionsAction;
+using talvenik::ParsedOptions;
+using talvenik::fuzz::require;
+
+// The input's first byte picks the kind of program (the takers of its
+// options), the rest are the arguments, NUL-separated.
+std::vector<std::string> arguments_of(std::string_view bytes) {
+  std::vector<std::string> args{"saver1"};
+  std::size_t from = 0;
+  while (from < bytes.size()) {
+    const std::size_t end = std::min(bytes.find('\0', from), bytes.size());
+    args.emplace_back(bytes.substr(from, end - from));
+    from = end + 1;
+  }
+  return args;
+}
+
+ParsedOptions parse(std::vector<std::string> args, talvenik::Takers takers) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return talvenik::parse_options(static_cast<int>(args.size()), argv.data(), takers);
+}
+
+bool same_options(const Options& a, const Options& b) {
+  return a.encoding == b.encoding && a.colour == b.colour && a.steps == b.steps &&
+         a.rate == b.rate && a.seed == b.seed && a.clean_exit == b.clean_exit &&
+         a.alt_screen == b.alt_screen && a.any_key == b.any_key && a.fit == b.fit &&
+         a.cycle_seconds == b.cycle_seconds && a.verbose == b.verbose && a.saver == b.saver;
+}
+
+bool holds_control_bytes(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) return true;
+  return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  constexpr talvenik::Takers kinds[] = {talvenik::typed_savers, talvenik::clock_savers,
+                                        talvenik::front_door};
+  const talvenik::Takers takers = kinds[data[0] % 3];
+  const std::vector<std::string> args =
+      arguments_of(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
+
+  const ParsedOptions first = parse(args, takers);
+  const ParsedOptions second = parse(args, takers);
+  require(first.action == second.action && first.error == second.error &&
+              same_options(first.options, second.options),
+          "parsed twice, the same result");
+
+  const Options& o = first.options;
+  require(!o.steps || *o.steps >= 0, "--steps is 0 or more");
+  require(!o.rate || *o.rate >= 1, "--rate is 1 or more");
+  require(!o.cycle_seconds || (*o.cycle_seconds >= 1 && *o.cycle_seconds <= 1'000'000'000),
+          "--cycle is 1 to 1000000000");
+  require(takers == talvenik::front_door || (!o.saver && !o.cycle_seconds && !o.verbose),
+          "only the front door takes a name, --cycle and --verbose");
+
+  require((first.action == OptionsAction::usage_error) == !first.error.empty(),
+          "a rejection, and only a rejection, has a message");
+  require(!holds_control_bytes(first.error), "a message holds no control byte");
+  return 0;
+}

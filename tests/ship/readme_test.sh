@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# README.md names the savers of the roster, in its order, in the table of
+# the programs, shows the picture of each that has one, and every option it
+# names is one that talvenik's --help lists.
+#   readme_test.sh README FRONT_DOOR LISTS SAVER...
+set -euo pipefail
+readme=$1 front_door=$2 lists=$3
+shift 3
+# shellcheck source=tests/ship/help_options.sh
+source "$(dirname "$0")/help_options.sh"
+status=0
+listed=$(sed -n '/^## The programs/,/^## /p' "$readme" | grep -oE '^\| `[^`]+` \|' |
+  tr -d '|` ' | paste -sd' ')
+if [ "$listed" != "$*" ]; then
+  echo "README.md's table of the programs lists '$listed'; the roster has '$*'"
+  status=1
+fi
+for saver in $("$lists" pictures | cut -d' ' -f1); do
+  grep -q "(docs/pictures/$saver.svg)" "$readme" ||
+    { echo "README.md shows no picture of $saver"; status=1; }
+done
+options=$(help_options "$front_door")
+for option in $(grep -oE -- '(^|[^a-z-])--[a-z][a-z0-9-]*' "$readme" | grep -oE -- '--[a-z0-9-]+' | sort -u); do
+  # cmake's and pkg-config's, in the set-up commands
+  case $option in --build | --install | --preset | --workflow | --target | --prefix | --cflags | --libs) continue ;; esac
+  grep -qx -- "$option" <<<"$options" ||
+    { echo "README.md names $option, which talvenik --help does not list"; status=1; }
+done
+exit $status

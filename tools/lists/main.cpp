@@ -1,0 +1,271 @@
+// Writes what is shipped beside the programs from the roster and the option
+// table, at build time:
+//   talvenik_lists completions DIR      bash/talvenik, zsh/_talvenik, fish/NAME.fish
+//   talvenik_lists manual NAME IN OUT   IN with its "@OPTIONS@" line replaced
+//                                       by the OPTIONS entries of program NAME
+//   talvenik_lists pictures             "NAME SEED STEPS", a line for each
+//                                       saver that has a picture (tools/pictures)
+// Exits 1, saying why, when a file cannot be read or written.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "savers/options.hpp"
+
+namespace talvenik {
+namespace {
+
+constexpr std::string_view front_name = TALVENIK_FRONT_DOOR_NAME;  // from the build
+
+// A program of the suite and the options it takes.
+struct Program {
+  std::string name;
+  unsigned takers;
+};
+
+std::vector<Program> programs() {
+  std::vector<Program> all;
+  for (const SaverProgram& p : saver_programs) all.push_back({std::string(p.name), takers_of(p)});
+  all.push_back({std::string(front_name), front_door});
+  return all;
+}
+
+std::vector<const OptionRow*> rows_for(unsigned takers) {
+  std::vector<const OptionRow*> rows;
+  for (const OptionRow& row : option_table)
+    if (row.takers & takers) rows.push_back(&row);
+  return rows;
+}
+
+std::string saver_names() {
+  std::string names;
+  for (const SaverProgram& p : saver_programs)
+    names += (names.empty() ? "" : " ") + std::string(p.name);
+  return names;
+}
+
+// A completion's description: the help up to its first ';', on one line,
+// without what it says in parentheses.
+std::string description(const OptionRow& row) {
+  std::string text;
+  int depth = 0;
+  for (char c : row.help.substr(0, row.help.find(';'))) {
+    if (c == '(') ++depth;
+    if (depth == 0) text += c == '\n' ? ' ' : c;
+    if (c == ')') --depth;
+  }
+  std::string tidy;  // "a (b) c" leaves a double blank, "a (b)" a trailing one
+  for (char c : text) {
+    if (c == ',' && !tidy.empty() && tidy.back() == ' ') tidy.pop_back();
+    if (c != ' ' || (!tidy.empty() && tidy.back() != ' ')) tidy += c;
+  }
+  while (!tidy.empty() && (tidy.back() == ' ' || tidy.back() == ',')) tidy.pop_back();
+  return tidy;
+}
+
+// Inside single quotes of a shell: 'it'\''s'.
+std::string quoted(std::string_view text, std::string_view quote_in_quotes) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'')
+      out += quote_in_quotes;
+    else
+      out += c;
+  }
+  return out + "'";
+}
+
+std::vector<std::string> words_of(std::span<const OptionRow* const> rows) {
+  std::vector<std::string> words;
+  for (const OptionRow* row : rows) {
+    words.push_back("--" + std::string(row->name));
+    if (row->letter) words.push_back(std::string("-") + row->letter);
+  }
+  return words;
+}
+
+std::string joined(const std::vector<std::string>& words, std::string_view between) {
+  std::string out;
+  for (const std::string& w : words) out += (out.empty() ? "" : std::string(between)) + w;
+  return out;
+}
+
+std::string valued(std::span<const OptionRow* const> rows) {
+  std::vector<std::string> names;
+  for (const OptionRow* row : rows)
+    if (!row->argument.empty()) names.push_back("--" + std::string(row->name));
+  return joined(names, "|");
+}
+
+// The groups of programs that take the same rows, and each group's name.
+struct Group {
+  std::string_view name;
+  unsigned takers;
+};
+constexpr Group groups[] = {
+    {"typed", typed_savers}, {"clock", clock_savers}, {"front", front_door}};
+
+std::vector<std::string> names_in(const Group& group) {
+  std::vector<std::string> names;
+  for (const Program& p : programs())
+    if (p.takers == group.takers) names.push_back(p.name);
+  return names;
+}
+
+// A function for each group; the front door offers the savers' names too.
+std::string bash_script() {
+  std::string text =
+      "# bash completion for " + saver_names() + " and " + std::string(front_name) + "\n";
+  for (const Group& group : groups) {
+    const std::vector<std::string> names = names_in(group);
+    if (names.empty()) continue;
+    const std::vector<const OptionRow*> rows = rows_for(group.takers);
+    std::string words = joined(words_of(rows), " ");
+    if (group.takers & front_door) words += " " + saver_names();
+    const std::string function = "_talvenik_" + std::string(group.name);
+    text += function + "() {\n" +
+            "  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}\n" +
+            "  case $prev in\n" + "    " + valued(rows) +
+            ") return ;;  # a number or a word: nothing to offer\n" + "  esac\n" +
+            "  COMPREPLY=($(compgen -W '" + words + "' -- \"$cur\"))\n" + "}\n" + "complete -F " +
+            function + " " + joined(names, " ") + "\n";
+  }
+  return text;
+}
+
+// One _arguments spec for each name of the option.
+std::string zsh_specs(std::span<const OptionRow* const> rows) {
+  std::string specs;
+  for (const OptionRow* row : rows) {
+    std::string about = description(*row);
+    for (char& c : about)
+      if (c == '[' || c == ']') c = ' ';
+    std::vector<std::string> forms = {"--" + std::string(row->name)};
+    if (row->letter) forms.push_back(std::string("-") + row->letter);
+    for (const std::string& form : forms) {
+      std::string spec = row->argument.empty()
+                             ? form + "[" + about + "]"
+                             : form + "=[" + about + "]:" + std::string(row->argument) + ": ";
+      specs += "      " + quoted(spec, "'\\''") + " \\\n";
+    }
+  }
+  return specs;
+}
+
+// One branch for each group of programs.
+std::string zsh_function() {
+  std::string text =
+      "#compdef " + saver_names() + " " + std::string(front_name) + "\n" + "case $service in\n";
+  for (const Group& group : groups) {
+    const std::vector<std::string> names = names_in(group);
+    if (names.empty()) continue;
+    text +=
+        "  " + joined(names, "|") + ")\n    _arguments \\\n" + zsh_specs(rows_for(group.takers));
+    if (group.takers & front_door)
+      text += "      '1:saver:(" + saver_names() + ")'\n";
+    else
+      text.erase(text.size() - 3) += "\n";  // no line follows the last spec
+    text += "    ;;\n";
+  }
+  return text + "esac\n";
+}
+
+std::string fish_file(const Program& program) {
+  std::string text;
+  for (const OptionRow* row : rows_for(program.takers)) {
+    text += "complete -c " + program.name;
+    if (row->letter) text += std::string(" -s ") + row->letter;
+    text += " -l " + std::string(row->name);
+    if (!row->argument.empty()) text += " -x";
+    text += " -d " + quoted(description(*row), "\\'") + "\n";
+  }
+  if (program.takers & front_door)
+    text += "complete -c " + program.name + " -f -a '" + saver_names() + "'\n";
+  return text;
+}
+
+// The OPTIONS entries of a manual page, in scdoc.
+std::string manual_entries(unsigned takers) {
+  std::string text;
+  for (const OptionRow* row : rows_for(takers)) {
+    if (!text.empty()) text += "\n";
+    if (row->letter) text += std::string("*-") + row->letter + "*, ";
+    text += "*--" + std::string(row->name) + "*";
+    if (!row->argument.empty()) text += " _" + std::string(row->argument) + "_";
+    text += "\n\t";
+    for (char c : row->manual) text += c == '\n' ? std::string("\n\t") : std::string(1, c);
+    text += "\n";
+  }
+  return text;
+}
+
+bool write(const std::filesystem::path& path, const std::string& text) {
+  std::error_code error;
+  std::filesystem::create_directories(path.parent_path(), error);
+  std::filesystem::path part = path;
+  part += ".part";
+  std::ofstream out(part, std::ios::binary);
+  out << text;
+  out.close();
+  if (!out) {
+    std::cerr << "talvenik_lists: cannot write " << path.string() << "\n";
+    return false;
+  }
+  std::filesystem::rename(part, path, error);  // never a half-written file
+  if (error) std::cerr << "talvenik_lists: cannot write " << path.string() << "\n";
+  return !error;
+}
+
+int completions(const std::filesystem::path& dir) {
+  bool ok = write(dir / "bash" / "talvenik", bash_script());
+  ok = write(dir / "zsh" / "_talvenik", zsh_function()) && ok;
+  for (const Program& p : programs())
+    ok = write(dir / "fish" / (p.name + ".fish"), fish_file(p)) && ok;
+  return ok ? 0 : 1;
+}
+
+int manual(std::string_view name, const std::filesystem::path& in,
+           const std::filesystem::path& out) {
+  unsigned takers = 0;
+  for (const Program& p : programs())
+    if (p.name == name) takers = p.takers;
+  std::ifstream source(in, std::ios::binary);
+  if (!source) {
+    std::cerr << "talvenik_lists: cannot read " << in.string() << "\n";
+    return 1;
+  }
+  if (takers == 0) {
+    std::cerr << "talvenik_lists: no program named '" << name << "'\n";
+    return 1;
+  }
+  std::string text, line;
+  while (std::getline(source, line))
+    text += line == "@OPTIONS@" ? manual_entries(takers) : line + "\n";
+  return write(out, text) ? 0 : 1;
+}
+
+int pictures() {
+  for (const SaverProgram& p : saver_programs)
+    if (p.picture.steps > 0)
+      std::cout << p.name << ' ' << p.picture.seed << ' ' << p.picture.steps << '\n';
+  std::cout.flush();
+  return std::cout ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace talvenik
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 2 && args[0] == "completions") return talvenik::completions(args[1]);
+  if (args.size() == 1 && args[0] == "pictures") return talvenik::pictures();
+  if (args.size() == 4 && args[0] == "manual") return talvenik::manual(args[1], args[2], args[3]);
+  std::cerr << "Usage: talvenik_lists completions DIR\n"
+               "       talvenik_lists manual NAME IN OUT\n"
+               "       talvenik_lists pictures\n";
+  return 2;
+}
