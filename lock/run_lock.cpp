@@ -5,13 +5,13 @@
 #include <optional>
 #include <string>
 
-#include "console/output/clock.hpp"
 #include "console/lock/lock_signals.hpp"
 #include "console/lock/lock_terminal.hpp"
 #include "console/lock/lock_user.hpp"
 #include "console/lock/pam_check.hpp"
 #include "console/lock/picture_child.hpp"
 #include "console/lock/secret_memory.hpp"
+#include "console/output/clock.hpp"
 #include "console/output/output_filters.hpp"
 #include "console/output/sys.hpp"
 #include "console/output/window_size.hpp"
@@ -34,6 +34,7 @@ constexpr int escape_pause_ms = 50;
 // is not started again: the screen stays blank.
 constexpr std::int64_t short_life_ns = 2'000 * ns_per_ms;
 constexpr int most_short_lives = 3;
+constexpr std::int64_t read_error_pause_ns = 100 * ns_per_ms;
 
 constexpr std::string_view blank_screen = "\x18\x1b[0m\x1b[2J";
 constexpr std::string_view wrong_password = "Wrong password";
@@ -154,7 +155,11 @@ Lock::Wake Lock::wait_once(std::int64_t until_ns) {
     const LockRead got = lock_terminal_read(read_buffer_);
     if (got.gone) finish(1);
     wake.keys = {read_buffer_, got.size};
-    if (got.size > 0) last_key_ns_ = monotonic_ns();
+    if (got.size > 0)
+      last_key_ns_ = monotonic_ns();
+    else
+      sleep_until(monotonic_ns() +
+                  read_error_pause_ns);  // a read that fails is not retried at once
   } else {
     wake.escape_alone = editor_.escape_pending() && timeout_ms == escape_pause_ms;
   }

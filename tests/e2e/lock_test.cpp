@@ -41,8 +41,14 @@ std::string user_name() {
 class PamService {
  public:
   // `extra_auth`: modules before the password's; `second_factor`: a second
-  // question after it, whose answer is second_answer.
-  explicit PamService(const std::string& extra_auth = "", bool second_factor = false) {
+  // question after it, whose answer is second_answer. Any user may read it.
+  explicit PamService(const std::string& extra_auth = "", bool second_factor = false,
+                      const std::string& user = user_name()) {
+    std::filesystem::permissions(folder_.path(), std::filesystem::perms::owner_all |
+                                                     std::filesystem::perms::group_read |
+                                                     std::filesystem::perms::group_exec |
+                                                     std::filesystem::perms::others_read |
+                                                     std::filesystem::perms::others_exec);
     const std::string modules = TALVENIK_PAM_WRAPPER_MODULES;
     const std::string matrix = modules + "/pam_matrix.so passdb=" + folder_.file("passdb");
     std::string auth = extra_auth + "auth required " + matrix + "\n";
@@ -51,9 +57,8 @@ class PamService {
               " echo\n";
     write_file(folder_.file("talvenik"), auth + "account required " + matrix + "\n");
     write_file(folder_.file("other"), "auth required pam_deny.so\n");
-    write_file(folder_.file("passdb"), user_name() + ":" + password + ":talvenik\n");
-    write_file(folder_.file("second"),
-               user_name() + ":" + std::string(second_answer) + ":talvenik\n");
+    write_file(folder_.file("passdb"), user + ":" + password + ":talvenik\n");
+    write_file(folder_.file("second"), user + ":" + std::string(second_answer) + ":talvenik\n");
   }
   static constexpr std::string_view second_answer = "424242";
   std::vector<std::string> env() const {
@@ -131,11 +136,20 @@ class Lock : public FrontDoor {
   // (user_text, then "modes kept" and "status N" after it); the pane's raw
   // output collected in `raw` from the start.
   void start(const std::vector<std::string>& args = {}, int rows = 25, int cols = 80) {
-    std::vector<std::string> argv = {
-        "new-session",   "-d", "-s", "main", "-x", std::to_string(cols), "-y", std::to_string(rows),
-        find_tool("env")};
-    argv.insert(argv.end(),
-                {"/bin/sh", "-c", around_the_saver("exec sleep 600"), "sh", find_tool("env")});
+    std::vector<std::string> argv = {"new-session",
+                                     "-d",
+                                     "-s",
+                                     "main",
+                                     "-x",
+                                     std::to_string(cols),
+                                     "-y",
+                                     std::to_string(rows),
+                                     "/bin/sh",
+                                     "-c",
+                                     around_the_saver("exec sleep 600"),
+                                     "sh"};
+    argv.insert(argv.end(), runner_.begin(), runner_.end());
+    argv.push_back(find_tool("env"));
     // pam_wrapper preloaded into the lock alone.
     for (const std::string& setting : pam_->env()) argv.push_back(setting);
     argv.insert(argv.end(), {front_door(), "--lock", "--seed", "5"});
@@ -208,6 +222,7 @@ class Lock : public FrontDoor {
   Tmux tmux_;
   std::unique_ptr<PamService> pam_ = std::make_unique<PamService>();
   TempFolder raw_;
+  std::vector<std::string> runner_;  // what the lock runs under (another user)
   pid_t shell_ = 0;
   pid_t lock_ = 0;
   int pam_wrapper_turn_ = -1;
@@ -353,6 +368,35 @@ TEST_F(Lock, PamsSecondQuestionGetsALineOfItsOwn) {
   EXPECT_TRUE(prompt_shown(tmux_.capture())) << tmux_.capture();
   EXPECT_FALSE(shows(tmux_.capture(), "Wrong password"));
   ASSERT_NO_FATAL_FAILURE(unlock(std::string(PamService::second_answer)));
+  expect_unlocked();
+}
+
+// The password's page is locked in memory, and the process is not
+// dumpable: not even its own user reads it through /proc.
+TEST_F(Lock, ItsMemoryIsLockedAndItsOwnUserCannotReadIt) {
+  const std::string setpriv = find_tool("setpriv");
+  if (setpriv.empty()) return need("the package util-linux");
+  if (getuid() != 0) GTEST_SKIP() << "needs root, to run the lock as another user";
+  const std::vector<std::string> as_nobody = {setpriv, "--reuid=65534", "--regid=65534",
+                                              "--clear-groups"};
+  const passwd* nobody = getpwuid(65534);
+  ASSERT_NE(nobody, nullptr);
+  pam_ = std::make_unique<PamService>("", false, nobody->pw_name);
+  runner_ = as_nobody;
+  ASSERT_NO_FATAL_FAILURE(start({"shadewalk"}));
+
+  std::ifstream status("/proc/" + std::to_string(lock_) + "/status");
+  std::string locked;
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("VmLck:")) locked = line;
+  EXPECT_NE(locked, "");
+  EXPECT_EQ(locked.find(" 0 kB"), std::string::npos) << locked;
+  std::vector<std::string> read_its_environment = as_nobody;
+  read_its_environment.insert(read_its_environment.end(),
+                              {find_tool("cat"), "/proc/" + std::to_string(lock_) + "/environ"});
+  ChildResult read = run_program(read_its_environment);
+  EXPECT_NE(read.exit_code, 0) << "its own user read /proc/" << lock_ << "/environ";
+  ASSERT_NO_FATAL_FAILURE(unlock());
   expect_unlocked();
 }
 
