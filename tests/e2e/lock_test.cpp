@@ -280,6 +280,20 @@ TEST_F(Lock, ControlKeysOnThePictureAndAtThePromptAreJustKeys) {
   expect_unlocked();
 }
 
+TEST_F(Lock, ThirtySecondsWithoutAKeyGoBackToThePicture) {
+  ASSERT_NO_FATAL_FAILURE(start({"saver1"}));
+  type("x");
+  ASSERT_TRUE(wait_for(prompt_shown));
+  auto shown = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(std::chrono::seconds(25));
+  EXPECT_TRUE(prompt_shown(tmux_.capture())) << "the prompt went before its time";
+  EXPECT_TRUE(wait_for(locked_picture, 10)) << tmux_.capture();
+  EXPECT_GE(std::chrono::steady_clock::now() - shown, std::chrono::seconds(29));
+  EXPECT_TRUE(still_locked());
+  ASSERT_NO_FATAL_FAILURE(unlock());
+  expect_unlocked();
+}
+
 TEST_F(Lock, AResizeAtThePromptKeepsThePromptAndItsLine) {
   ASSERT_NO_FATAL_FAILURE(start({"saver3"}));
   type(password.substr(0, 4));
