@@ -36,7 +36,7 @@ SaverRun run;
 // A fresh run of the program, from the start of its state and generator.
 void start(const SaverProgram& program) {
   run = {};
-  saver_start(program, run, seed, clock_seed);
+  saver_start(program, run, console(), seed, clock_seed);
 }
 
 // Keeps every write of a run as the terminal would receive it (UTF-8).
@@ -58,8 +58,9 @@ double seconds_since(Clock::time_point start) {
 
 // The program's own steps, through the real console and terminal.
 double time_steps(const SaverProgram& program, long count) {
+  Console& out = console();
   auto begin = Clock::now();
-  for (long i = 0; i < count; ++i) saver_step(program, run);
+  for (long i = 0; i < count; ++i) saver_step(program, run, out);
   return seconds_since(begin);
 }
 
@@ -157,7 +158,7 @@ bool measure(const SaverProgram& program, long steps, const Output& output, Figu
   start(program);
   recording.step_writes.push_back(recording.ends.size());
   for (long i = 0; i < steps; ++i) {
-    saver_step(program, run);
+    saver_step(program, run, recorder);
     recording.step_writes.push_back(recording.ends.size());
   }
 

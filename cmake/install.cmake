@@ -33,3 +33,7 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/talvenikConfigVersion.cma
   COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/talvenikConfig.cmake ${PROJECT_BINARY_DIR}/talvenikConfigVersion.cmake
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/talvenik)
+
+# The examples, with the CMakeLists.txt that builds them against this package.
+install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/talvenik-dev/examples
+  FILES_MATCHING PATTERN "*.cpp" PATTERN "CMakeLists.txt")

@@ -26,7 +26,17 @@ if(BUILD_SHARED_LIBS)
     $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/generated>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/talvenik/compat>)
-  set(TALVENIK_INSTALLED_LIBRARIES talvenik_dialogue_shared)
+  # The public headers are C++20, as for the static archives.
+  target_compile_features(talvenik_dialogue_shared PUBLIC cxx_std_20)
+  # The static package's other two names, both the one shared library, so
+  # that a consumer links the same targets whichever package it finds.
+  foreach(part output services)
+    add_library(talvenik_${part}_shared INTERFACE)
+    target_link_libraries(talvenik_${part}_shared INTERFACE talvenik_dialogue_shared)
+    set_target_properties(talvenik_${part}_shared PROPERTIES EXPORT_NAME ${part})
+  endforeach()
+  set(TALVENIK_INSTALLED_LIBRARIES
+    talvenik_dialogue_shared talvenik_output_shared talvenik_services_shared)
   set(pc_libs "-ltalvenik-dialogue")
 else()
   set(TALVENIK_INSTALLED_LIBRARIES talvenik_output talvenik_services talvenik_dialogue)

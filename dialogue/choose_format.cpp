@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "dialogue/exit_response.hpp"
 #include "talvenik/detect_format.hpp"
 #include "talvenik/output.hpp"
 #include "talvenik/preview.hpp"
@@ -35,7 +36,7 @@ constexpr std::array<Format, 12> formats{{
     {'A', "   A: Accurite measurements", "Accurite measurements", 'A', ""},
     {'T', "   T: Meteorological (Year + 12 data values on a line)", "Meteorological data", 'T', ""},
     {'S', "   S: Spreadsheet or delimited columns  (Convert format with Program MORV)",
-     "Spreadsheet (columns)", 'S', "/Reformat column file with Program MORV"},
+     "Spreadsheet (columns)", 'S', "Reformat column file with Program MORV"},
     {'1', "   1: One column of values", "One column of values", '1', ""},
     {'2', "   2: Two columns: year, value", "Two cols: year, value", '2', ""},
     {'V', "   V: Two columns: value, year", "Two cols: value, year", 'V', ""},
@@ -99,10 +100,8 @@ void choose_format(int unit, char& code) {
       code = ' ';  // the recognition is not repeated
     }
   }
-  if (!chosen->closing.empty()) {
-    char answer = ' ';
-    read_answer(chosen->closing, std::span<char>(&answer, 1));  // ends the program
-  }
+  // A format this library cannot give the program: the work cannot be done.
+  if (!chosen->closing.empty()) closing_message(chosen->closing, 1);
   code = chosen->returned_as;
 }
 

@@ -3,9 +3,9 @@
 #include <array>
 #include <string_view>
 
+#include "dialogue/exit_response.hpp"
 #include "talvenik/file_control.hpp"
 #include "talvenik/preview.hpp"
-#include "talvenik/read_answer.hpp"
 #include "talvenik/text.hpp"
 
 namespace talvenik {
@@ -107,10 +107,9 @@ void detect_format(int unit, char& code) {
         }
       }
     }
-    if (piece_at(line, 1, embr5_mark.size()) == embr5_mark) {
-      std::array<char, 1> answer{' '};
-      read_answer("/File is EMBR5 FORMAT", answer);  // a closing message: ends the program
-    }
+    // The sibling program's format is refused: the work cannot be done here.
+    if (piece_at(line, 1, embr5_mark.size()) == embr5_mark)
+      closing_message("File is EMBR5 FORMAT", 1);
   }
   rewind_unit(unit);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <tuple>
 
+#include "dialogue/exit_response.hpp"
 #include "talvenik/choose_format.hpp"
 #include "talvenik/fixed_text.hpp"
 #include "talvenik/number_format.hpp"
@@ -171,10 +172,10 @@ void recover_new_file(const Call& call) {
           {make_record(carriage::new_line, "Overwrite existing file or give new file name")},
           Stay::no);
       if (ask_one_character("Overwrite existing file?  <Y>/N") == 'N')
-        read_answer(new_name_prompt, call.work_name);
+        read_file_name(new_name_prompt, call.work_name);
       form = &either_form;
     } else {
-      read_answer(new_name_prompt, call.work_name);
+      read_file_name(new_name_prompt, call.work_name);
     }
     pack_text(call.work_name, 'L');
   } while (!open_with(call, *form));
@@ -183,10 +184,8 @@ void recover_new_file(const Call& call) {
 Next cannot_open(const Call& call) {
   console_write({make_record(carriage::new_line, "Cannot open file ") + showable(call.work())},
                 Stay::no);
-  if (!call.asked()) {
-    ask_one_character("/Exit");  // a closing message: ends the program
-    return Next::done;
-  }
+  // The file the program named is missing: the work cannot be done.
+  if (!call.asked()) closing_message("Exit", 1);
   pause_for_command();
   return Next::ask_name_again;
 }
@@ -236,8 +235,8 @@ bool ask_name(const Call& call) {
       std::string(" ") + std::string(call.code.substr(std::min<std::size_t>(2, call.code.size())));
   console_write({"", description}, Stay::no);
   const char letter = code_at(call.code, 1);
-  read_answer(letter == 'O' || letter == 'N' ? input_name_prompt : output_name_prompt,
-              call.work_name);
+  read_file_name(letter == 'O' || letter == 'N' ? input_name_prompt : output_name_prompt,
+                 call.work_name);
   assign_text(call.name, call.work());
   if (call.work_name[0] != ' ') return true;
   open_scratch(call);

@@ -31,7 +31,8 @@ bool read_data_line(int unit, std::span<char> line) {
 
 int preview_file(int unit, int count) {
   rewind_unit(unit);
-  int shown = 0;
+  int& shown = preview_count;
+  shown = 0;
   std::array<char, 1 + line_width> record;
   record[0] = ' ';
   const std::span<char> line(record.data() + 1, line_width);

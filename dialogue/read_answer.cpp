@@ -6,11 +6,11 @@
 #include <string>
 
 #include "console/output/keyboard.hpp"
+#include "console/services/typed_line.hpp"
 #include "dialogue/exit_response.hpp"
 #include "talvenik/color_menu.hpp"
 #include "talvenik/fixed_text.hpp"
 #include "talvenik/help.hpp"
-#include "talvenik/keyboard_text.hpp"
 #include "talvenik/output.hpp"
 #include "talvenik/pause.hpp"
 #include "talvenik/screen_state.hpp"
@@ -46,8 +46,6 @@ const Marker& marker_of(std::string_view prompt) {
   return markers.back();
 }
 
-// 20 blanks, the first of them the carriage control.
-constexpr std::string_view message_indent = "                    ";
 constexpr std::string_view conceal = "\x1b[8m ";
 // SGR 8 lasts until a reset, and the bright schemes' text colours hold none:
 // without this everything after a concealed answer stays invisible.
@@ -74,12 +72,7 @@ void write_prompt(const Marker& marker, std::string_view text) {
         console_write({record}, Stay::open);
       return;
     case Form::final_message:
-      record = std::string(message_indent) + std::string(text) +
-               (color_enabled(colors.exit_color) ? std::string(view_of(colors.exit_color).substr(1))
-                                                 : std::string(" ")) +
-               "\a";
-      console_write({record}, Stay::no);
-      return;
+      closing_message(text, 0);
     case Form::concealed:
       // Without colours there is no arrow.
       record = std::string(" ") + std::string(text) +
@@ -112,9 +105,20 @@ const AskAgain* ask_again_for(char first) {
 }
 
 enum class Tilde { opens_menu, comes_back };
+enum class Kind { answer, file_name };
+
+// The typed line into `answer`. A "?" that stands for a character code page
+// 437 lacks is no help answer: `lacking` says where one stands.
+Lacking read_line_into(std::span<char> answer) {
+  KeyboardLine line;
+  if (const int status = read_typed_line(line); status != 0)
+    stop_with_error(status < 0 ? keyboard_end_message : keyboard_error_message);
+  assign_text(answer, line.text);
+  return line.lacking.at < answer.size() ? line.lacking : Lacking{};
+}
 
 // True when a "~" answer came back instead of opening the menu.
-bool ask(std::string_view prompt, std::span<char> answer, Tilde tilde) {
+bool ask(std::string_view prompt, std::span<char> answer, Tilde tilde, Kind kind) {
   for (;;) {
     std::string shown(prompt);
     const auto length = static_cast<std::size_t>(trimmed_length(shown));
@@ -123,23 +127,28 @@ bool ask(std::string_view prompt, std::span<char> answer, Tilde tilde) {
     const std::string_view text = std::string_view(shown).substr(from, length - from);
 
     write_prompt(marker, text);
-    if (marker.form == Form::final_message) stop_with(" ");
 
+    Lacking lacking;
     {  // the echo is back before anything more is written
       std::optional<ConcealedTyping> quiet;
       if (marker.form == Form::concealed) quiet.emplace();
-      keyboard_read_text_or_stop(answer);
+      lacking = read_line_into(answer);
     }
     if (marker.form == Form::concealed && needs_reveal(screen_state))
       console_write({make_record(carriage::overprint, reveal)}, Stay::no);
     if (color_enabled(screen_state.text_color))
       console_write({view_of(screen_state.text_color)}, Stay::no);
 
-    const char first = answer.empty() ? ' ' : answer[0];
+    const bool typed_first = lacking.code == 0 || lacking.at != 0;
+    const char first = answer.empty() || !typed_first ? ' ' : answer[0];
     if (first == '/' && (answer.size() == 1 || answer[1] == ' ')) exit_response();
     if (first == '~' && tilde == Tilde::comes_back) return true;
     if (const AskAgain* entry = ask_again_for(first)) {
       entry->run();
+      continue;
+    }
+    if (kind == Kind::file_name && lacking.code != 0) {
+      console_write({make_record(carriage::new_line, untypable_in_name(lacking))}, Stay::no);
       continue;
     }
     if (!marker.keeps_case) upper_case(answer);
@@ -150,11 +159,15 @@ bool ask(std::string_view prompt, std::span<char> answer, Tilde tilde) {
 }  // namespace
 
 void read_answer(std::string_view prompt, std::span<char> answer) {
-  ask(prompt, answer, Tilde::opens_menu);
+  ask(prompt, answer, Tilde::opens_menu, Kind::answer);
+}
+
+void read_file_name(std::string_view prompt, std::span<char> answer) {
+  ask(prompt, answer, Tilde::opens_menu, Kind::file_name);
 }
 
 bool read_answer_or_tilde(std::string_view prompt, std::span<char> answer) {
-  return ask(prompt, answer, Tilde::comes_back);
+  return ask(prompt, answer, Tilde::comes_back, Kind::answer);
 }
 
 void upper_case(std::span<char> text) {

@@ -111,8 +111,10 @@ std::string expected_after_typing(bool concealed, bool shared_state) {
 
 std::string expected_answer(std::string typed, std::size_t size, bool keeps_case) {
   if (!typed.empty() && typed.back() == '\r') typed.pop_back();
-  if (talvenik::terminal_encoding() == talvenik::Encoding::utf8)
-    typed = talvenik::utf8_to_cp437(typed);
+  if (talvenik::terminal_encoding() == talvenik::Encoding::utf8) {
+    talvenik::Lacking lacking;
+    typed = talvenik::typed_to_cp437(typed, lacking);
+  }
   typed.resize(size, ' ');
   if (!keeps_case)
     for (char& c : typed)
@@ -120,8 +122,16 @@ std::string expected_answer(std::string typed, std::size_t size, bool keeps_case
   return typed;
 }
 
-bool answered_specially(const std::string& answer, bool tilde_comes_back) {
-  if (answer.empty()) return false;
+// A "?" that stands for a typed character code page 437 lacks is no help answer.
+bool starts_with_stand_in(std::string_view typed) {
+  if (talvenik::terminal_encoding() != talvenik::Encoding::utf8) return false;
+  talvenik::Lacking lacking;
+  talvenik::typed_to_cp437(typed, lacking);
+  return lacking.code != 0 && lacking.at == 0;
+}
+
+bool answered_specially(const std::string& answer, bool tilde_comes_back, bool stand_in) {
+  if (answer.empty() || stand_in) return false;
   if (answer[0] == '/') return answer.size() == 1 || answer[1] == ' ';
   if (answer[0] == '~') return !tilde_comes_back;
   return std::string_view("?`").find(answer[0]) != std::string_view::npos;
@@ -154,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   set_colours((settings >> 3) % colour_choices());
   const Expected expected = expected_prompt(prompt);
   const std::string as_typed = expected_answer(std::string(typed), answer_size, true);
-  if (answered_specially(as_typed, tilde_comes_back)) return 0;
+  if (answered_specially(as_typed, tilde_comes_back, starts_with_stand_in(typed))) return 0;
   const bool tilde = tilde_comes_back && as_typed.starts_with('~');
   const std::string answer =
       tilde ? as_typed : expected_answer(std::string(typed), answer_size, expected.keeps_case);

@@ -77,7 +77,7 @@ void check_prompt(std::string_view typed) {
     talvenik::fuzz::CapturedOutput output;
     talvenik::fuzz::type_line(typed);
     talvenik::fuzz::type_line("0");
-    seed = talvenik::seed_prompt(random, '1', {});
+    seed = talvenik::seed_prompt(talvenik::console(), random, '1', {}).value();  // no signal comes
     screen = output.bytes();
   }
   const std::int32_t expected = number && *number != 0 ? *number : zero_seed;

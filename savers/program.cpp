@@ -14,12 +14,12 @@
 #include "console/output/window_size.hpp"
 #include "savers/seed_prompt.hpp"
 #include "talvenik/output.hpp"
+#include "talvenik/terminal.hpp"
 
 namespace talvenik {
 
 namespace {
 
-constexpr int standard_output = 1;
 constexpr int standard_error = 2;
 constexpr std::int64_t ns_per_second = 1'000'000'000;
 
@@ -47,25 +47,25 @@ int report(const ParsedOptions& parsed, std::string_view name, const std::string
       break;
   }
   write_all(standard_error, err);
-  if (!write_all(standard_output, out))
-    fatal(std::string("cannot write to standard output: ") + std::strerror(errno));
+  terminal_write(out);
   return status;
 }
 
-// The terminal and the console, with "auto" settled from the environment.
+// The terminal and the program's console (with the signal handlers), with
+// "auto" settled from the environment: the one console the run draws into.
 // A prompt that reads a line takes its keys as the terminal edits them: the
 // keys are read raw only after it (enter_keys_after_start).
-void open_console(const Options& options, bool prompt_reads_keys) {
+Console& open_console(const Options& options, bool prompt_reads_keys) {
   terminal_init(options.encoding.value_or(locale_is_utf8() ? Encoding::utf8 : Encoding::ascii));
   terminal_strip_colours(!options.colour.value_or(environment_wants_colour()));
   console_init();
   if (options.clean_exit) install_clean_exit();
   if (options.clean_exit && options.alt_screen) set_clean_exit_row(0);
-  if (options.fit) watch_window_size();
   // Before the first byte, so that the start-up screen is on it too.
   const TerminalModes modes{.alternate_screen = options.alt_screen,
                             .keys = options.any_key && !prompt_reads_keys};
   if (modes.alternate_screen || modes.keys) enter_terminal_modes(modes);
+  return console();
 }
 
 void enter_keys_after_start(const Options& options) {
@@ -73,8 +73,8 @@ void enter_keys_after_start(const Options& options) {
 }
 
 // A way out that could not be written leaves the terminal changed: no success.
-void close_console(const Options& options) {
-  console_close();
+void close_console(Console& out, const Options& options) {
+  out.close();
   if ((options.alt_screen || options.any_key) && !leave_terminal_modes())
     fatal(std::string("cannot write to standard output: ") + std::strerror(errno));
 }
@@ -93,9 +93,7 @@ bool wait_until(std::int64_t deadline_ns, bool keys) {
   }
   std::int64_t left_ns = std::max<std::int64_t>(deadline_ns - monotonic_ns(), 0);
   int timeout_ms = static_cast<int>(std::min<std::int64_t>((left_ns + 999'999) / 1'000'000, 1000));
-  bool key = key_waiting(timeout_ms);
-  finish_if_signalled();
-  return key;
+  return key_waiting(timeout_ms);
 }
 
 constexpr Geometry smallest_fit = {10, 20};
@@ -104,27 +102,27 @@ bool too_small(Geometry geometry) {
   return geometry.rows < smallest_fit.rows || geometry.cols < smallest_fit.cols;
 }
 
+enum class RunEnd { steps_done, key, time_up, restart, signal };
+
 // One line on a clean screen until the window changes (or the program
-// continues after a stop, to show it again); true when a key came.
-bool wait_for_larger_window(Geometry geometry, bool keys) {
+// continues after a stop, to show it again), a key or an ending signal.
+RunEnd wait_for_larger_window(Console& out, Geometry geometry, bool keys) {
   std::string message = "Too small: 20 x 10 at least";
   message.resize(std::min<std::size_t>(message.size(), static_cast<std::size_t>(geometry.cols)));
-  console_write({make_record(carriage::overprint, "\x1b[0m\x1b[2J\x1b[H" + message)}, Stay::no);
-  console_flush();
-  while (!window_resized() && !terminal_modes_resumed())
-    if (wait_until(monotonic_ns() + ns_per_second, keys)) return true;
-  return false;
+  out.write({make_record(carriage::overprint, "\x1b[0m\x1b[2J\x1b[H" + message)}, Stay::no);
+  out.flush();
+  while (!arrived_signal && !window_resized() && !terminal_modes_resumed())
+    if (wait_until(monotonic_ns() + ns_per_second, keys)) return RunEnd::key;
+  return RunEnd::restart;
 }
-
-enum class RunEnd { steps_done, key, time_up, restart };
 
 // Steps between looks at the keyboard and the window when unpaced.
 constexpr std::int64_t unpaced_batch = 256;
 
 // The steps of one picture, until the steps are done, a key, `until_ns`,
-// or a change that asks for the picture again (the window's size, a
-// continue after a stop).
-RunEnd animate(const SaverProgram& saver, SaverRun& run, const Options& options,
+// an ending signal, or a change that asks for the picture again (the
+// window's size, a continue after a stop).
+RunEnd animate(Console& out, const SaverProgram& saver, SaverRun& run, const Options& options,
                std::int64_t& steps_done, std::optional<std::int64_t> until_ns) {
   const bool keys = reads_keys(options);
   std::optional<StepPacer> pacer;
@@ -132,11 +130,12 @@ RunEnd animate(const SaverProgram& saver, SaverRun& run, const Options& options,
   for (;;) {
     std::int64_t due = pacer ? pacer->take_due(monotonic_ns()) : unpaced_batch;
     if (options.steps) due = std::min(due, *options.steps - steps_done);
-    for (std::int64_t i = 0; i < due; ++i) saver_step(saver, run);
+    for (std::int64_t i = 0; i < due; ++i) saver_step(saver, run, out);
     steps_done += due;
-    console_flush();
+    out.flush();
+    if (arrived_signal) return RunEnd::signal;
     if (options.steps && steps_done >= *options.steps) return RunEnd::steps_done;
-    if (window_resized() || terminal_modes_resumed()) return RunEnd::restart;
+    if ((options.fit && window_resized()) || terminal_modes_resumed()) return RunEnd::restart;
     if (pacer || until_ns) {
       std::int64_t now = monotonic_ns();
       if (until_ns && now >= *until_ns) return RunEnd::time_up;
@@ -151,30 +150,38 @@ RunEnd animate(const SaverProgram& saver, SaverRun& run, const Options& options,
   }
 }
 
+// A window larger than the engine's grid gets the grid's largest size, from
+// its top left, frames included.
+void fit_to_window(SaverRun& run, const Options& options) {
+  WindowSize window = window_size();
+  run.geometry = {std::min(window.rows, max_rows), std::min(window.cols, max_cols)};
+  if (options.clean_exit && !options.alt_screen) set_clean_exit_row(window.rows);
+}
+
 // The saver from its start to its end, started again at each change of the
 // window; the first start may show the title screen, the later ones take the
 // seed of the first.
-RunEnd play(const SaverProgram& saver, SaverRun& run, const Options& options,
+RunEnd play(Console& out, const SaverProgram& saver, SaverRun& run, const Options& options,
             std::optional<std::int32_t> seed, ClockSeed clock, std::int64_t& steps_done,
             std::optional<std::int64_t> until_ns = std::nullopt, bool keys_after_start = false) {
   const bool keys = reads_keys(options);
   for (;;) {
-    if (options.fit) {
-      // A window larger than the engine's grid gets the grid's largest size,
-      // from its top left, frames included.
-      WindowSize window = window_size();
-      run.geometry = {std::min(window.rows, max_rows), std::min(window.cols, max_cols)};
-      if (options.clean_exit && !options.alt_screen) set_clean_exit_row(window.rows);
-      if (too_small(run.geometry)) {
-        if (wait_for_larger_window(run.geometry, keys)) return RunEnd::key;
-        continue;
-      }
+    RunEnd end;
+    if (options.fit) fit_to_window(run, options);
+    if (options.fit && too_small(run.geometry)) {
+      end = wait_for_larger_window(out, run.geometry, keys);
+    } else if (std::optional<std::int32_t> started = saver_start(saver, run, out, seed, clock)) {
+      seed = started;
+      run.title_screen = false;
+      if (keys_after_start) enter_keys_after_start(options);
+      keys_after_start = false;
+      end = animate(out, saver, run, options, steps_done, until_ns);
+    } else {
+      end = RunEnd::signal;  // it cut the seed prompt short
     }
-    seed = saver_start(saver, run, seed, clock);
-    run.title_screen = false;
-    if (keys_after_start) enter_keys_after_start(options);
-    keys_after_start = false;
-    RunEnd end = animate(saver, run, options, steps_done, until_ns);
+    // The savers' one decision on an ending signal: whatever ended the
+    // picture, a signal that has arrived ends the program, by that signal.
+    finish_if_signalled();
     if (end != RunEnd::restart) return end;
   }
 }
@@ -187,47 +194,46 @@ const std::string clear_screen = make_record(carriage::overprint, "\x1b[2J");
 
 // The seed of saver1 to saver4: asked on the title screen, or without one
 // taken as if it had been answered.
-std::int32_t prompted_seed(const SaverProgram& saver, SaverRun& run,
-                           std::optional<std::int32_t> seed) {
+std::optional<std::int32_t> prompted_seed(const SaverProgram& saver, SaverRun& run, Console& out,
+                                          std::optional<std::int32_t> seed) {
   if (run.title_screen)
-    return seed_prompt(run.random, saver.title_number, saver.banner_lines, seed);
+    return seed_prompt(out, run.random, saver.title_number, saver.banner_lines, seed);
   return seed_as_answered(run.random, seed.value_or(0));
 }
 
 }  // namespace
 
-std::int32_t saver_start(const SaverProgram& saver, SaverRun& run, std::optional<std::int32_t> seed,
-                         ClockSeed clock) {
-  std::int32_t number = 0;
+std::optional<std::int32_t> saver_start(const SaverProgram& saver, SaverRun& run, Console& out,
+                                        std::optional<std::int32_t> seed, ClockSeed clock) {
+  std::optional<std::int32_t> number;
   switch (saver.seeding) {
     case Seeding::prompt:
-      number = prompted_seed(saver, run, seed);
-      console_write({run.title_screen ? clear_screen : green_clear_screen}, Stay::open);
+      number = prompted_seed(saver, run, out, seed);
+      if (!number) return number;
+      out.write({run.title_screen ? clear_screen : green_clear_screen}, Stay::open);
       break;
     case Seeding::clock:
-      if (seed)
-        number = *seed;
-      else
-        clock(number);
-      run.random.seed_with_low_bits(number);
-      console_write({green_clear_screen}, Stay::open);
+      number = seed.value_or(0);
+      if (!seed) clock(*number);
+      run.random.seed_with_low_bits(*number);
+      out.write({green_clear_screen}, Stay::open);
       break;
     case Seeding::bounce:
-      number = prompted_seed(saver, run, seed);
-      bounce_start(run.bounce, run.random, run.geometry);
+      number = prompted_seed(saver, run, out, seed);
+      if (number) bounce_start(run.bounce, run.random, out, run.geometry);
       return number;
   }
-  draw_frame(saver.params->frame, run.geometry);
+  draw_frame(out, saver.params->frame, run.geometry);
   engine_start(run.engine, *saver.params, run.random, run.geometry);
-  if (saver.start_mark) draw_at(run.engine.row, run.engine.col, '\xCE');
+  if (saver.start_mark) draw_at(out, run.engine.row, run.engine.col, '\xCE');
   return number;
 }
 
-void saver_step(const SaverProgram& saver, SaverRun& run) {
+void saver_step(const SaverProgram& saver, SaverRun& run, Console& out) {
   if (saver.seeding == Seeding::bounce)
-    bounce_step(run.bounce);
+    bounce_step(run.bounce, out);
   else
-    engine_step(run.engine);
+    engine_step(run.engine, out);
 }
 
 StepPacer::StepPacer(std::int64_t rate, std::int64_t now_ns)
@@ -263,12 +269,12 @@ int run_saver(int argc, char** argv, const SaverProgram& saver, ClockSeed clock)
   const Options& options = parsed.options;
 
   bool prompt_reads_keys = saver.seeding != Seeding::clock && !options.seed;
-  open_console(options, prompt_reads_keys);
+  Console& out = open_console(options, prompt_reads_keys);
   static SaverRun run;
   std::int64_t steps_done = 0;
-  play(saver, run, options, options.seed, clock, steps_done, std::nullopt,
+  play(out, saver, run, options, options.seed, clock, steps_done, std::nullopt,
        options.any_key && prompt_reads_keys);
-  close_console(options);
+  close_console(out, options);
   return 0;
 }
 
@@ -306,20 +312,20 @@ int play_front(const Options& options) {
                                     " --seed " + std::to_string(seed) + "\n");
   };
   say();
-  open_console(options, false);
-  console_batch(true);
+  Console& out = open_console(options, false);
+  out.set_batching(true);
   static SaverRun run;
   run.title_screen = false;
   std::int64_t steps_done = 0;
   for (;;) {
     std::optional<std::int64_t> until;
     if (options.cycle_seconds) until = monotonic_ns() + *options.cycle_seconds * ns_per_second;
-    if (play(*saver, run, options, seed, nullptr, steps_done, until) != RunEnd::time_up) break;
+    if (play(out, *saver, run, options, seed, nullptr, steps_done, until) != RunEnd::time_up) break;
     saver = &pick_saver(picker, saver);
     if (!options.seed) seed = seed_from_clock();
     say();
   }
-  close_console(options);
+  close_console(out, options);
   return 0;
 }
 

@@ -27,12 +27,14 @@ struct SaverRun {
   Random random;
 };
 
-// Everything before the first step; `seed` stands in for the answer or the
-// clock. `clock` is needed by the clock savers only, when no seed is given.
-// Returns the seed the run took.
-std::int32_t saver_start(const SaverProgram& saver, SaverRun& run, std::optional<std::int32_t> seed,
-                         ClockSeed clock = nullptr);
-void saver_step(const SaverProgram& saver, SaverRun& run);
+// Everything before the first step, drawn into `out`; `seed` stands in for
+// the answer or the clock. `clock` is needed by the clock savers only, when
+// no seed is given. Returns the seed the run took, or nullopt when an ending
+// signal cut the seed prompt short.
+std::optional<std::int32_t> saver_start(const SaverProgram& saver, SaverRun& run, Console& out,
+                                        std::optional<std::int32_t> seed,
+                                        ClockSeed clock = nullptr);
+void saver_step(const SaverProgram& saver, SaverRun& run, Console& out);
 
 // Paces steps at `rate` a second with few wake-ups: at each wake-up, all the
 // steps that are due by the clock. Times are monotonic nanoseconds.
@@ -56,7 +58,9 @@ class StepPacer {
   std::int64_t taken_ = 0;
 };
 
-// main of each program: returns the exit status.
+// main of each program: returns the exit status. These pick the program's
+// console (console()) and hand it down; the program ends on an ending signal
+// in their run loop.
 int run_saver(int argc, char** argv, const SaverProgram& saver, ClockSeed clock = nullptr);
 // What --lock runs in place of the picture alone.
 using LockRun = int (*)(const Options& options);

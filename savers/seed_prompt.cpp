@@ -20,7 +20,8 @@ constexpr std::size_t seed_field_length = 12;
 
 // The block (banner lines, then the title line) from row 1, column 1, and
 // the prompt on the line after it, left open for the typing.
-void show_start_up_screen(char title_number, std::span<const std::string_view> banner_lines) {
+void show_start_up_screen(Console& out, char title_number,
+                          std::span<const std::string_view> banner_lines) {
   std::string title = "Screen saver ";
   title += title_number;
   title += std::string(18, ' ');
@@ -37,12 +38,12 @@ void show_start_up_screen(char title_number, std::span<const std::string_view> b
   records.push_back(make_record(carriage::new_line, "Enter a large number => "));
 
   std::vector<std::string_view> views(records.begin(), records.end());
-  console_write(views, Stay::open);
+  out.write(views, Stay::open);
 }
 
 // Ends the run with a message, the prompt's line closed first.
-[[noreturn]] void give_up(std::string_view what) {
-  console_close();
+[[noreturn]] void give_up(Console& out, std::string_view what) {
+  out.close();
   fatal(what);
 }
 
@@ -67,27 +68,28 @@ std::int32_t seed_as_answered(Random& random, std::int32_t number) {
   return number;
 }
 
-std::int32_t seed_prompt(Random& random, char title_number,
-                         std::span<const std::string_view> banner_lines,
-                         std::optional<std::int32_t> given) {
+std::optional<std::int32_t> seed_prompt(Console& out, Random& random, char title_number,
+                                        std::span<const std::string_view> banner_lines,
+                                        std::optional<std::int32_t> given) {
   std::int32_t number;
   for (;;) {
-    show_start_up_screen(title_number, banner_lines);
+    show_start_up_screen(out, title_number, banner_lines);
     if (given) {
-      console_before_read();  // as for a typed line, so the bytes are the same
+      out.before_read();  // as for a typed line, so the bytes are the same
       number = *given;
       break;
     }
-    std::string line;
+    KeyboardLine line;
     // A stop takes the alternate screen away: after it, the prompt again.
-    int status = keyboard_read_line(line, AfterStop::redraw);
+    int status = keyboard_read_line(out, line, AfterStop::redraw);
     if (status == keyboard_resumed) continue;
-    if (status > 0) give_up("cannot read the seed from standard input");
+    if (status > 0 && arrived_signal) return std::nullopt;
+    if (status > 0) give_up(out, "cannot read the seed from standard input");
     // On a terminal the user can type again after Ctrl-D; elsewhere the end
     // is final and asking again would redraw for ever.
-    if (status < 0 && !terminal_input_is_tty()) give_up("end of input at the seed prompt");
+    if (status < 0 && !terminal_input_is_tty()) give_up(out, "end of input at the seed prompt");
     if (status < 0) continue;
-    if (std::optional<std::int32_t> parsed = parse_seed_field(line)) {
+    if (std::optional<std::int32_t> parsed = parse_seed_field(line.text)) {
       number = *parsed;
       break;
     }

@@ -6,16 +6,19 @@
 #include <string_view>
 
 #include "savers/engine/random.hpp"
+#include "talvenik/output.hpp"
 
 namespace talvenik {
 
-// The start-up screen with its title and "a large number" prompt, asked
-// until a whole number is read; 0 becomes 94114. Seeds `random` with the
-// number's low 16 bits and returns the number. With `given` (--seed), the
-// number is used as if typed and the keyboard is not read.
-std::int32_t seed_prompt(Random& random, char title_number,
-                         std::span<const std::string_view> banner_lines,
-                         std::optional<std::int32_t> given = std::nullopt);
+// The start-up screen with its title and "a large number" prompt, drawn
+// into `out` and asked until a whole number is read; 0 becomes 94114. Seeds
+// `random` with the number's low 16 bits and returns the number. With
+// `given` (--seed), the number is used as if typed and the keyboard is not
+// read. nullopt when an ending signal cut the read short (the caller ends
+// the program by it).
+std::optional<std::int32_t> seed_prompt(Console& out, Random& random, char title_number,
+                                        std::span<const std::string_view> banner_lines,
+                                        std::optional<std::int32_t> given = std::nullopt);
 
 // Seeds `random` with `number` as the prompt does with an answer (0 becomes
 // 94114); returns the number used.

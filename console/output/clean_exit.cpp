@@ -1,26 +1,19 @@
 #include "console/output/clean_exit.hpp"
 
-#include <unistd.h>
-#include <csignal>
-
 #include "console/output/sys.hpp"
 #include "talvenik/number_format.hpp"
+#include "talvenik/terminal.hpp"
 
 namespace talvenik {
 
 namespace {
 
-void remember(int signal_number) {
-  arrived_signal = signal_number;
-}
-
-// Made before it is needed: the clean-up may run in a signal handler.
-Field<32> clean_up_bytes;
+Field<32> clean_up_bytes;  // made with the row, written on the way out
 
 // The terminal may be gone (SIGHUP) or have stopped reading: the program
 // must still end, so a failed write is not reported.
 void write_clean_up() {
-  write_soon(STDOUT_FILENO, clean_up_bytes.view());
+  terminal_write_raw(clean_up_bytes.view());
 }
 
 }  // namespace
@@ -39,17 +32,6 @@ void set_clean_exit_row(int row) {
 void install_clean_exit() {
   set_clean_exit_row(25);
   add_way_out(write_clean_up);
-  struct sigaction action {};
-  action.sa_handler = remember;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a blocked read returns EINTR
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
-    struct sigaction old {};
-    sigaction(signal_number, nullptr, &old);
-    // A signal ignored from the start (nohup, background jobs) stays ignored.
-    if (old.sa_handler == SIG_IGN) continue;
-    sigaction(signal_number, &action, nullptr);
-  }
 }
 
 }  // namespace talvenik

@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <ctime>
 
-#include "console/output/clean_exit.hpp"
-
 namespace talvenik {
 
 namespace {
@@ -41,9 +39,7 @@ std::int64_t monotonic_ns() {
 bool sleep_until(std::int64_t deadline_ns) {
   timespec until{static_cast<time_t>(deadline_ns / ns_per_second),
                  static_cast<long>(deadline_ns % ns_per_second)};
-  if (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) != EINTR) return true;
-  finish_if_signalled();
-  return false;
+  return clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) != EINTR;
 }
 
 std::int32_t seed_from_clock() {

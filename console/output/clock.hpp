@@ -23,7 +23,7 @@ void set_time_of_day_source(TimeOfDaySource source);
 std::int64_t monotonic_ns();
 
 // Sleeps until the monotonic clock reads `deadline_ns`. A signal ends the
-// sleep early (false), after a --clean-exit signal has ended the program.
+// sleep early (false).
 bool sleep_until(std::int64_t deadline_ns);
 
 // A seed from the clock, 1 to 32767, for runs that have no prompt.

@@ -165,4 +165,31 @@ std::string utf8_to_cp437(std::string_view utf8) {
   return out;
 }
 
+std::string typed_to_cp437(std::string_view utf8, Lacking& first_lacking) {
+  first_lacking = {};
+  std::string out;
+  out.reserve(utf8.size());
+  while (!utf8.empty()) {
+    char32_t code = 0;
+    const std::size_t size = decode(utf8, code);
+    if (size == 0) {
+      out += utf8.front();
+      utf8.remove_prefix(1);
+      continue;
+    }
+    const int byte = cp437_byte_of(code);
+    if (byte < 0 && first_lacking.code == 0) first_lacking = {code, out.size()};
+    out += byte < 0 ? '?' : static_cast<char>(byte);
+    utf8.remove_prefix(size);
+  }
+  return out;
+}
+
+std::string code_point_name(char32_t code) {
+  constexpr std::string_view digits = "0123456789ABCDEF";
+  std::string hex;
+  for (; code != 0 || hex.size() < 4; code >>= 4) hex.insert(hex.begin(), digits[code & 0xF]);
+  return "U+" + hex;
+}
+
 }  // namespace talvenik

@@ -26,4 +26,19 @@ std::size_t put_ascii(char* out, std::string_view cp437);
 // form are kept as they are.
 std::string utf8_to_cp437(std::string_view utf8);
 
+// A typed character that code page 437 lacks.
+struct Lacking {
+  char32_t code = 0;   // 0: code page 437 had every character typed
+  std::size_t at = 0;  // where it stands, as "?", in the code page 437 text
+};
+
+// Typed UTF-8 text as code page 437, one byte for each character: a character
+// code page 437 has becomes its byte, one it lacks becomes "?" (the first of
+// them is put in `first_lacking`), and a byte that is not UTF-8 is taken as
+// the code page 437 byte it is.
+std::string typed_to_cp437(std::string_view utf8, Lacking& first_lacking);
+
+// "U+65E5": how a message names a character that code page 437 cannot show.
+std::string code_point_name(char32_t code);
+
 }  // namespace talvenik

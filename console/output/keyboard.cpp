@@ -2,44 +2,91 @@
 
 #include <unistd.h>
 
-#include "console/output/cp437.hpp"
 #include "console/output/read_some.hpp"
+#include "console/output/sys.hpp"
 #include "console/output/terminal_modes.hpp"
+#include "talvenik/line_source.hpp"
 #include "talvenik/output.hpp"
 #include "talvenik/terminal.hpp"
 
 namespace talvenik {
 
-int keyboard_read_line_unprompted(std::string& line) {
-  // One byte at a time: a command run by the pause reads the rest. A UTF-8
-  // character is at most 4 bytes.
-  constexpr std::size_t longest_kept_raw = 4 * longest_kept_line;
-  std::string raw;
+namespace {
+
+// A UTF-8 character is at most 4 bytes.
+constexpr std::size_t longest_kept_raw = 4 * longest_kept_line;
+
+LineSource* keyboard_source = nullptr;
+
+int read_standard_input(std::string& raw) {
+  // A read after an ending signal would wait for a line the program will not use.
+  if (arrived_signal) return 1;
+  // One byte at a time: a command run by the pause reads the rest.
   for (;;) {
     char byte;
     ssize_t got = read_some(STDIN_FILENO, &byte, 1);
     if (got < 0) return 1;
-    if (got == 0) {
-      if (raw.empty()) return -1;
-      break;  // a last line without a line end
-    }
-    if (byte == '\n') break;
+    if (got == 0) return raw.empty() ? -1 : 0;  // a last line without a line end
+    if (byte == '\n') return 0;
     if (raw.size() < longest_kept_raw) raw += byte;
   }
+}
+
+}  // namespace
+
+void keyboard_use(LineSource& source) {
+  keyboard_source = &source;
+}
+
+void keyboard_use_standard_input() {
+  keyboard_source = nullptr;
+}
+
+int keyboard_read_line_unprompted(KeyboardLine& line) {
+  std::string raw;
+  const int status = keyboard_source ? keyboard_source->next_line(raw) : read_standard_input(raw);
+  if (status != 0) return status;
   if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-  line = terminal_encoding() == Encoding::utf8 ? utf8_to_cp437(raw) : raw;
-  if (line.size() > longest_kept_line) line.resize(longest_kept_line);
+  if (raw.size() > longest_kept_raw) raw.resize(longest_kept_raw);
+  line.lacking = {};
+  line.text = terminal_encoding() == Encoding::utf8 ? typed_to_cp437(raw, line.lacking) : raw;
+  if (line.text.size() > longest_kept_line) line.text.resize(longest_kept_line);
+  if (line.lacking.at >= line.text.size()) line.lacking = {};
+  line.typed = std::move(raw);
   return 0;
 }
 
-int keyboard_read_line(std::string& line, AfterStop after_stop) {
-  console_before_read();
+int keyboard_read_line_unprompted(std::string& line) {
+  KeyboardLine read;
+  const int status = keyboard_read_line_unprompted(read);
+  if (status == 0) line = std::move(read.text);
+  return status;
+}
+
+int keyboard_read_line(KeyboardLine& line, AfterStop after_stop) {
+  return keyboard_read_line(console(), line, after_stop);
+}
+
+int keyboard_read_line(Console& out, KeyboardLine& line, AfterStop after_stop) {
+  out.before_read();
   show_typing_cursor(true);
   const int status = after_stop == AfterStop::redraw && !input_before_resume()
                          ? keyboard_resumed
                          : keyboard_read_line_unprompted(line);
   show_typing_cursor(false);
   return status;
+}
+
+int keyboard_read_line(std::string& line, AfterStop after_stop) {
+  KeyboardLine read;
+  const int status = keyboard_read_line(read, after_stop);
+  if (status == 0) line = std::move(read.text);
+  return status;
+}
+
+std::string untypable_in_name(const Lacking& lacking) {
+  return "A file name cannot hold " + code_point_name(lacking.code) +
+         ", which code page 437 lacks: please type another";
 }
 
 ConcealedTyping::ConcealedTyping() : active_(conceal_typing()) {}

@@ -1,33 +1,60 @@
-// Keyboard line input with the operating system's own line editing.
+// Keyboard line input with the operating system's own line editing, or from
+// the source handed to keyboard_use (line_source.hpp).
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <string_view>
+
+#include "console/output/cp437.hpp"
 
 namespace talvenik {
+
+class Console;
 
 // A line keeps at most its first characters, more than any field takes (the
 // pause keeps the most, 127): the rest is read and dropped, so a line that
 // never ends (standard input /dev/zero) never fills the memory.
 constexpr std::size_t longest_kept_line = 256;
 
+struct KeyboardLine {
+  std::string text;   // code page 437, at most longest_kept_line characters
+  std::string typed;  // the bytes as typed, for a command the pause runs
+  Lacking lacking;    // the first typed character code page 437 lacks
+};
+
 // What keyboard_read_line returns when asked to redraw after a stop.
 constexpr int keyboard_resumed = 2;
 
 enum class AfterStop { read_on, redraw };
 
-// Reads one line from standard input into `line` (without its line end,
-// translated to code page 437 from the terminal's encoding, at most
-// longest_kept_line characters). Calls
-// console_before_read first. Returns 0, negative at end of input, positive
-// on a read error (the usual status convention); with AfterStop::redraw,
-// keyboard_resumed when the program is continued after a stop that took
-// the screen away (terminal_modes.hpp) before a line came. The cursor shows
-// while the line is typed.
-int keyboard_read_line(std::string& line, AfterStop after_stop = AfterStop::read_on);
-
-// The same without console_before_read, for the run-time's own pause prompt.
+// Reads one line without its line end. With the UTF-8 encoding each typed
+// character becomes one code page 437 byte, "?" for one it lacks; otherwise
+// the bytes pass as typed. Returns 0, negative at end of input, positive on
+// a read error (the usual status convention), and positive, without waiting
+// for a line on standard input, once an ending signal has arrived
+// (signals.hpp).
+int keyboard_read_line_unprompted(KeyboardLine& line);
+// The same, the text alone.
 int keyboard_read_line_unprompted(std::string& line);
+
+// The same after console_before_read, as every console read; with
+// AfterStop::redraw, keyboard_resumed when the program is continued after a
+// stop that took the screen away (terminal_modes.hpp) before a line came.
+// The cursor shows while the line is typed.
+int keyboard_read_line(KeyboardLine& line, AfterStop after_stop = AfterStop::read_on);
+int keyboard_read_line(std::string& line, AfterStop after_stop = AfterStop::read_on);
+// The same after `out`'s before_read, for a prompt drawn into a console it
+// was handed.
+int keyboard_read_line(Console& out, KeyboardLine& line, AfterStop after_stop);
+
+// The run-time errors of a keyboard read asked for no status.
+constexpr std::string_view keyboard_end_message = "end of input on the keyboard";
+constexpr std::string_view keyboard_error_message = "cannot read the keyboard";
+
+// Why a typed file name cannot be used: a character code page 437 lacks,
+// which would stand as "?" and name another file.
+std::string untypable_in_name(const Lacking& lacking);
 
 // While one lives, a terminal on standard input does not echo the typing.
 // Echo comes back when it is destroyed, on every way out of the program

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <optional>
 
-#include "console/output/clean_exit.hpp"
+#include "console/output/signals.hpp"
 #include "talvenik/terminal.hpp"
 
 namespace talvenik {
@@ -118,15 +118,21 @@ struct ProgramConsole {
 
 ProgramConsole program;
 
-}  // namespace
-
-void console_init() {
+void make_program_console() {
   program.own.emplace(program.sink, terminal_shared_state());
   program.current = &*program.own;
 }
 
+}  // namespace
+
+void console_init() {
+  make_program_console();
+  install_signal_handlers();
+}
+
 Console& console() {
-  if (!program.current) console_init();
+  // Without console_init (a test): the console alone, no signal handlers.
+  if (!program.current) make_program_console();
   return *program.current;
 }
 
@@ -136,12 +142,10 @@ void console_use(Console& other) {
 
 void console_before_read() {
   console().before_read();
-  finish_if_signalled();
 }
 
 void console_close() {
   console().close();
-  finish_if_signalled();
 }
 
 void console_batch(bool batching) {

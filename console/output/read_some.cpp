@@ -4,7 +4,6 @@
 #include <unistd.h>
 #include <cerrno>
 
-#include "console/output/clean_exit.hpp"
 #include "console/output/sys.hpp"
 
 namespace talvenik {
@@ -15,9 +14,8 @@ ssize_t read_some(int fd, char* data, std::size_t size) {
     if (got >= 0) return got;
     if (errno == EAGAIN)
       wait_until_ready(fd, POLLIN);
-    else if (errno != EINTR)
+    else if (errno != EINTR || arrived_signal)
       return got;
-    finish_if_signalled();
   }
 }
 

@@ -1,6 +1,6 @@
-// Reading from a file or the keyboard. A signal of --clean-exit that
-// interrupts the read ends the program there, so a blocked read never keeps
-// it waiting.
+// Reading from a file or the keyboard. An ending signal (signals.hpp) that
+// interrupts the read makes it return, so a blocked read never keeps the
+// program waiting.
 #pragma once
 
 #include <sys/types.h>
@@ -9,7 +9,8 @@
 namespace talvenik {
 
 // Reads once, retrying EINTR, and waiting where a descriptor left
-// non-blocking has nothing yet; 0 at end of input, -1 on error.
+// non-blocking has nothing yet; 0 at end of input, -1 on error, and -1 with
+// errno EINTR when an ending signal cut the read short.
 ssize_t read_some(int fd, char* data, std::size_t size);
 
 }  // namespace talvenik

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "talvenik/program_end.hpp"
+
 namespace talvenik {
 
 WriteCall write_call = ::write;
@@ -119,38 +121,27 @@ void take_the_way_out() {
   for (std::size_t i = way_out.count; i > 0; --i) way_out.steps[i - 1]();
 }
 
-void raise_by_default(int signal_number) {
-  struct sigaction default_action {
-  }, before{};
-  default_action.sa_handler = SIG_DFL;
-  sigemptyset(&default_action.sa_mask);
-  sigaction(signal_number, &default_action, &before);
-  sigset_t just_this, mask_before;
-  sigemptyset(&just_this);
-  sigaddset(&just_this, signal_number);
-  sigprocmask(SIG_UNBLOCK, &just_this, &mask_before);  // from inside its own handler too
-  raise(signal_number);
-  sigprocmask(SIG_SETMASK, &mask_before, nullptr);
-  sigaction(signal_number, &before, nullptr);
-}
-
 void end_by_signal(int signal_number) {
   take_the_way_out();
-  raise_by_default(signal_number);
+  sigset_t just_this;
+  sigemptyset(&just_this);
+  sigaddset(&just_this, signal_number);
+  sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+  raise(signal_number);
   _exit(128 + signal_number);  // not reached: the default action of these ends the program
 }
 
 void fatal(std::string_view what) {
   // A write or read that fails as the terminal goes away (SIGHUP) ends the
   // program by the signal, not by the failure.
-  if (const int signal_number = arrived_signal) end_by_signal(signal_number);
+  finish_if_signalled();
   take_the_way_out();
   std::string line(program_name());
   line += ": ";
   line += what;
   line += '\n';
   write_all(STDERR_FILENO, line);
-  std::exit(1);
+  end_program(1);
 }
 
 }  // namespace talvenik

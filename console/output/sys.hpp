@@ -16,8 +16,8 @@ using WriteCall = ssize_t (*)(int fd, const void* data, std::size_t size);
 
 extern WriteCall write_call;  // ::write, or a test's fake
 
-// A signal that is to end the program once the current write is out
-// (--clean-exit records it here); 0 until one arrives.
+// The first ending signal that has arrived (signals.hpp notes it here); 0
+// until one does. The program ends by it at its next decision point.
 extern volatile std::sig_atomic_t arrived_signal;
 
 // After a first write that was not whole: EINTR, EAGAIN and partial writes
@@ -48,20 +48,25 @@ inline bool write_all(int fd, std::string_view bytes) {
 void set_write_call(WriteCall call);
 
 // The way out: what puts the terminal back as the program ends, whichever
-// way it ends (exit, a fatal error, a signal). Each step must be safe in a
-// signal handler; they run once, the last added first, as atexit does: the
-// terminal modes, entered after --clean-exit is installed, are left before
-// its clean-up bytes are written.
+// way it ends (exit, a fatal error, a signal). Each step writes with a
+// bounded try (terminal_write_raw), so that a terminal that stopped reading
+// never holds the end; they run once, the last added first, as atexit does:
+// the terminal modes, entered after --clean-exit is installed, are left
+// before its clean-up bytes are written.
 void add_way_out(void (*step)());
 void take_the_way_out();
 
-// The signal's default action at once, even from inside its own handler.
-// One that returns (a stop, after SIGCONT) finds the handler and the signal
-// mask as they were.
-void raise_by_default(int signal_number);
-
-// Takes the way out, then ends the program by the signal's default action.
+// Takes the way out, then ends the program by the signal's default action,
+// which its handler gave back as it noted the signal.
 [[noreturn]] void end_by_signal(int signal_number);
+
+// A decision point: if an ending signal has arrived, ends the program by it
+// (end_by_signal). Called where a program can end cleanly: the savers' run
+// loop, the run-time's keyboard read, the terminal edge when a write cannot
+// finish, and fatal.
+inline void finish_if_signalled() {
+  if (const int signal_number = arrived_signal) end_by_signal(signal_number);
+}
 
 // One line "<program>: <what>" on stderr, then exit status 1. The way out
 // comes first, so the message is the last thing on the screen. Once a

@@ -4,11 +4,9 @@
 #include <unistd.h>
 #include <array>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <string>
 
-#include "console/output/clean_exit.hpp"
 #include "console/output/cp437.hpp"
 #include "console/output/output_filters.hpp"
 #include "console/output/sys.hpp"
@@ -29,8 +27,6 @@ struct TerminalState {
 
 TerminalState terminal;
 
-void on_broken_pipe(int) {}
-
 constexpr int hang_up_wait_ms = 100;
 
 // A console write is at most 4096 bytes, and a byte at most 3 in UTF-8, so
@@ -38,14 +34,14 @@ constexpr int hang_up_wait_ms = 100;
 constexpr std::size_t piece_size = 4096;
 
 [[noreturn]] void write_failed() {
+  const int error = errno;
+  // The terminal edge's decision: a write that an ending signal cut short,
+  // and that the terminal did not take in time, ends the program by it.
+  finish_if_signalled();
   // A terminal that hangs up fails the writes a moment before its SIGHUP is
-  // sent: the signal, if it comes, ends the program in this wait.
-  if (errno == EIO && terminal.output_tty) {
-    const int error = errno;
-    poll(nullptr, 0, hang_up_wait_ms);
-    errno = error;
-  }
-  fatal(std::string("cannot write to standard output: ") + std::strerror(errno));
+  // sent: the signal, if it comes, ends the program (fatal) after this wait.
+  if (error == EIO && terminal.output_tty) poll(nullptr, 0, hang_up_wait_ms);
+  fatal(std::string("cannot write to standard output: ") + std::strerror(error));
 }
 
 std::size_t translate(char* out, std::string_view piece) {
@@ -60,20 +56,18 @@ std::size_t translate(char* out, std::string_view piece) {
   return 0;
 }
 
+constexpr std::string_view reset_attributes = "\x1b[0m";
+
+void write_reset() {
+  terminal_write_raw(reset_attributes);
+}
+
 }  // namespace
 
 void terminal_init(Encoding chosen) {
   terminal.encoding = chosen;
   terminal.input_tty = isatty(STDIN_FILENO) == 1;
   terminal.output_tty = isatty(STDOUT_FILENO) == 1;
-  // A reader that goes away must give EPIPE and a message, not a silent end.
-  // Caught rather than ignored: a command the program starts gets the default
-  // back at exec, where an ignored signal would stay ignored.
-  struct sigaction action {};
-  action.sa_handler = on_broken_pipe;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGPIPE, &action, nullptr);
 }
 
 Encoding terminal_encoding() {
@@ -82,6 +76,11 @@ Encoding terminal_encoding() {
 
 void terminal_strip_colours(bool strip) {
   terminal.strip_colours = strip;
+}
+
+void terminal_modern() {
+  terminal_strip_colours(!environment_wants_colour());
+  if (!terminal.strip_colours && terminal.output_tty) add_way_out(write_reset);
 }
 
 bool terminal_shared_state() {
@@ -107,7 +106,10 @@ void terminal_write(std::string_view bytes) {
     std::size_t size = translate(translated.data(), piece);
     if (size > 0 && !write_all(STDOUT_FILENO, {translated.data(), size})) write_failed();
   } while (!bytes.empty());
-  finish_if_signalled();
+}
+
+bool terminal_write_raw(std::string_view bytes) {
+  return write_soon(STDOUT_FILENO, bytes);
 }
 
 }  // namespace talvenik

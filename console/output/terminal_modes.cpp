@@ -7,7 +7,6 @@
 #include <csignal>
 #include <string_view>
 
-#include "console/output/clean_exit.hpp"
 #include "console/output/read_some.hpp"
 #include "console/output/sys.hpp"
 #include "talvenik/terminal.hpp"
@@ -23,11 +22,9 @@ constexpr std::string_view leave_clicks = "\x1b[?1000l";
 constexpr std::string_view show_cursor = "\x1b[?25h";
 constexpr std::string_view hide_cursor = "\x1b[?25l";
 
-constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
 // What the program asked for and what the terminal has now. One for the
-// program; the signal handlers read and change it too, so the code changes
-// it only with those signals blocked.
+// program; the stop's and the continue's handlers read and change it too, so
+// the code changes it only with those signals held.
 struct ModesState {
   volatile std::sig_atomic_t want_alternate_screen = 0;
   volatile std::sig_atomic_t want_keys = 0;
@@ -39,7 +36,7 @@ struct ModesState {
   volatile std::sig_atomic_t resumed = 0;
   termios original{};  // as the terminal was before the first change
   bool original_saved = false;
-  bool handlers_installed = false;
+  bool on_the_way_out = false;
 };
 ModesState state;
 
@@ -83,7 +80,7 @@ bool apply_wanted() {
     size += enter_clicks.copy(bytes + size, enter_clicks.size());
     state.clicks_on = 1;
   }
-  write_soon(STDOUT_FILENO, {bytes, size});  // the signals are held: it must not wait for ever
+  terminal_write_raw({bytes, size});  // the signals are held: it must not wait for ever
   return entered || size > 0;
 }
 
@@ -97,7 +94,7 @@ bool restore_terminal() {
     size += leave_alternate_screen.copy(bytes + size, leave_alternate_screen.size());
   state.clicks_on = 0;
   state.alternate_screen_on = 0;
-  const bool written = write_soon(STDOUT_FILENO, {bytes, size});
+  const bool written = terminal_write_raw({bytes, size});
   const int write_error = errno;
   if (state.termios_changed) tcsetattr(STDIN_FILENO, TCSANOW, &state.original);
   state.termios_changed = 0;
@@ -105,62 +102,25 @@ bool restore_terminal() {
   return written;
 }
 
-// The stop: the terminal as it was while stopped, the modes again after.
-void on_stop(int) {
-  const int saved_errno = errno;
-  restore_terminal();
-  raise_by_default(SIGTSTP);  // stops here; an orphaned job is not stopped and goes straight on
-  if (apply_wanted()) state.resumed = 1;
-  errno = saved_errno;
-}
-
-void on_continue(int) {
-  const int saved_errno = errno;
-  if (apply_wanted()) state.resumed = 1;
-  errno = saved_errno;
-}
-
-sigset_t our_signals() {
+sigset_t stop_and_continue() {
   sigset_t set;
   sigemptyset(&set);
-  for (int signal_number : ending_signals) sigaddset(&set, signal_number);
   sigaddset(&set, SIGTSTP);
   sigaddset(&set, SIGCONT);
   return set;
 }
 
-// Takes over the signals whose default would leave the terminal changed:
-// the ending ones take the way out, then end by their default action. One
-// already caught (--clean-exit) or ignored is left alone: the way out puts
-// the terminal back in those paths too.
-void install_handlers() {
-  if (state.handlers_installed) return;
-  state.handlers_installed = true;
+// The first change of the terminal puts its restoring on the way out.
+void restore_on_the_way_out() {
+  if (state.on_the_way_out) return;
+  state.on_the_way_out = true;
   add_way_out([] { leave_terminal_modes(); });
-  const struct {
-    int signal_number;
-    void (*handler)(int);
-  } takeovers[] = {{SIGINT, end_by_signal},  {SIGTERM, end_by_signal}, {SIGHUP, end_by_signal},
-                   {SIGQUIT, end_by_signal}, {SIGTSTP, on_stop},       {SIGCONT, on_continue}};
-  for (const auto& takeover : takeovers) {
-    struct sigaction now {};
-    sigaction(takeover.signal_number, nullptr, &now);
-    if (now.sa_handler != SIG_DFL) continue;
-    struct sigaction action {};
-    action.sa_handler = takeover.handler;
-    action.sa_mask = our_signals();
-    // The continue must reach the stop's handler, which waits for it.
-    if (takeover.signal_number == SIGTSTP) sigdelset(&action.sa_mask, SIGCONT);
-    // A read waiting for a line goes on after a stop.
-    action.sa_flags = SA_RESTART;
-    sigaction(takeover.signal_number, &action, nullptr);
-  }
 }
 
 // Runs `change` with the handlers kept out, so they never see half a change.
 template <typename Change>
 void with_signals_held(Change change) {
-  const sigset_t held = our_signals();
+  const sigset_t held = stop_and_continue();
   sigset_t before;
   sigprocmask(SIG_BLOCK, &held, &before);
   change();
@@ -177,7 +137,7 @@ void save_original() {
 void enter_terminal_modes(const TerminalModes& modes) {
   with_signals_held([&] {
     save_original();
-    install_handlers();
+    restore_on_the_way_out();
     // A mode no longer asked for is left first.
     if ((state.alternate_screen_on && !modes.alternate_screen) || (state.clicks_on && !modes.keys))
       restore_terminal();
@@ -200,9 +160,7 @@ bool leave_terminal_modes() {
 
 bool key_waiting(int timeout_ms) {
   pollfd input{STDIN_FILENO, POLLIN, 0};
-  const int ready = poll(&input, 1, timeout_ms);
-  if (ready < 0) finish_if_signalled();
-  if (ready <= 0) return false;
+  if (poll(&input, 1, timeout_ms) <= 0) return false;
   // All that came at once: a click is several bytes, a key held down many.
   char pending[256];
   do {
@@ -214,29 +172,41 @@ bool key_waiting(int timeout_ms) {
 void show_typing_cursor(bool shown) {
   with_signals_held([&] {
     state.want_typing_cursor = shown;
-    if (state.alternate_screen_on) write_soon(STDOUT_FILENO, shown ? show_cursor : hide_cursor);
+    if (state.alternate_screen_on) terminal_write_raw(shown ? show_cursor : hide_cursor);
   });
 }
 
 bool input_before_resume() {
-  const sigset_t held = our_signals();
+  sigset_t held = stop_and_continue();
+  for (int ending : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, ending);
   for (;;) {
     sigset_t before;
     sigprocmask(SIG_BLOCK, &held, &before);
+    if (arrived_signal) {  // the read that follows reports it at once
+      sigprocmask(SIG_SETMASK, &before, nullptr);
+      return true;
+    }
     if (state.resumed) {
       state.resumed = 0;
       sigprocmask(SIG_SETMASK, &before, nullptr);
       return false;
     }
-    // The signals come only inside the wait, so a continue cannot slip in
-    // between the look at `resumed` and the wait.
+    // The signals come only inside the wait, so a continue or an ending
+    // signal cannot slip in between the look and the wait.
     pollfd input{STDIN_FILENO, POLLIN, 0};
     const int ready = ppoll(&input, 1, nullptr, &before);
     const int error = errno;
     sigprocmask(SIG_SETMASK, &before, nullptr);
     if (ready > 0 || (ready < 0 && error != EINTR)) return true;
-    finish_if_signalled();
   }
+}
+
+void suspend_terminal_modes() {
+  restore_terminal();
+}
+
+void resume_terminal_modes() {
+  if (apply_wanted()) state.resumed = 1;
 }
 
 bool terminal_modes_resumed() {
@@ -250,7 +220,7 @@ bool conceal_typing() {
   with_signals_held([&] {
     save_original();
     if (state.want_concealed || !state.original_saved) return;
-    install_handlers();
+    restore_on_the_way_out();
     state.want_concealed = 1;
     put_termios();
     concealed = true;

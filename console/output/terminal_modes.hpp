@@ -14,22 +14,26 @@ struct TerminalModes {
 };
 
 // Sets the modes and writes their enter bytes at once (a no-op where stdout/stdin is not a
-// terminal for the parts that need one). After terminal_init; a mode not asked for any more
-// is left.
+// terminal for the parts that need one). After terminal_init, and console_init, whose signal
+// handlers give the terminal back around a stop; a mode not asked for any more is left.
 void enter_terminal_modes(const TerminalModes& modes);
 
 // Restores the terminal exactly as it was (termios, cursor, main screen, SGR reset when the
-// alternate screen is left). Idempotent. Also run on: normal exit (atexit), errors that end
-// the program, SIGINT/SIGTERM/SIGHUP/SIGQUIT (then the program ends by the signal, or through
-// --clean-exit), SIGTSTP (restore, then stop; on SIGCONT the modes are entered again and
-// `terminal_modes_resumed()` turns true once so the picture can be redrawn).
-// False when the bytes that leave the modes could not all be written.
+// alternate screen is left). Idempotent. Also run on every way out (sys.hpp): normal exit, errors
+// that end the program, the ending signals. False when the bytes that leave the modes could not
+// all be written.
 bool leave_terminal_modes();
 
 // Waits up to timeout_ms for input on standard input; true when a key (or click) came, or
 // the input ended, and the pending input is drained. Returns early (false) when a signal
 // arrives (SIGWINCH, ...).
 bool key_waiting(int timeout_ms);
+
+// For the stop's and the continue's handlers (signals.hpp), safe there: the terminal as it
+// was while the program is stopped, and the modes again once it goes on, after which
+// `terminal_modes_resumed()` turns true once so the picture can be redrawn.
+void suspend_terminal_modes();
+void resume_terminal_modes();
 
 bool terminal_modes_resumed();  // true once after a SIGCONT re-entered the modes
 
@@ -39,7 +43,8 @@ void show_typing_cursor(bool shown);
 
 // Waits until standard input has something to read (true), or until a
 // SIGCONT has entered the modes again (false, and terminal_modes_resumed is
-// then false): a screen the stop took away is to be drawn again.
+// then false): a screen the stop took away is to be drawn again. True at
+// once when an ending signal has arrived: the read reports it.
 bool input_before_resume();
 
 // For ConcealedTyping: the terminal on standard input stops echoing the typing. False,

@@ -3,7 +3,6 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 #include <atomic>
-#include <csignal>
 
 namespace talvenik {
 
@@ -12,10 +11,6 @@ namespace {
 // Lock-free, so that the handler may set it.
 std::atomic<bool> resized{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
-
-void note_resize(int) {
-  resized.store(true);
-}
 
 bool size_of(int fd, WindowSize& geometry) {
   winsize size{};
@@ -32,12 +27,8 @@ WindowSize window_size() {
   return geometry;
 }
 
-void watch_window_size() {
-  struct sigaction action {};
-  action.sa_handler = note_resize;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a sleep or poll returns EINTR
-  sigaction(SIGWINCH, &action, nullptr);
+void note_window_resized() {
+  resized.store(true);
 }
 
 bool window_resized() {

@@ -13,10 +13,10 @@ struct WindowSize {
 // its size (0 x 0, as a serial line or a fresh pty reports).
 WindowSize window_size();
 
-// Installs the SIGWINCH handler. It only notes the change, and without
-// SA_RESTART, so that a sleep or poll in progress returns early and the
-// caller sees the new size at once.
-void watch_window_size();
+// Notes a change, for the SIGWINCH handler (signals.hpp), which cuts a sleep
+// or poll in progress short so that the caller sees the new size at once.
+// Safe in a signal handler.
+void note_window_resized();
 
 // True once after each batch of SIGWINCH since the last call.
 bool window_resized();

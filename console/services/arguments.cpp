@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <string_view>
 
+#include "console/output/keyboard.hpp"
 #include "console/output/standard_streams.hpp"
 #include "console/services/host_names.hpp"
 #include "console/services/services_state.hpp"
+#include "console/services/typed_line.hpp"
 #include "talvenik/fixed_text.hpp"
-#include "talvenik/keyboard_text.hpp"
 #include "talvenik/output.hpp"
 
 namespace talvenik {
@@ -32,20 +33,30 @@ void services_init(int argc, char** argv, int first_argument) {
 NameAnswer file_name_for_blank(int unit) {
   ServicesState& state = services_state();
   if (state.arguments_used < state.arguments.size()) {
-    std::string name = text_from_host(state.arguments[state.arguments_used++]);
-    if (!is_blank(name)) return {0, name};
+    Lacking lacking;
+    std::string name = text_from_host(state.arguments[state.arguments_used++], lacking);
+    // Such an argument would name another file: the name is asked instead.
+    if (lacking.code != 0)
+      console_write({make_record(carriage::new_line, untypable_in_name(lacking))}, Stay::no);
+    else if (!is_blank(name))
+      return {0, name};
   }
   const std::string question =
       make_record(carriage::new_line, "UNIT ") + std::to_string(unit) + "? ";
   FixedText<asked_name_length> answer;
-  do {
+  for (;;) {
     console_write(
         {make_record(carriage::new_line, "File name missing or blank - please enter file name")},
         Stay::no);
     console_write({question}, Stay::open);
-    if (const int status = keyboard_read_text(answer); status != 0) return {status, ""};
-  } while (is_blank(answer.view()));
-  return {0, std::string(answer.view())};
+    KeyboardLine line;
+    if (const int status = read_typed_line(line); status != 0) return {status, ""};
+    assign_text(answer, line.text);
+    if (line.lacking.code != 0 && line.lacking.at < answer.chars.size())
+      console_write({make_record(carriage::new_line, untypable_in_name(line.lacking))}, Stay::no);
+    else if (!is_blank(answer.view()))
+      return {0, std::string(answer.view())};
+  }
 }
 
 }  // namespace talvenik

@@ -71,9 +71,10 @@ std::string host_text(std::string_view cp437) {
   return host;
 }
 
-std::string text_from_host(std::string_view host) {
+std::string text_from_host(std::string_view host, Lacking& first_lacking) {
+  first_lacking = {};
   if (terminal_encoding() == Encoding::cp437) return std::string(host);
-  return utf8_to_cp437(host);
+  return typed_to_cp437(host, first_lacking);
 }
 
 }  // namespace talvenik

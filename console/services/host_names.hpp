@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/output/cp437.hpp"
+
 namespace talvenik {
 
 // $XDG_CONFIG_HOME/talvenik, else $HOME/.config/talvenik; empty when
@@ -25,9 +27,11 @@ std::string host_path(std::string_view cp437_name);
 // with mode 0700. Returns false when it does not exist afterwards.
 bool make_drive_c_folder();
 
-// Code page 437 text in the host's encoding, for commands and messages; and
-// host text (command-line arguments) as code page 437.
+// Code page 437 text in the host's encoding, for commands and messages.
 std::string host_text(std::string_view cp437);
-std::string text_from_host(std::string_view host);
+// Host text (command-line arguments) as code page 437, as typed text is
+// (cp437.hpp): a character code page 437 lacks becomes "?", the first of
+// them put in `first_lacking`.
+std::string text_from_host(std::string_view host, Lacking& first_lacking);
 
 }  // namespace talvenik

@@ -10,11 +10,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "console/output/keyboard.hpp"
 #include "console/output/sys.hpp"
 #include "console/services/host_names.hpp"
+#include "console/services/typed_line.hpp"
 #include "talvenik/output.hpp"
 #include "talvenik/program_name.hpp"
 #include "talvenik/stop.hpp"
@@ -42,22 +44,19 @@ void run_command(const std::string& command) {
   char* argv[] = {shell.data(), flag.data(), line.data(), nullptr};
 
   // As system() does: while the command runs, Ctrl-C and Ctrl-\ are its own.
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  struct sigaction old_interrupt {
-  }, old_quit{};
-  sigaction(SIGINT, &ignore, &old_interrupt);
-  sigaction(SIGQUIT, &ignore, &old_quit);
+  // The program holds them, and drops those that came, once it is over.
+  sigset_t keys;
+  sigemptyset(&keys);
+  sigaddset(&keys, SIGINT);
+  sigaddset(&keys, SIGQUIT);
+  sigset_t mask_before;
+  sigprocmask(SIG_BLOCK, &keys, &mask_before);
 
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGINT);
-  sigaddset(&defaults, SIGQUIT);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setsigdefault(&attributes, &keys);
+  posix_spawnattr_setsigmask(&attributes, &mask_before);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   pid_t child = 0;
   const int error = posix_spawnp(&child, shell.c_str(), nullptr, &attributes, argv, environ);
   posix_spawnattr_destroy(&attributes);
@@ -66,9 +65,25 @@ void run_command(const std::string& command) {
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
   }
-  sigaction(SIGINT, &old_interrupt, nullptr);
-  sigaction(SIGQUIT, &old_quit, nullptr);
+  const timespec at_once{};
+  while (sigtimedwait(&keys, nullptr, &at_once) > 0) {
+  }
+  sigprocmask(SIG_SETMASK, &mask_before, nullptr);
   if (error != 0) report_not_started(shell, error);
+}
+
+// The first `count` characters of UTF-8 text.
+std::string_view first_characters(std::string_view utf8, std::size_t count) {
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const bool starts_character = (static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80;
+    if (starts_character && count-- == 0) return utf8.substr(0, i);
+  }
+  return utf8;
+}
+
+std::string without_trailing_blanks(std::string_view text) {
+  const std::size_t end = text.find_last_not_of(" \t");
+  return std::string(text.substr(0, end == std::string_view::npos ? 0 : end + 1));
 }
 
 }  // namespace
@@ -77,14 +92,19 @@ void pause_for_command() {
   Console& out = console();
   if (out.state().pending_line) out.write_direct("\r\n");
   out.write_direct("Pause - Please enter a blank line (to continue) or a DOS command.\r\n");
-  std::string line;
-  const int status = keyboard_read_line_unprompted(line);
-  if (status < 0) runtime_error("end of input at the pause");
-  if (status > 0) runtime_error("cannot read the keyboard at the pause");
-  if (line.size() > longest_command) line.resize(longest_command);
-  line.erase(line.find_last_not_of(" \t") + 1);
-  if (line.size() < 2) return;
-  run_command(host_text(line));
+  KeyboardLine line;
+  const int status = read_typed_line(line);
+  if (status < 0) stop_with_error("end of input at the pause");
+  if (status > 0) stop_with_error("cannot read the keyboard at the pause");
+  const std::string command =
+      without_trailing_blanks(std::string_view(line.text).substr(0, longest_command));
+  if (command.size() < 2) return;
+  // A character code page 437 lacks stands as "?" in the text, a pattern to
+  // the shell: such a command runs as it was typed.
+  if (line.lacking.code != 0)
+    run_command(without_trailing_blanks(first_characters(line.typed, longest_command)));
+  else
+    run_command(host_text(command));
 }
 
 }  // namespace talvenik

@@ -1,22 +1,26 @@
 #include "talvenik/stop.hpp"
 
-#include <cstdlib>
 #include <string>
 
 #include "console/output/sys.hpp"
 #include "talvenik/output.hpp"
+#include "talvenik/program_end.hpp"
 
 namespace talvenik {
 
 void stop_with(std::string_view text) {
+  stop_with(text, 0);
+}
+
+void stop_with(std::string_view text, int status) {
   console_close();
   std::string bytes(text);
   bytes += "\r\n";
   console().write_direct(bytes);
-  std::exit(0);
+  end_program(status);
 }
 
-void runtime_error(std::string_view what) {
+void stop_with_error(std::string_view what) {
   fatal(what);
 }
 

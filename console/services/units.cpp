@@ -184,9 +184,9 @@ void sweep_stale_temporaries(const std::string& replaced) {
   closedir(dir);
 }
 
-// The temporaries of the replacements not yet closed, for the way out, which
-// may run in a signal handler: fixed places, no allocation. A path that fits
-// no place is left to the next save's sweep.
+// The temporaries of the replacements not yet closed, for the way out: fixed
+// places, no allocation. A path that fits no place is left to the next
+// save's sweep.
 struct PendingTemporary {
   volatile std::sig_atomic_t used = 0;
   std::array<char, PATH_MAX> path{};
@@ -201,23 +201,13 @@ void remove_pending_temporaries() {
     }
 }
 
-// Ctrl-C, SIGTERM or SIGHUP during a save (or an exit before its close)
-// takes the temporary away. A signal another part already handles takes
-// the way out there.
+// An exit before the save's close, or an ending signal during the save,
+// takes the temporary away on the way out.
 void remove_on_the_way_out(const std::string& temporary) {
-  static bool installed = false;
-  if (!installed) {
-    installed = true;
+  static bool on_the_way_out = false;
+  if (!on_the_way_out) {
+    on_the_way_out = true;
     add_way_out(remove_pending_temporaries);
-    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
-      struct sigaction now {};
-      sigaction(signal_number, nullptr, &now);
-      if (now.sa_handler != SIG_DFL) continue;
-      struct sigaction action {};
-      action.sa_handler = end_by_signal;
-      sigfillset(&action.sa_mask);
-      sigaction(signal_number, &action, nullptr);
-    }
   }
   if (temporary.size() >= PATH_MAX) return;
   for (PendingTemporary& pending : pending_temporaries)
@@ -484,7 +474,7 @@ Outcome write_next(int unit, std::string_view text) {
 }
 
 void or_stop(const Outcome& outcome) {
-  if (outcome.status != 0) runtime_error(outcome.message);
+  if (outcome.status != 0) stop_with_error(outcome.message);
 }
 
 Found direct_unit(int unit, int record_number, std::string_view doing) {

@@ -9,6 +9,7 @@ namespace talvenik {
 // First opens /dev/null onto a closed 0, 1 or 2 (standard_streams.hpp).
 void services_init(int argc, char** argv, int first_argument);
 
+// A file name for a blank one, and how it was had.
 struct NameAnswer {
   int status = 0;  // of the keyboard read; 0 when an argument was taken
   std::string name;

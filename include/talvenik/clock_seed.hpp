@@ -6,6 +6,7 @@
 
 namespace talvenik {
 
+// Sets `seed` to the time of day as the number HHMMSS (94114 if that fails).
 void clock_seed(std::int32_t& seed);
 // Fills an 8-character text with "hh:mm:ss".
 void clock_string(std::span<char> text);

@@ -7,6 +7,7 @@
 
 namespace talvenik {
 
+// One row of the colour menu.
 struct ColorScheme {
   std::string_view codes;  // the answers that choose it
   std::string_view menu_row;

@@ -11,6 +11,7 @@ namespace talvenik {
 // See screen_state.hpp.
 using ColorString = std::array<char, 11>;
 
+// The colours the library draws in (screen_state.hpp).
 struct ScreenState {
   ColorString text_color{};
   ColorString typing_color{};
@@ -26,12 +27,15 @@ struct FileSettings {
   char overwrite_mode = '\0';
 };
 
+// All of the library's state.
 struct DialogueState {
   ScreenState screen;  // all NUL: colours disabled
   FileSettings files;
+  int preview_count = 0;              // lines shown by the last preview_file
   bool clock_unit_connected = false;  // clock_seed's scratch unit, by its first call
 };
 
+// The one state of the run.
 extern DialogueState dialogue_state;
 
 }  // namespace talvenik

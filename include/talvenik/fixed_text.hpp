@@ -20,6 +20,7 @@ bool text_equal(std::string_view a, std::string_view b);
 // Position of the first occurrence of `piece` in `text`, or 0.
 int text_index(std::string_view text, std::string_view piece);
 
+// What make_showable keeps: every glyph, or plain text only.
 enum class Shown { glyphs, plain_text };
 
 // Makes text from outside (a file name, an answer, a line of a file) safe to
@@ -30,6 +31,7 @@ void make_showable(std::span<char> text, Shown keep = Shown::glyphs);
 // The same, on a copy.
 std::string showable(std::string_view text);
 
+// The text of a writable one, to read.
 inline std::string_view view_of(std::span<const char> text) {
   return {text.data(), text.size()};
 }

@@ -36,6 +36,7 @@ std::string make_record(char control, std::string_view text);
 // that the next record's first character is text.
 enum class Stay { no, open };
 
+// The two flags of a console's records.
 struct ConsoleState {
   bool pending_line = false;  // a record was written and its line is not yet ended
   bool continuation = false;  // the last write ended with the stay marker
@@ -60,6 +61,9 @@ class Console {
   Console(ByteSink& sink, bool shared_state);
 
   void write(std::span<const std::string_view> records, Stay stay);
+  void write(std::initializer_list<std::string_view> records, Stay stay) {
+    write(std::span<const std::string_view>(records.begin(), records.size()), stay);
+  }
   void before_read();
   void close();
   // Bytes outside the record convention (the run-time's own messages); the
@@ -83,24 +87,34 @@ class Console {
   std::array<char, 4096> buffer_{};
 };
 
-// The program's console on standard output (set up by console_init, after
-// terminal_init, or on first use).
+// The program's console on standard output: set up by console_init, after
+// terminal_init, or on first use. console_init also installs the program's
+// signal handlers, once, at start: an ending signal (Ctrl-C, SIGTERM,
+// SIGHUP, SIGQUIT) ends the program at its next keyboard read, or at a
+// write the terminal does not take, with the terminal given back; a stop
+// gives the terminal back while the program is stopped.
 void console_init();
+// The console the console_* functions write to.
 Console& console();
 // Routes the console_* functions to another console (tests capture bytes so).
 void console_use(Console& other);
 
+// One write of `records` to the console in use, maybe ending with the stay marker.
 inline void console_write(std::span<const std::string_view> records, Stay stay) {
   console().write(records, stay);
 }
+// The same for records written out in place: console_write({" text"}, Stay::no).
 inline void console_write(std::initializer_list<std::string_view> records, Stay stay) {
-  console_write(std::span<const std::string_view>(records.begin(), records.size()), stay);
+  console().write(records, stay);
 }
+// Called by every keyboard read before it waits: ends a pending line on a terminal.
 void console_before_read();
+// At the normal end: ends a pending line.
 void console_close();
 // A frame's writes in one piece: the program's console holds its writes
 // until console_flush. The six programs never batch: one write each.
 void console_batch(bool batching);
+// Hands what the console holds to the terminal.
 void console_flush();
 
 }  // namespace talvenik

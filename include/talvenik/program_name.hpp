@@ -7,6 +7,7 @@ namespace talvenik {
 
 // Set once from argv[0]; "talvenik" until then.
 void set_program_name(std::string_view argv0);
+// The name messages give.
 std::string_view program_name();
 
 }  // namespace talvenik

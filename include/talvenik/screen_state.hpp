@@ -15,6 +15,7 @@ namespace talvenik {
 // Every byte NUL at program start: colours disabled.
 inline ScreenState& screen_state = dialogue_state.screen;
 
+// False for a disabled colour string (NUL lead).
 inline bool color_enabled(const ColorString& color) {
   return color[0] != '\0';
 }

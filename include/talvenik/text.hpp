@@ -10,6 +10,7 @@ namespace talvenik {
 // Trailing Ctrl-Z characters met on the way are turned into blanks.
 int trimmed_length(std::span<char> text);
 
+// Makes every character a blank.
 void blank_fill(std::span<char> text);
 
 // Mode "L" packs out blanks, NULs and tabs to the left; "R" right-aligns the

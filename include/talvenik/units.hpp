@@ -2,7 +2,7 @@
 // at end of file (or end of keyboard input), positive for any other failure.
 //
 // Every "_or_stop" operation ends the program on failure through
-// runtime_error: one line on stderr naming the program and what failed, exit
+// stop_with_error: one line on stderr naming the program and what failed, exit
 // status 1.
 #pragma once
 
@@ -17,6 +17,8 @@ namespace talvenik {
 // with `keep` renames it over `name` once all of it is on the disk, closing
 // it without removes it. `name` is so replaced whole or not at all.
 enum class OpenKind { existing, new_file, either, scratch, replacement };
+// How an open unit is read and written: line by line, after the last line,
+// or by record number.
 enum class Access { sequential, append, direct };
 
 // The record length for an open that gives none of its own.
@@ -40,6 +42,7 @@ void unit_open_or_stop(int unit, std::string_view name, OpenKind kind, Access ac
 // Reads the next line into `text` (padded with blanks, cut when longer).
 // CR LF and LF line ends read alike.
 int unit_read_line(int unit, std::span<char> text);
+// The same, asking no status.
 void unit_read_line_or_stop(int unit, std::span<char> text);
 // The same, ending the program on a failure only: 0, or negative at the end.
 int unit_read_line_or_stop_on_failure(int unit, std::span<char> text);
@@ -49,15 +52,20 @@ int unit_read_number(int unit, std::int32_t& value);
 
 // Writes `text` and CR LF (for a direct unit: appends a record).
 int unit_write_record(int unit, std::string_view text);
+// The same, asking no status.
 void unit_write_record_or_stop(int unit, std::string_view text);
 
 // Direct access, records numbered from 1, each of the unit's record length.
 // A write that fails (a full disk) leaves the record's place as it was.
 int unit_read_direct(int unit, int record_number, std::span<char> text);
+// Writes record `record_number`, padded with blanks to the record length.
 int unit_write_direct(int unit, int record_number, std::string_view text);
 
+// The next read gets the first line (or record) again.
 int unit_rewind(int unit);
+// Disconnects the unit, keeping its file or deleting it; a scratch file always goes.
 int unit_close(int unit, bool keep);
+// True while the unit is connected to a file.
 bool unit_is_connected(int unit);
 
 }  // namespace talvenik

@@ -15,13 +15,13 @@ constexpr std::string_view spinner = "|/-\\";
 
 // A record of saver3: "+", the cursor, then `rest` (a dot, or the
 // background and the spinner glyph).
-void write_at(int row, int col, std::string_view rest) {
+void write_at(Console& out, int row, int col, std::string_view rest) {
   Field<32> cursor = cursor_to(row, col);
   std::array<char, 1 + cursor.bytes.size() + 6> record;
   record[0] = carriage::overprint;
   std::memcpy(record.data() + 1, cursor.bytes.data(), cursor.size);
   std::memcpy(record.data() + 1 + cursor.size, rest.data(), rest.size());
-  console_write({std::string_view(record.data(), 1 + cursor.size + rest.size())}, Stay::no);
+  out.write({std::string_view(record.data(), 1 + cursor.size + rest.size())}, Stay::no);
 }
 
 }  // namespace
@@ -33,7 +33,7 @@ int bounce_move(int position, int step, int last) {
   return position;
 }
 
-void bounce_start(BounceState& bounce, Random& random, Geometry geometry) {
+void bounce_start(BounceState& bounce, Random& random, Console& out, Geometry geometry) {
   bounce = BounceState{};
   bounce.random = &random;
   bounce.last_row = geometry.rows - 1;
@@ -41,17 +41,17 @@ void bounce_start(BounceState& bounce, Random& random, Geometry geometry) {
   bounce.row = geometry.rows / 2;
   bounce.col = geometry.cols / 2;
 
-  console_write({make_record(carriage::new_line, "\x1b[0;7;1;33;40m\x1b[2J")}, Stay::no);
+  out.write({make_record(carriage::new_line, "\x1b[0;7;1;33;40m\x1b[2J")}, Stay::no);
 
   for (int col = 0; col <= bounce.last_col; ++col) {
     for (int row = 0; row <= bounce.last_row; ++row) {
       char dot = random.draw() < 0.5 ? '\xFA' : '\xF9';
-      write_at(row, col, {&dot, 1});
+      write_at(out, row, col, {&dot, 1});
     }
   }
 }
 
-void bounce_step(BounceState& bounce) {
+void bounce_step(BounceState& bounce, Console& out) {
   Random& random = *bounce.random;
   int col_step = bounce_step_of(random.draw());
   int row_step = bounce_step_of(random.draw());
@@ -63,7 +63,7 @@ void bounce_step(BounceState& bounce) {
 
   const char rest[] = {
       '\x1b', '[', '4', static_cast<char>('0' + background), 'm', spinner[bounce.spinner]};
-  write_at(bounce.row, bounce.col, {rest, sizeof rest});
+  write_at(out, bounce.row, bounce.col, {rest, sizeof rest});
   bounce.spinner = (bounce.spinner + 1) % 4;
 }
 

@@ -1,10 +1,12 @@
 // saver3's own walker: a field of dots in reverse video, then a walker that
 // bounces off the screen's edges leaving spinner glyphs on random
-// backgrounds. It shares only the generator and the seed prompt.
+// backgrounds. It shares only the generator and the seed prompt, and draws
+// into the console it is handed.
 #pragma once
 
 #include "savers/engine/geometry.hpp"
 #include "savers/engine/random.hpp"
+#include "talvenik/output.hpp"
 
 namespace talvenik {
 
@@ -21,9 +23,9 @@ struct BounceState {
 
 // Clears the screen in reverse video and covers it with dots, column by
 // column from the left, each column from the top (2025 records on 25 x 80).
-void bounce_start(BounceState& bounce, Random& random, Geometry geometry = {});
+void bounce_start(BounceState& bounce, Random& random, Console& out, Geometry geometry = {});
 // One walk step: five draws, one record.
-void bounce_step(BounceState& bounce);
+void bounce_step(BounceState& bounce, Console& out);
 
 // A step from one draw: -1 for R up to 0.25, 0 below 0.75, else +1.
 constexpr int bounce_step_of(double r) {

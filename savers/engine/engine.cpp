@@ -37,23 +37,23 @@ int cycle(const EngineState& engine) {
   return value > engine.params->max_value ? 1 : value;
 }
 
-void next_colour(EngineState& engine) {
+void next_colour(EngineState& engine, Console& out) {
   engine.step_counter = 0;
   if (++engine.colour > 37) engine.colour = 31;
   Field<12> number = format_int(engine.colour, 2);
   const char record[] = {'\x1b', '[', number.bytes[0], number.bytes[1], 'm'};
-  console_write({std::string_view(record, sizeof record)}, Stay::open);
+  out.write({std::string_view(record, sizeof record)}, Stay::open);
 }
 
 // Enters the position into the ring and blanks the one after it, which was
 // drawn trail_length - 1 entries ago.
-void advance_trail(EngineState& engine) {
+void advance_trail(EngineState& engine, Console& out) {
   int length = engine.params->trail_length;
   engine.trail_index = engine.trail_index % length + 1;
   engine.trail[engine.trail_index] = {static_cast<std::uint8_t>(engine.row),
                                       static_cast<std::uint8_t>(engine.col)};
   auto [row, col] = engine.trail[engine.trail_index % length + 1];
-  draw_at(row, col, ' ');
+  draw_at(out, row, col, ' ');
 }
 
 }  // namespace
@@ -108,7 +108,7 @@ void engine_start(EngineState& engine, const SaverParams& params, Random& random
       start_position(params.start_rule, r_row, r_col, engine.geometry);
 }
 
-void engine_step(EngineState& engine) {
+void engine_step(EngineState& engine, Console& out) {
   const SaverParams& params = *engine.params;
   const Geometry& grid = engine.geometry;
 
@@ -119,19 +119,19 @@ void engine_step(EngineState& engine) {
 
   int value = new_value(engine);
 
-  if (++engine.step_counter >= params.colour_period) next_colour(engine);
+  if (++engine.step_counter >= params.colour_period) next_colour(engine, out);
 
   // Drawing into the last cell would scroll the screen.
   bool last_cell = engine.row * engine.col >= grid.rows * grid.cols;
   if (last_cell && params.last_cell_mode == LastCellMode::skip_step) return;
-  if (!last_cell) draw_at(engine.row, engine.col, params.glyphs[value - 1]);
+  if (!last_cell) draw_at(out, engine.row, engine.col, params.glyphs[value - 1]);
 
   engine.grid[engine.row][engine.col] = static_cast<std::uint8_t>(value);
 
-  if (params.trail_length > 0) advance_trail(engine);
+  if (params.trail_length > 0) advance_trail(engine, out);
 }
 
-void draw_frame(Frame frame, Geometry geometry) {
+void draw_frame(Console& out, Frame frame, Geometry geometry) {
   constexpr char top_left = '\xC9', top_right = '\xBB', bottom_left = '\xC8';
   constexpr char across = '\xCD', down = '\xBA';
   int rows = geometry.rows, cols = geometry.cols;
@@ -140,30 +140,30 @@ void draw_frame(Frame frame, Geometry geometry) {
       return;
     case Frame::edges_first:
       for (int col = 2; col < cols; ++col) {
-        draw_at(1, col, across);
-        draw_at(rows, col, across);
+        draw_at(out, 1, col, across);
+        draw_at(out, rows, col, across);
       }
       for (int row = 2; row < rows; ++row) {
-        draw_at(row, 1, down);
-        draw_at(row, cols, down);
+        draw_at(out, row, 1, down);
+        draw_at(out, row, cols, down);
       }
-      draw_at(1, 1, top_left);
-      draw_at(1, cols, top_right);
-      draw_at(rows, 1, bottom_left);
+      draw_at(out, 1, 1, top_left);
+      draw_at(out, 1, cols, top_right);
+      draw_at(out, rows, 1, bottom_left);
       return;
     case Frame::corners_first:
-      draw_at(1, cols, top_right);
-      draw_at(1, 1, top_left);
-      draw_at(rows, 1, bottom_left);
+      draw_at(out, 1, cols, top_right);
+      draw_at(out, 1, 1, top_left);
+      draw_at(out, rows, 1, bottom_left);
       // The top from the left, the bottom from the right; then the left side
       // downwards, the right side upwards.
       for (int k = 2; k < cols; ++k) {
-        draw_at(1, k, across);
-        draw_at(rows, cols + 1 - k, across);
+        draw_at(out, 1, k, across);
+        draw_at(out, rows, cols + 1 - k, across);
       }
       for (int k = 2; k < rows; ++k) {
-        draw_at(k, 1, down);
-        draw_at(rows + 1 - k, cols, down);
+        draw_at(out, k, 1, down);
+        draw_at(out, rows + 1 - k, cols, down);
       }
       return;
   }

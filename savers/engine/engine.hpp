@@ -1,6 +1,7 @@
 // The random-walk engine of the savers: one walker over a grid that mirrors
 // the screen cell for cell, the per-program rules as data (SaverParams), and
-// the double-line frame.
+// the double-line frame. It draws into the console it is handed and reaches
+// no global state.
 #pragma once
 
 #include <array>
@@ -55,17 +56,17 @@ struct EngineState {
 // position (row, then column).
 void engine_start(EngineState& engine, const SaverParams& params, Random& random,
                   Geometry geometry = {});
-// One step: move, new value, colour cycle, draw, store, trail.
-void engine_step(EngineState& engine);
+// One step into `out`: move, new value, colour cycle, draw, store, trail.
+void engine_step(EngineState& engine, Console& out);
 
 // The frame around the grid, without its last cell.
-void draw_frame(Frame frame, Geometry geometry = {});
+void draw_frame(Console& out, Frame frame, Geometry geometry = {});
 
 // One write with the stay marker: the cursor to (row, col), then the glyph.
-inline void draw_at(int row, int col, char glyph) {
+inline void draw_at(Console& out, int row, int col, char glyph) {
   Field<32> record = cursor_to(row, col);
   record.bytes[record.size++] = glyph;
-  console_write({record.view()}, Stay::open);
+  out.write({record.view()}, Stay::open);
 }
 
 // The rules on their own, for any draw R.

@@ -297,8 +297,10 @@ TEST(ReadAnswer, ManyTildesAtTheColourPromptNeedNoMoreStack) {
 }
 
 TEST(ReadAnswer, ReverseApostrophePausesForACommand) {
+  // The pause ends the pending line, writes its message, and its read, as
+  // every console read, ends the line still pending on the terminal.
   const std::string pause =
-      "\r\nPause - Please enter a blank line (to continue) or a DOS command.\r\n";
+      "\r\nPause - Please enter a blank line (to continue) or a DOS command.\r\n\r\n";
   struct Case {
     std::string command;
     std::string command_output;

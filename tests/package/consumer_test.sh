@@ -13,6 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 need_tool pkg-config pkgconf
+need_tool python3 python3
 expected=$(printf 'data.txt\r\n' | od -An -c | tr -s ' ')
 status=0
 
@@ -43,6 +44,25 @@ consume() {  # label, prefix
   c++ -std=c++20 -DTALVENIK_1_0_INCLUDES -o "$work/$label-pkg-config-1.0" "$here/consumer/main.cpp" \
     $(PKG_CONFIG_PATH=$pc pkg-config --cflags --libs talvenik-dialogue)
   LD_LIBRARY_PATH=$prefix/lib check_runs "$label, pkg-config, 1.0 includes" "$work/$label-pkg-config-1.0"
+
+  # The -dev package's examples, built from the installed copy with its own
+  # CMakeLists.txt, and by hand through pkg-config.
+  local examples=$prefix/share/doc/talvenik-dev/examples
+  cmake -S "$examples" -B "$work/$label-examples" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+  cmake --build "$work/$label-examples" --parallel 4 >/dev/null
+  LD_LIBRARY_PATH=$prefix/lib "$here/run_examples.sh" "$label, CMake" "$work/$label-examples" ||
+    status=1
+  mkdir -p "$work/$label-examples-pc"
+  for example in ask prompt colours data_file; do
+    # shellcheck disable=SC2046  # the flags are words
+    c++ -std=c++20 -o "$work/$label-examples-pc/$example" "$examples/$example.cpp" \
+      $(PKG_CONFIG_PATH=$pc pkg-config --cflags --libs talvenik-dialogue)
+  done
+  # shellcheck disable=SC2046  # the flags are words
+  c++ -std=c++20 -o "$work/$label-examples-pc/dialogue_unit_test" "$examples/dialogue_unit_test.cpp" \
+    $(PKG_CONFIG_PATH=$pc pkg-config --cflags --libs talvenik-dialogue gtest_main)
+  LD_LIBRARY_PATH=$prefix/lib "$here/run_examples.sh" "$label, pkg-config" "$work/$label-examples-pc" ||
+    status=1
 }
 
 cmake --install "$build" --prefix "$work/static" >/dev/null
@@ -72,6 +92,9 @@ if grep -q 'talvenik::host_path' <<<"$exported"; then
   echo "the shared library exports an inner routine, talvenik::host_path"
   status=1
 fi
+# Exactly what the installed headers declare is exported.
+mapfile -t installed < <(find "$work/shared/include" -name '*.hpp')
+python3 "$source/tests/ship/dialogue_api.py" exports "$library" "${installed[@]}" || status=1
 consume shared "$work/shared"
 for consumer in "$work/shared-cmake/consumer" "$work/shared-cmake/consumer_1_0" \
   "$work/shared-pkg-config" "$work/shared-pkg-config-1.0"; do
@@ -80,5 +103,5 @@ for consumer in "$work/shared-cmake/consumer" "$work/shared-cmake/consumer_1_0" 
     { echo "$consumer does not load the shared library"; status=1; }
 done
 
-[ $status = 0 ] && echo "the installed library builds and runs: static and shared, CMake and pkg-config, today's and 1.0's include lines"
+[ $status = 0 ] && echo "the installed library and its examples build and run: static and shared, CMake and pkg-config, today's and 1.0's include lines"
 exit $status

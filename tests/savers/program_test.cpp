@@ -42,7 +42,7 @@ TEST(ProgramStart, PromptedSaversClearAfterTheAnswer) {
   for (bool shared : {true, false}) {
     CapturedConsole captured(Opening::fresh, shared);
     SaverRun run;
-    saver_start(saver1, run, 5);
+    saver_start(saver1, run, captured.console(), 5);
     ASSERT_EQ(captured.writes().size(), 2u);
     EXPECT_EQ(captured.writes()[1], shared ? "\r\x1b[2J" : "+\x1b[2J");
     EXPECT_EQ(run.engine.params, saver1.params);
@@ -52,7 +52,7 @@ TEST(ProgramStart, PromptedSaversClearAfterTheAnswer) {
 TEST(ProgramStart, Saver4FramesThenMarksTheStart) {
   CapturedConsole captured(Opening::fresh);
   SaverRun run;
-  saver_start(saver4, run, 5);
+  saver_start(saver4, run, captured.console(), 5);
   EngineState& engine = run.engine;
   const std::vector<std::string>& writes = captured.writes();
   ASSERT_EQ(writes.size(), 2 + frame_pieces + 1);
@@ -64,7 +64,7 @@ TEST(ProgramStart, Saver4FramesThenMarksTheStart) {
   Random still = test::random_where(
       {[](double r) { return r > 0.4 && r < 0.6; }, [](double r) { return r > 0.4 && r < 0.6; }});
   engine.random = &still;
-  engine_step(engine);
+  engine_step(engine, captured.console());
   EXPECT_EQ(writes.back(), at(engine.row, engine.col, '|'));
 }
 
@@ -73,7 +73,7 @@ TEST(ProgramStart, Saver4OnAnotherGrid) {
   CapturedConsole captured(Opening::fresh);
   SaverRun run;
   run.geometry = {10, 20};
-  saver_start(saver4, run, 5);
+  saver_start(saver4, run, captured.console(), 5);
   const std::vector<std::string>& writes = captured.writes();
   ASSERT_EQ(writes.size(), 2 + 18 * 2 + 8 * 2 + 3 + 1u);
   EXPECT_EQ(writes[2], at(1, 20, '\xBB'));
@@ -95,7 +95,7 @@ TEST(ProgramStart, ClockSaverSeedsFromTheClockOrTheGivenNumber) {
     SaverRun run;
     Random seeded;
     clock_calls = 0;
-    saver_start(shadewalk, run, c.given, clock_at_140733);
+    saver_start(shadewalk, run, captured.console(), c.given, clock_at_140733);
     EXPECT_EQ(clock_calls, c.clock_calls);
     seeded.seed(static_cast<std::int16_t>(c.state));
     seeded.draw();
@@ -114,7 +114,7 @@ TEST(ProgramStart, Saver3ClearsInReverseVideo) {
   for (bool shared : {true, false}) {
     CapturedConsole captured(Opening::fresh, shared);
     SaverRun run;
-    saver_start(saver3, run, 5);
+    saver_start(saver3, run, captured.console(), 5);
     ASSERT_EQ(captured.writes().size(), 1u + 1 + 2025);
     EXPECT_EQ(captured.writes()[1],
               shared ? "\r\n\x1b[0;7;1;33;40m\x1b[2J" : " \x1b[0;7;1;33;40m\x1b[2J");
@@ -149,21 +149,21 @@ const Main shadewalk_main = [](int argc, char** argv) {
 template <typename Start, typename Step>
 std::string expected_run(Start start, Step step, int steps) {
   CapturedConsole captured(Opening::fresh, false);
-  start();
-  for (int i = 0; i < steps; ++i) step();
-  console_close();
+  start(captured.console());
+  for (int i = 0; i < steps; ++i) step(captured.console());
+  captured.console().close();
   return captured.bytes();
 }
 
 TEST(ProgramRun, StepsSeedAndRateGiveTheSameBytes) {
   SaverRun run;
-  std::string saver1_7 =
-      expected_run([&] { saver_start(saver1, run, 7); }, [&] { saver_step(saver1, run); }, 7);
-  std::string saver3_4 =
-      expected_run([&] { saver_start(saver3, run, 9); }, [&] { saver_step(saver3, run); }, 4);
-  std::string shadewalk_50 =
-      expected_run([&] { saver_start(shadewalk, run, std::nullopt, clock_at_140733); },
-                   [&] { saver_step(shadewalk, run); }, 50);
+  std::string saver1_7 = expected_run([&](Console& out) { saver_start(saver1, run, out, 7); },
+                                      [&](Console& out) { saver_step(saver1, run, out); }, 7);
+  std::string saver3_4 = expected_run([&](Console& out) { saver_start(saver3, run, out, 9); },
+                                      [&](Console& out) { saver_step(saver3, run, out); }, 4);
+  std::string shadewalk_50 = expected_run(
+      [&](Console& out) { saver_start(shadewalk, run, out, std::nullopt, clock_at_140733); },
+      [&](Console& out) { saver_step(shadewalk, run, out); }, 50);
   struct Case {
     const Main* main;
     std::vector<std::string> args;
@@ -352,13 +352,13 @@ TEST(ProgramStart, WithoutTheTitleScreen) {
   for (std::int32_t given : {0, 5}) {
     CapturedConsole titled(Opening::fresh);
     SaverRun with_title;
-    std::int32_t seed = saver_start(saver1, with_title, given);
+    std::optional<std::int32_t> seed = saver_start(saver1, with_title, titled.console(), given);
     Random after_title = with_title.random;
 
     CapturedConsole plain(Opening::fresh);
     SaverRun without;
     without.title_screen = false;
-    EXPECT_EQ(saver_start(saver1, without, given), seed);
+    EXPECT_EQ(saver_start(saver1, without, plain.console(), given), seed);
     EXPECT_EQ(without.random.state(), after_title.state());
     ASSERT_EQ(plain.writes().size(), 1u);
     EXPECT_EQ(plain.writes()[0], "\r\x1b[0;1;32;40m\x1b[2J");
@@ -366,7 +366,7 @@ TEST(ProgramStart, WithoutTheTitleScreen) {
   CapturedConsole plain(Opening::fresh);
   SaverRun without;
   without.title_screen = false;
-  EXPECT_EQ(saver_start(saver3, without, std::nullopt), 94114);
+  EXPECT_EQ(saver_start(saver3, without, plain.console(), std::nullopt), 94114);
   EXPECT_EQ(plain.writes().size(), 1u + 2025);
 }
 

@@ -82,15 +82,25 @@ TEST(SeedPrompt, StartUpScreenToTheByte) {
     std::span<const std::string_view> lines;
     if (c.with_banner) lines = banner;
     Random random;
-    seed_prompt(random, c.number, lines, 5);
+    seed_prompt(captured.console(), random, c.number, lines, 5);
     // A second round is what a failed answer brings: the line of the prompt
     // is still pending, and a separate read left the stay marker in force.
-    seed_prompt(random, c.number, lines, 5);
+    seed_prompt(captured.console(), random, c.number, lines, 5);
     std::string first = start_up(c.number, c.with_banner);
     std::string again = (c.shared_state ? "\r\n" : " ") + first;
     EXPECT_EQ(captured.writes(), (std::vector<std::string>{first, again})) << c.number;
     EXPECT_EQ(captured.state().continuation, !c.shared_state);
   }
+}
+
+TEST(SeedPrompt, DrawsOnlyIntoTheConsoleItIsHanded) {
+  CapturedConsole program_console;
+  test::CaptureSink sink;
+  Console out(sink, true);
+  Random random;
+  EXPECT_EQ(seed_prompt(out, random, '1', {}, 5), 5);
+  EXPECT_TRUE(program_console.writes().empty());
+  EXPECT_EQ(sink.writes, std::vector<std::string>{start_up('1', false)});
 }
 
 TEST(SeedPrompt, ScreenShowsTitleReminderAndPrompt) {
@@ -103,7 +113,7 @@ TEST(SeedPrompt, ScreenShowsTitleReminderAndPrompt) {
     Random random;
     std::span<const std::string_view> lines;
     if (c.with_banner) lines = banner;
-    seed_prompt(random, '2', lines, 1);
+    seed_prompt(captured.console(), random, '2', lines, 1);
     test::ScreenModel screen;
     screen.feed(captured.bytes());
     if (c.with_banner) {
@@ -133,7 +143,7 @@ TEST(SeedPrompt, GivenNumberSeedsAsIfTyped) {
   for (const Case& c : cases) {
     CapturedConsole captured(Opening::fresh);
     Random random;
-    EXPECT_EQ(seed_prompt(random, '1', {}, c.given), c.number);
+    EXPECT_EQ(seed_prompt(captured.console(), random, '1', {}, c.given), c.number);
     EXPECT_EQ(random.state(), c.state) << c.given;
   }
 }
@@ -154,7 +164,7 @@ test::ChildResult prompt_in_child(std::string input, std::int32_t expected, test
         Random random;
         std::span<const std::string_view> lines;
         if (with_banner) lines = banner;
-        return seed_prompt(random, '2', lines) == expected ? 0 : 10;
+        return seed_prompt(console(), random, '2', lines) == expected ? 0 : 10;
       },
       options);
 }

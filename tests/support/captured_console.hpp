@@ -22,8 +22,9 @@ struct CaptureSink final : ByteSink {
 // marker, so that a leading ESC is text.
 enum class Opening { fresh, line_pending, after_stay };
 
-// Routes the console_* functions to a console that collects its bytes while
-// the object lives, and back to the one before it. With `shared_state`
+// A console that collects its bytes, for code that is handed a console
+// (console()), and the one the console_* functions write to while the
+// object lives, then back to the one before it. With `shared_state`
 // standard input and output are one console, as on a terminal; without it
 // they are apart, as over pipes.
 class CapturedConsole {
@@ -33,6 +34,7 @@ class CapturedConsole {
   CapturedConsole(const CapturedConsole&) = delete;
   CapturedConsole& operator=(const CapturedConsole&) = delete;
 
+  Console& console() { return console_; }
   const std::vector<std::string>& writes() const { return sink_.writes; }
   std::string bytes() const { return sink_.bytes(); }
   void clear() { sink_.writes.clear(); }

@@ -31,15 +31,20 @@ constexpr std::string_view clean_up = "\x1b[0m\x1b[25;01H\r\n";
 
 enum class Waits { in_read, in_pacer };
 
-// Blocks for good: in a read of a pipe nobody writes to, or in a slow pacer.
+// Waits for good, as a program does, deciding on a signal after each wait:
+// in a read of a pipe nobody writes to, or in a slow pacer.
 int wait_for_ever(Waits waits) {
   if (waits == Waits::in_read) {
     int ends[2];
     if (pipe(ends) != 0 || dup2(ends[0], STDIN_FILENO) < 0) return 20;
     std::string line;
     keyboard_read_line_unprompted(line);
+    finish_if_signalled();
   } else {
-    for (;;) sleep_until(monotonic_ns() + 1'000'000'000);
+    for (;;) {
+      sleep_until(monotonic_ns() + 1'000'000'000);
+      finish_if_signalled();
+    }
   }
   return 21;
 }
@@ -62,6 +67,7 @@ TEST(CleanExit, SignalDuringAWaitCleansUpAndEndsByTheSignal) {
     SCOPED_TRACE(c.name);
     auto result = run_child([&] {
       terminal_init(Encoding::utf8);
+      console_init();
       if (c.installed) install_clean_exit();
       test::signal_when_blocked(getpid(), c.signal_number);
       return wait_for_ever(c.waits);
@@ -79,6 +85,7 @@ TEST(CleanExit, TheCurrentWriteFinishesBeforeTheCleanUp) {
     console_write({" before"}, Stay::open);
     raise(SIGINT);  // arrives while the program is busy between writes
     console_write({"\x1b[03;07H\xdb"}, Stay::open);
+    finish_if_signalled();  // the program's next decision
     console_write({" never"}, Stay::no);
     return 0;
   });
@@ -157,6 +164,7 @@ TEST(CleanExit, HangUpEndsTheProgramBySIGHUP) {
 TEST(CleanExit, AWriteThatFailsWhileASignalIsPendingEndsByTheSignal) {
   auto fail_as_the_terminal_goes = [] {
     terminal_init(Encoding::utf8);
+    console_init();
     install_clean_exit();
     set_write_call([](int fd, const void* data, std::size_t size) -> ssize_t {
       if (fd != STDOUT_FILENO) return ::write(fd, data, size);

@@ -58,8 +58,20 @@ TEST(KeyboardReadLine, LinesOverAPipe) {
       {"empty lines", Encoding::utf8, "\n\r\n", "[]0 []0 -1 "},
       {"no input at all", Encoding::utf8, "", "-1 "},
       {"a CR inside the line stays", Encoding::utf8, "a\rb\n", "[a\rb]0 -1 "},
-      {"UTF-8 becomes code page 437", Encoding::utf8, "caf\u00e9 \u2588\u20ac\n",
-       "[caf\x82 \xdb\u20ac]0 -1 "},
+      {"UTF-8 becomes code page 437", Encoding::utf8, "caf\u00e9 \u2588\n", "[caf\x82 \xdb]0 -1 "},
+      // One byte for each character typed; "?" for one code page 437 lacks.
+      {"Latin", Encoding::utf8, "\u00c7a \u00fc\u00df\u00f1\n",
+       "[\x80"
+       "a \x81\xe1\xa4]0 -1 "},
+      {"Polish", Encoding::utf8, "\u0141ukasz 5\u20ac \u017c\u00f3\u0142w\n",
+       "[?ukasz 5? ?\xa2?w]0 -1 "},
+      {"Greek", Encoding::utf8, "\u03b1\u03b2\u03b3 \u03a3\u03c0\n", "[\xe0?? \xe4\xe3]0 -1 "},
+      {"CJK", Encoding::utf8, "\u65e5\u672c.txt\n", "[??.txt]0 -1 "},
+      {"emoji", Encoding::utf8, "ok \U0001f600!\n", "[ok ?!]0 -1 "},
+      {"a byte that is not UTF-8 is its code page 437 byte", Encoding::utf8, "caf\x82\n",
+       "[caf\x82]0 -1 "},
+      {"--cp437 passes the bytes as typed", Encoding::cp437, "\u0141\u65e5\n",
+       "[\u0141\u65e5]0 -1 "},
       {"--cp437 keeps the bytes", Encoding::cp437, "caf\u00e9 \xdb\n", "[caf\u00e9 \xdb]0 -1 "},
       {"a long line keeps its start", Encoding::utf8, std::string(1 << 20, '7') + "\nnext\n",
        "[" + std::string(longest_kept_line, '7') + "]0 [next]0 -1 "},
@@ -231,6 +243,7 @@ TEST(ConcealedTyping, EchoComesBackWhenTheProgramEndsWhileConcealed) {
     auto result = run_child(
         [&] {
           terminal_init(Encoding::utf8);
+          console_init();
           if (!echo_is_on()) return 10;
           const std::string ending = test::ending_of_child(
               [&] {
@@ -240,6 +253,7 @@ TEST(ConcealedTyping, EchoComesBackWhenTheProgramEndsWhileConcealed) {
                 if (c.signal_number == 0) std::exit(7);
                 std::string line;
                 keyboard_read_line_unprompted(line);
+                finish_if_signalled();  // where the program decides, once the read is back
               },
               c.signal_number);
           write_all(STDOUT_FILENO, ending);
@@ -251,35 +265,50 @@ TEST(ConcealedTyping, EchoComesBackWhenTheProgramEndsWhileConcealed) {
   }
 }
 
-// A stop at a concealed question gives the echo back while stopped; the
-// question conceals again when the program goes on.
+// A stop at a concealed question gives the echo back while stopped. Then
+// either the job goes on ("fg"), and the question conceals again until
+// SIGTERM ends it; or a shell's "kill %1" sends SIGTERM, then SIGCONT, and
+// the read the stop cut short does not start again. Either way the program
+// ends by SIGTERM with the echo back.
 TEST(ConcealedTyping, StopBringsTheEchoBackAndContinueConcealsAgain) {
-  ChildOptions options;
-  options.via = Via::pty;
-  options.echo = true;  // nothing is typed, so nothing is echoed
-  auto result = run_child(
-      [] {
-        terminal_init(Encoding::utf8);
-        pid_t job = test::start_foreground_job([] {
-          ConcealedTyping concealed;
-          std::string line;
-          keyboard_read_line_unprompted(line);
-          return 12;
-        });
-        auto echo_is_off = [] { return !echo_is_on(); };
-        if (job < 0 || !test::soon(echo_is_off)) return 20;
-        test::signal_when_blocked(job, SIGTSTP);
-        int status = 0;
-        if (waitpid(job, &status, WUNTRACED) != job || !WIFSTOPPED(status)) return 21;
-        if (!echo_is_on()) return 22;
-        kill(job, SIGCONT);
-        if (!test::soon(echo_is_off)) return 23;
-        kill(job, SIGTERM);
-        waitpid(job, &status, 0);
-        return WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM && echo_is_on() ? 0 : 24;
-      },
-      options);
-  EXPECT_EQ(result.exit_code, 0);
+  for (bool killed_while_stopped : {false, true}) {
+    SCOPED_TRACE(killed_while_stopped ? "kill %1" : "fg");
+    ChildOptions options;
+    options.via = Via::pty;
+    options.echo = true;  // nothing is typed, so nothing is echoed
+    options.timeout_seconds = 10;
+    auto result = run_child(
+        [&] {
+          terminal_init(Encoding::utf8);
+          pid_t job = test::start_foreground_job([] {
+            console_init();
+            ConcealedTyping concealed;
+            std::string line;
+            keyboard_read_line_unprompted(line);
+            finish_if_signalled();  // where the program decides, once the read is back
+            return 12;
+          });
+          auto echo_is_off = [] { return !echo_is_on(); };
+          if (job < 0 || !test::soon(echo_is_off)) return 20;
+          test::signal_when_blocked(job, SIGTSTP);
+          int status = 0;
+          if (waitpid(job, &status, WUNTRACED) != job || !WIFSTOPPED(status)) return 21;
+          if (!echo_is_on()) return 22;
+          if (killed_while_stopped) {
+            kill(job, SIGTERM);
+            kill(job, SIGCONT);
+          } else {
+            kill(job, SIGCONT);
+            if (!test::soon(echo_is_off)) return 23;
+            kill(job, SIGTERM);
+          }
+          waitpid(job, &status, 0);
+          return WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM && echo_is_on() ? 0 : 24;
+        },
+        options);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.exit_code, 0);
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <deque>
 #include <string>
 
+#include "talvenik/output.hpp"
 #include "talvenik/terminal.hpp"
 #include "tests/support/child_run.hpp"
 
@@ -159,6 +160,7 @@ TEST(TerminalWrite, ClosedPipeIsAnErrorNotASilentEnd) {
     dup2(ends[1], STDOUT_FILENO);
     set_program_name("saver2");
     terminal_init(Encoding::utf8);
+    console_init();  // with the program's signal handlers
     // Commands the program starts must get the default action back at exec.
     struct sigaction now {};
     sigaction(SIGPIPE, nullptr, &now);

@@ -12,6 +12,7 @@
 
 #include "console/output/clean_exit.hpp"
 #include "console/output/sys.hpp"
+#include "talvenik/output.hpp"
 #include "talvenik/terminal.hpp"
 #include "tests/console/output/blocked.hpp"
 #include "tests/support/child_run.hpp"
@@ -170,6 +171,7 @@ TEST(TerminalModes, EveryWayOutRestoresTheTerminal) {
     auto result = run_child(
         [&] {
           terminal_init(Encoding::utf8);
+          console_init();
           const termios before = settings_now();
           const std::string ending = test::ending_of_child(
               [&] {
@@ -178,6 +180,7 @@ TEST(TerminalModes, EveryWayOutRestoresTheTerminal) {
                 if (!keys_are_raw()) _exit(11);
                 if (c.signal_number == 0) std::exit(3);
                 key_waiting(-1);
+                finish_if_signalled();  // where the run loop decides, once the wait is back
               },
               c.signal_number);
           write_all(STDOUT_FILENO, ending);
@@ -195,6 +198,7 @@ TEST(TerminalModes, StopRestoresTheTerminalAndContinueEntersTheModesAgain) {
         terminal_init(Encoding::utf8);
         const termios before = settings_now();
         pid_t job = test::start_foreground_job([] {
+          console_init();
           enter_terminal_modes({.keys = true});
           while (!terminal_modes_resumed()) key_waiting(20);
           if (!keys_are_raw()) return 31;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "console/output/signals.hpp"
 #include "tests/support/child_run.hpp"
 #include "tests/support/pty_session.hpp"
 
@@ -72,7 +73,7 @@ TEST(WindowSize, AskedOfInputWhenOutputIsNoTerminal) {
 TEST(WindowSize, AResizeEndsAWaitAndIsReportedOnce) {
   test::PtySession session(
       [] {
-        watch_window_size();
+        install_signal_handlers();
         std::printf("%d ready\n", window_resized());
         std::fflush(stdout);
         auto begin = std::chrono::steady_clock::now();

@@ -46,12 +46,18 @@ TEST_F(HostNames, KeepsCodePage437BytesWhenTheConsoleRunsInIt) {
   terminal_init(Encoding::cp437);
   EXPECT_EQ(host_path("\x82t\x82.txt"), "\x82t\x82.txt");
   EXPECT_EQ(host_text("\xb0"), "\xb0");
-  EXPECT_EQ(text_from_host("\xc3\xa9"), "\xc3\xa9");
+  Lacking lacking;
+  EXPECT_EQ(text_from_host("\xc3\xa9\xe6\x97\xa5", lacking), "\xc3\xa9\xe6\x97\xa5");
+  EXPECT_EQ(lacking.code, 0u);
 }
 
 TEST_F(HostNames, TranslatesTextForTheHost) {
   EXPECT_EQ(host_text("ab\xb0"), "ab\xe2\x96\x91");
-  EXPECT_EQ(text_from_host("\xc3\xa9t\xc3\xa9"), "\x82t\x82");
+  Lacking lacking;
+  EXPECT_EQ(text_from_host("\xc3\xa9t\xc3\xa9", lacking), "\x82t\x82");
+  EXPECT_EQ(lacking.code, 0u);
+  EXPECT_EQ(text_from_host("t\xe6\x97\xa5.txt", lacking), "t?.txt");
+  EXPECT_EQ(lacking.code, 0x65e5u);
 }
 
 TEST_F(HostNames, FindsDriveCFromTheConfigurationFolders) {

@@ -10,6 +10,7 @@
 #include "support/child_options.hpp"
 #include "support/child_run.hpp"
 #include "support/temp_files.hpp"
+#include "talvenik/keyboard_text.hpp"
 #include "talvenik/output.hpp"
 #include "talvenik/pause.hpp"
 #include "talvenik/program_name.hpp"
@@ -37,7 +38,8 @@ class Pause : public ::testing::Test {
 
   // Pauses in a child with COMSPEC as given (nullptr: unset), then says
   // "after" on stderr and returns 0.
-  ChildResult pause(const std::string& input, const char* comspec, bool line_pending = false) {
+  ChildResult pause(const std::string& input, const char* comspec, bool line_pending = false,
+                    test::Via via = test::Via::pipes) {
     return run_child(
         [&] {
           set_program_name("svc");
@@ -53,7 +55,7 @@ class Pause : public ::testing::Test {
           write_all(STDERR_FILENO, "after");
           return 0;
         },
-        test::child_options(input, folder_.file("")));
+        test::child_options(input, folder_.file(""), via));
   }
 
   test::ServicesFolder folder_;
@@ -111,6 +113,26 @@ TEST_F(Pause, GoesOnAfterAFailingCommand) {
   }
 }
 
+// As with system(): Ctrl-C and Ctrl-\ while the command runs are the
+// command's own; the program drops them and goes on to its next question.
+TEST_F(Pause, CtrlCWhileTheCommandRunsIsTheCommands) {
+  const ChildResult result = run_child(
+      [&] {
+        set_program_name("svc");
+        terminal_init(Encoding::utf8);
+        console_init();
+        unsetenv("COMSPEC");
+        pause_for_command();
+        std::string next = "....";
+        keyboard_read_text(next);  // where the program would end on a signal
+        write_all(STDERR_FILENO, "after " + next);
+        return 0;
+      },
+      test::child_options("kill -INT $PPID; kill -QUIT $PPID\nnext\n", folder_.file("")));
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.err, "after next");
+}
+
 TEST_F(Pause, TheCommandReadsTheRestOfTheInput) {
   const ChildResult result = pause("cat > got.txt\nthe rest\n", nullptr);
   EXPECT_EQ(result.err, "after");
@@ -121,6 +143,14 @@ TEST_F(Pause, EndsAPendingLineFirstAndKeepsTheFlags) {
   const ChildResult result = pause("\n", nullptr, true);
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.out, "question\r\n" + pause_line);
+}
+
+// On a terminal the read is a console read as any other: the line still
+// pending is ended before the user types.
+TEST_F(Pause, OnATerminalItsReadEndsThePendingLine) {
+  const ChildResult result = pause("\n", nullptr, true, test::Via::pty);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out, "question\r\n" + pause_line + "\r\n" + "after");
 }
 
 }  // namespace

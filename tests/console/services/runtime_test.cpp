@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <functional>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include "talvenik/stop.hpp"
 #include "talvenik/terminal.hpp"
 #include "talvenik/units.hpp"
+#include "tests/console/output/blocked.hpp"
 
 namespace talvenik {
 namespace {
@@ -153,6 +155,32 @@ TEST(KeyboardText, FillsTheTextFromTheLeft) {
         },
         test::child_options(c.input));
     EXPECT_EQ(result.err, std::to_string(c.status) + "[" + c.text + "]") << c.input;
+  }
+}
+
+// Where a dialogue program waits for a line, an ending signal ends it, by
+// the signal: one that comes during the read, and one that came before it,
+// for which the read does not wait.
+TEST(KeyboardText, AnEndingSignalEndsTheProgramThere) {
+  for (bool before : {false, true}) {
+    SCOPED_TRACE(before ? "before the read" : "during the read");
+    ChildOptions options;
+    options.via = Via::pty;  // nothing is typed: the read waits
+    options.timeout_seconds = 5;
+    const ChildResult result = run_as_program(
+        [&] {
+          if (before)
+            raise(SIGTERM);
+          else
+            test::signal_when_blocked(getpid(), SIGTERM);
+          std::string text = "......";
+          keyboard_read_text(text);
+          write_all(STDERR_FILENO, "not ended");
+        },
+        options);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.signal, SIGTERM);
+    EXPECT_EQ(result.err, "");
   }
 }
 

@@ -19,6 +19,7 @@
 #include "support/temp_files.hpp"
 #include "talvenik/arguments.hpp"
 #include "talvenik/fixed_text.hpp"
+#include "talvenik/output.hpp"
 #include "talvenik/units.hpp"
 
 namespace talvenik {
@@ -573,6 +574,7 @@ TEST_F(Units, ASignalDuringAReplacementRemovesItsTemporary) {
       SCOPED_TRACE(std::to_string(signal_number) + (clean_exit ? " with --clean-exit" : ""));
       write_file(name, "old\r\n");
       const test::ChildResult result = test::run_child([&] {
+        console_init();  // the program's start, with its signal handlers
         if (clean_exit) install_clean_exit();
         if (unit_open(unit, name, OpenKind::replacement, Access::sequential, 80) != 0) return 3;
         if (unit_write_record(unit, "new") != 0) return 4;

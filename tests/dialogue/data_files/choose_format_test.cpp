@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "dialogue/data_files/data_files.hpp"
+#include "support/captured_console.hpp"
 #include "support/child_options.hpp"
 #include "support/child_run.hpp"
+#include "support/in_process.hpp"
 #include "talvenik/fixed_text.hpp"
 #include "talvenik/output.hpp"
+#include "talvenik/preview.hpp"
 #include "talvenik/terminal.hpp"
 #include "talvenik/units.hpp"
 
@@ -113,14 +116,15 @@ INSTANTIATE_TEST_SUITE_P(
                    {"\r\nFormat is Indices or chronology, correct?  <Y>/N => "},
                    {}},
         ChooseCase{"twenty_lines.dat", "\n", 'C', {menu_bytes}, {"Format is"}},
-        // A closing message stands from column 20, and ends the program at once.
+        // A closing message stands from column 20, and ends the program at
+        // once: the work could not be done, status 1.
         ChooseCase{"twenty_lines.dat",
                    "s\n",
-                   0,
+                   1,
                    {"\r\n" + closing("Reformat column file with Program MORV")},
                    {}},
         ChooseCase{
-            "embr5.dat", "", 0, {closing("File is EMBR5 FORMAT")}, {"First", "FORMAT\r\n"}}));
+            "embr5.dat", "", 1, {closing("File is EMBR5 FORMAT")}, {"First", "FORMAT\r\n"}}));
 
 TEST(ChooseFormatMenuTest, EveryMenuCodeComesBackAsItsFormat) {
   const std::vector<std::pair<std::string, int>> answers{
@@ -147,6 +151,27 @@ TEST(ChooseFormatMenuTest, EndOfInputEndsTheProgramInsteadOfAskingForever) {
   EXPECT_FALSE(result.timed_out);
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(test::count_of(result.out, menu_bytes), 2);
+}
+
+// A program reads the lines shown from preview_count right after the call.
+TEST(ChooseFormatMenuTest, LeavesTheLinesShownInPreviewCount) {
+  terminal_init(Encoding::cp437);
+  const struct {
+    const char* fixture;
+    int shown;
+  } cases[] = {{"twenty_lines.dat", 8}, {"empty.dat", 0}, {"tilde_end.dat", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    test::CapturedConsole screen;
+    test::ScriptedKeyboard keyboard({"1"});
+    ASSERT_EQ(
+        unit_open(unit, test::fixture(c.fixture), OpenKind::existing, Access::sequential, 8192), 0);
+    preview_count = -1;
+    char code = ' ';
+    choose_format(unit, code);
+    EXPECT_EQ(preview_count, c.shown);
+    unit_close(unit, true);
+  }
 }
 
 }  // namespace

@@ -142,7 +142,7 @@ TEST(DetectEmbr5Test, RefusesTheSiblingFormatWithAClosingMessage) {
   test::write_file(fifth, test::crlf_lines({"a", "b", "c", "d", "EMBR5 FORMAT data", t64}));
   for (const std::string& path : {test::fixture("embr5.dat"), fifth}) {
     const test::ChildResult result = detect_in_child(path);
-    EXPECT_EQ(result.exit_code, 0) << path;
+    EXPECT_EQ(result.exit_code, 1) << path;
     EXPECT_NE(result.out.find(std::string(19, ' ') + "File is EMBR5 FORMAT \a"), std::string::npos)
         << result.out;
   }

@@ -235,17 +235,20 @@ INSTANTIATE_TEST_SUITE_P(
              .call = {.code = "*O", .name = "missing.dat"},
              .typed = "",
              .returns = false,
+             .exit_code = 1,
              .shown = {"Cannot open file " + padded("missing.dat") + "\r\n" + std::string(19, ' ') +
                        "Exit \a"}},
         Case{.what = "*N on a folder cannot open it either",
              .call = {.code = "*N", .name = "sub"},
              .typed = "",
              .returns = false,
+             .exit_code = 1,
              .shown = {"Cannot open file " + padded("sub"), "Exit \a"}},
         Case{.what = "*N on a missing file says so and ends the program",
              .call = {.code = "*N", .name = "missing.dat"},
              .typed = "",
              .returns = false,
+             .exit_code = 1,
              .shown = {"Cannot open file missing.dat", "Exit \a"}},
         Case{.what = "a name of blanks opens nothing",
              .call = {.code = "*O", .name = ""},
@@ -741,7 +744,7 @@ TEST(FileControlFifoTest, AFifoCannotBeOpenedAndNeverHangs) {
         },
         options);
     EXPECT_FALSE(result.timed_out);
-    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.exit_code, 1);
     EXPECT_NE(result.out.find("Cannot open file " + padded(c.name) + "\r\n" + std::string(19, ' ') +
                               "Exit \a"),
               std::string::npos)

@@ -38,13 +38,34 @@ TEST(Bounce, ReflectsOffTheEdges) {
     EXPECT_EQ(bounce_move(c.position, c.step, c.last), c.moved) << c.position << " " << c.step;
 }
 
+// The walker needs nothing but the console it is handed: the program's
+// console gets nothing, and the walker's cell shows its last glyph.
+TEST(Bounce, DrawsOnlyIntoTheConsoleItIsHanded) {
+  CapturedConsole program_console;
+  test::CaptureSink sink;
+  Console out(sink, false);
+  Random random;
+  random.seed(3);
+  BounceState bounce;
+  bounce_start(bounce, random, out);
+  for (int step = 0; step < 2000; ++step) bounce_step(bounce, out);
+
+  EXPECT_TRUE(program_console.writes().empty());
+  test::ScreenModel screen;
+  screen.feed(sink.bytes());
+  EXPECT_EQ(screen.scrolls(), 0);
+  // Row and column 0 land on the screen's first.
+  const test::Cell& last = screen.at(std::max(bounce.row, 1), std::max(bounce.col, 1));
+  EXPECT_EQ(last.ch, static_cast<unsigned char>("|/-\\"[(bounce.spinner + 3) % 4]));
+}
+
 TEST(Bounce, DotFieldColumnByColumn) {
   CapturedConsole captured(Opening::fresh);
   Random random;
   random.seed(1234);
   Random probe = random;
   BounceState bounce;
-  bounce_start(bounce, random);
+  bounce_start(bounce, random, captured.console());
 
   const std::vector<std::string>& writes = captured.writes();
   ASSERT_EQ(writes.size(), 1u + 2025);
@@ -74,14 +95,14 @@ TEST(Bounce, WalkRecordsSpinnerAndFiveDraws) {
   Random random;
   random.seed(77);
   BounceState bounce;
-  bounce_start(bounce, random);
+  bounce_start(bounce, random, captured.console());
   captured.clear();
 
   std::string glyphs;
   for (int i = 0; i < 9; ++i) {
     Random probe = random;
     int row = bounce.row, col = bounce.col;
-    bounce_step(bounce);
+    bounce_step(bounce, captured.console());
     for (int d = 0; d < 5; ++d) probe.draw();
     EXPECT_EQ(random.state(), probe.state());
     EXPECT_LE(std::abs(bounce.row - row), 1);
@@ -119,14 +140,14 @@ TEST(Bounce, WalkBouncesAndStandsStill) {
     CapturedConsole captured(Opening::fresh);
     Random start;
     BounceState bounce;
-    bounce_start(bounce, start);
+    bounce_start(bounce, start, captured.console());
     captured.clear();
     Random random = random_where({c.col_draw, c.row_draw, any, any, any});
     bounce.random = &random;
     bounce.row = c.row;
     bounce.col = c.col;
     bounce.spinner = 1;
-    bounce_step(bounce);
+    bounce_step(bounce, captured.console());
     EXPECT_EQ(bounce.row, c.new_row) << c.row << "," << c.col;
     EXPECT_EQ(bounce.col, c.new_col) << c.row << "," << c.col;
     ASSERT_EQ(captured.writes().size(), 1u);
@@ -144,7 +165,7 @@ TEST(Bounce, OtherGrids) {
     Random random;
     random.seed(5);
     BounceState bounce;
-    bounce_start(bounce, random, g);
+    bounce_start(bounce, random, captured.console(), g);
     const std::vector<std::string>& writes = captured.writes();
     ASSERT_EQ(writes.size(), 1u + (g.cols + 1) * g.rows);
     EXPECT_EQ(writes[1].substr(0, 9), "\r" + std::string(cursor_to(0, 0).view()));
@@ -154,7 +175,7 @@ TEST(Bounce, OtherGrids) {
     EXPECT_EQ(bounce.col, g.cols / 2);
     int high_row = 0, high_col = 0;
     for (int step = 0; step < 100000; ++step) {
-      bounce_step(bounce);
+      bounce_step(bounce, captured.console());
       ASSERT_TRUE(bounce.row >= 0 && bounce.row < g.rows && bounce.col >= 0 &&
                   bounce.col <= g.cols);
       high_row = std::max(high_row, bounce.row);

@@ -33,6 +33,38 @@ double r_of(int k) {
   return k / 32768.0;
 }
 
+// The engine needs nothing but the console it is handed: a run into a sink
+// of its own leaves the program's console alone, and the screen it draws
+// agrees with the walker's grid cell for cell.
+TEST(Engine, DrawsOnlyIntoTheConsoleItIsHanded) {
+  for (const SaverParams* params :
+       {&saver1_params, &saver2_params, &saver4_params, &fillwalk_params}) {
+    CapturedConsole program_console;
+    test::CaptureSink sink;
+    Console out(sink, false);
+    out.write({"+\x1b[0;1;32;40m\x1b[2J"}, Stay::open);
+    draw_frame(out, params->frame);
+    Random random;
+    random.seed(94);
+    EngineState engine;
+    engine_start(engine, *params, random);
+    for (int step = 0; step < 20000; ++step) engine_step(engine, out);
+
+    EXPECT_TRUE(program_console.writes().empty());
+    test::ScreenModel screen;
+    screen.feed(sink.bytes());
+    EXPECT_EQ(screen.scrolls(), 0);
+    for (int row = 1; row <= 25; ++row) {
+      for (int col = 1; col <= 80; ++col) {
+        const int value = engine.grid[row][col];
+        if (value == 0 || row * col == 2000) continue;
+        ASSERT_EQ(screen.at(row, col).ch, static_cast<unsigned char>(params->glyphs[value - 1]))
+            << row << "," << col;
+      }
+    }
+  }
+}
+
 TEST(StartRules, PositionsFromTheTwoDraws) {
   struct Case {
     StartRule rule;
@@ -284,7 +316,7 @@ TEST(EngineStep, MovesAndStaysOnTheScreen) {
     EngineState engine = placed(*c.params, start, c.row, c.col);
     Random random = random_where({c.row_draw, c.col_draw});
     engine.random = &random;
-    engine_step(engine);
+    engine_step(engine, captured.console());
     EXPECT_EQ(engine.row, c.new_row);
     EXPECT_EQ(engine.col, c.new_col);
     // An untouched field gives the first glyph.
@@ -300,7 +332,7 @@ TEST(EngineStep, RoundedZeroDrawMovesTwoCells) {
   EngineState engine = placed(fillwalk_params, start, 10, 40);
   Random random = random_where({[](double r) { return r == 0; }, middle});
   engine.random = &random;
-  engine_step(engine);
+  engine_step(engine, captured.console());
   EXPECT_EQ(engine.row, 8);
   EXPECT_EQ(engine.col, 40);
 }
@@ -321,7 +353,7 @@ TEST(EngineStep, LastCell) {
     engine.step_counter = c.params->colour_period - 1;
     Random random = random_where({high, high});
     engine.random = &random;
-    engine_step(engine);
+    engine_step(engine, captured.console());
     EXPECT_EQ(engine.row * engine.col, 2000);
     EXPECT_EQ(captured.writes(), std::vector<std::string>{"\x1b[33m"});
     EXPECT_EQ(engine.grid[25][80], c.stored);
@@ -341,7 +373,7 @@ TEST(EngineStep, WalksInsideOtherGrids) {
       engine_start(engine, *params, random, g);
       int low_row = g.rows, high_row = 1, low_col = g.cols, high_col = 1;
       for (int step = 0; step < 200000; ++step) {
-        engine_step(engine);
+        engine_step(engine, captured.console());
         ASSERT_TRUE(engine.row >= 1 && engine.row <= g.rows && engine.col >= 1 &&
                     engine.col <= g.cols)
             << engine.row << "," << engine.col;
@@ -368,7 +400,7 @@ TEST(EngineStep, LastCellOfOtherGrids) {
     engine.col = g.cols;
     Random random = random_where({high, high});
     engine.random = &random;
-    engine_step(engine);
+    engine_step(engine, captured.console());
     EXPECT_EQ(engine.row, g.rows);
     EXPECT_EQ(engine.col, g.cols);
     EXPECT_TRUE(captured.writes().empty());
@@ -378,7 +410,7 @@ TEST(EngineStep, LastCellOfOtherGrids) {
     engine.col = g.cols - 1;
     Random still = random_where({middle, middle});
     engine.random = &still;
-    engine_step(engine);
+    engine_step(engine, captured.console());
     EXPECT_EQ(captured.writes(), std::vector<std::string>{at(g.rows, g.cols - 1, '\xB3')});
   }
 }
@@ -392,7 +424,7 @@ TEST(EngineStart, LargerThanTheGridHolds) {
   EXPECT_EQ(engine.geometry.rows, max_rows);
   EXPECT_EQ(engine.geometry.cols, max_cols);
   for (int step = 0; step < 20000; ++step) {
-    engine_step(engine);
+    engine_step(engine, captured.console());
     ASSERT_LE(engine.row, max_rows);
     ASSERT_LE(engine.col, max_cols);
   }
@@ -406,7 +438,7 @@ TEST(EngineStep, FiveVisitsShowTheFirstSpinnerGlyphAgain) {
   for (int visit = 0; visit < 5; ++visit) {
     Random random = still;
     engine.random = &random;
-    engine_step(engine);
+    engine_step(engine, captured.console());
   }
   EXPECT_EQ(captured.writes(),
             (std::vector<std::string>{at(12, 40, '|'), at(12, 40, '/'), at(12, 40, '-'),
@@ -434,7 +466,7 @@ TEST(EngineStep, ColourPeriods) {
     std::vector<std::pair<int, std::string>> changes;
     for (int step = 1; step <= 2 * c.period; ++step) {
       std::size_t before = captured.writes().size();
-      engine_step(engine);
+      engine_step(engine, captured.console());
       for (std::size_t i = before; i < captured.writes().size(); ++i)
         if (captured.writes()[i].size() == 5) changes.emplace_back(step, captured.writes()[i]);
     }
@@ -449,7 +481,7 @@ TEST(EngineStep, ColourWrapsFrom37To31) {
   EngineState engine = placed(saver1_params, start, 10, 10);
   engine.colour = 37;
   engine.step_counter = 400;
-  engine_step(engine);
+  engine_step(engine, captured.console());
   ASSERT_FALSE(captured.writes().empty());
   EXPECT_EQ(captured.writes()[0], "\x1b[31m");
   EXPECT_EQ(engine.colour, 31);
@@ -495,7 +527,7 @@ Walk walk(const SaverParams& params, int seed, int steps) {
   random.seed(static_cast<std::int16_t>(seed));
   EngineState engine;
   engine_start(engine, params, random);
-  for (int i = 0; i < steps; ++i) engine_step(engine);
+  for (int i = 0; i < steps; ++i) engine_step(engine, captured.console());
   Walk out;
   for (const std::string& w : captured.writes()) {
     if (w.size() != 9) continue;  // colour records
@@ -526,7 +558,7 @@ TEST(Trail, FillwalkDrawsShadewalksPathWithoutBlanks) {
 
 std::vector<std::string> frame_writes(Frame frame) {
   CapturedConsole captured(Opening::after_stay);
-  draw_frame(frame);
+  draw_frame(captured.console(), frame);
   return captured.writes();
 }
 
@@ -564,7 +596,7 @@ TEST(Frame, AtTheEdgesOfOtherGrids) {
   for (Geometry g : {Geometry{10, 20}, Geometry{40, 120}}) {
     for (Frame frame : {Frame::edges_first, Frame::corners_first}) {
       CapturedConsole captured(Opening::after_stay);
-      draw_frame(frame, g);
+      draw_frame(captured.console(), frame, g);
       std::vector<std::string> expected;
       for (int col = 1; col <= g.cols; ++col) {
         char top = col == 1 ? '\xC9' : col == g.cols ? '\xBB' : '\xCD';

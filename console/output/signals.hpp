@@ -1,0 +1,23 @@
+// The program's signal handlers, all installed at start by one call. A
+// handler only notes what came, or, for a stop, gives the terminal back
+// around it; the program acts on an ending signal where it can end cleanly:
+// the savers' run loop, the run-time's keyboard read, and the terminal edge
+// when a write cannot finish. Lower layers report such a signal and return.
+#pragma once
+
+namespace talvenik {
+
+// Installs every handler, once (console_init calls it); later calls change
+// nothing. A signal ignored from the start (nohup, a background job) stays
+// ignored, but for SIGPIPE. No handler restarts the call it cuts short: a
+// wait returns, and the layer that waited goes on or reports.
+//   SIGINT, SIGTERM, SIGHUP, SIGQUIT: noted in arrived_signal (sys.hpp); the
+//     action goes back to the default, so that the program ends by the
+//     signal once it has taken the way out, and a second one ends it at once.
+//   SIGTSTP: the terminal as it was, the stop, then the modes again
+//     (terminal_modes.hpp); SIGCONT: the modes again.
+//   SIGWINCH: noted for window_resized (window_size.hpp).
+//   SIGPIPE: nothing, so that a write to a closed pipe fails with EPIPE.
+void install_signal_handlers();
+
+}  // namespace talvenik
