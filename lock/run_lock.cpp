@@ -13,6 +13,7 @@
 #include "console/lock/secret_memory.hpp"
 #include "console/output/clock.hpp"
 #include "console/output/output_filters.hpp"
+#include "console/output/signals.hpp"
 #include "console/output/sys.hpp"
 #include "console/output/window_size.hpp"
 #include "lock/backoff.hpp"
@@ -171,7 +172,7 @@ void Lock::finish(int status) {
   editor_.clear();
   lock_terminal_leave();
   if (status == 0) write_all(standard_error, failed_attempts_text(failures_, locked_at_));
-  if (status == 128 + SIGTERM) raise_by_default(SIGTERM);
+  if (status == 128 + SIGTERM) end_by_default_action(SIGTERM);
   _exit(status);
 }
 

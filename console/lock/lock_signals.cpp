@@ -4,6 +4,8 @@
 #include <unistd.h>
 #include <csignal>
 
+#include "console/output/signals.hpp"
+
 namespace talvenik {
 
 namespace {
@@ -31,43 +33,15 @@ void note(int signal_number) {
 }
 
 constexpr int noted_signals[] = {SIGTERM, SIGHUP, SIGCHLD, SIGWINCH};
-// A fault in the lock's own code ends it as it would any program.
-constexpr int fault_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
-
-sigset_t noted_set() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int signal_number : noted_signals) sigaddset(&set, signal_number);
-  return set;
-}
-
-bool one_of(int signal_number, const auto& list) {
-  for (int s : list)
-    if (s == signal_number) return true;
-  return false;
-}
 
 }  // namespace
 
 void take_lock_signals() {
-  const sigset_t held = noted_set();
+  sigset_t held;
+  sigemptyset(&held);
+  for (int signal_number : noted_signals) sigaddset(&held, signal_number);
   sigprocmask(SIG_BLOCK, &held, nullptr);
-  for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
-    if (signal_number == SIGKILL || signal_number == SIGSTOP) continue;
-    struct sigaction action {};
-    sigemptyset(&action.sa_mask);
-    if (one_of(signal_number, noted_signals)) {
-      action.sa_handler = note;
-      action.sa_mask = held;
-      // The drawing child's stops are its own business.
-      action.sa_flags = signal_number == SIGCHLD ? SA_NOCLDSTOP : 0;
-    } else if (one_of(signal_number, fault_signals) || signal_number == SIGCONT) {
-      action.sa_handler = SIG_DFL;
-    } else {
-      action.sa_handler = SIG_IGN;
-    }
-    sigaction(signal_number, &action, nullptr);  // fails only for numbers glibc keeps
-  }
+  install_lock_signal_handlers(noted_signals, note);
 }
 
 LockEvents wait_for_lock_event(int timeout_ms) {
@@ -86,19 +60,6 @@ LockEvents wait_for_lock_event(int timeout_ms) {
   child_noted = 0;
   resize_noted = 0;
   return events;
-}
-
-void reset_signals_to_default() {
-  for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
-    if (signal_number == SIGKILL || signal_number == SIGSTOP) continue;
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal_number, &action, nullptr);
-  }
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
 }  // namespace talvenik

@@ -1,10 +1,10 @@
 // Lock mode's signals. From the lock's first act every signal's handling is
-// its own, whatever the parent left: the keyboard's and job control's
-// (INT, QUIT, TSTP, TTIN, TTOU) are ignored, as is every other signal that
-// would end it, except TERM (the way out from another login) and HUP (the
-// terminal is gone), which it notes together with CHLD and WINCH; the
-// faults of its own code keep their default. The noted ones are held
-// outside wait_for_lock_event, so they never cut into a PAM conversation.
+// its own, whatever the parent left (install_lock_signal_handlers in
+// signals.hpp): the keyboard's and job control's are ignored, as is every
+// other signal that would end it, except TERM (the way out from another
+// login) and HUP (the terminal is gone), which it notes together with CHLD
+// and WINCH. The noted ones are held outside wait_for_lock_event, so they
+// never cut into a PAM conversation.
 #pragma once
 
 namespace talvenik {
@@ -22,9 +22,5 @@ struct LockEvents {
 // Waits up to timeout_ms (negative: no limit) for standard input or a noted
 // signal.
 LockEvents wait_for_lock_event(int timeout_ms);
-
-// For the drawing child, at its start: every signal at its default, none
-// held.
-void reset_signals_to_default();
 
 }  // namespace talvenik

@@ -5,7 +5,7 @@
 #include <unistd.h>
 #include <cerrno>
 
-#include "console/output/sys.hpp"
+#include "talvenik/terminal.hpp"
 
 namespace talvenik {
 
@@ -66,7 +66,7 @@ void lock_terminal_leave() {
 }
 
 void lock_terminal_write(std::string_view bytes) {
-  write_soon(STDOUT_FILENO, bytes);
+  terminal_write_raw(bytes);
 }
 
 LockRead lock_terminal_read(std::span<char> into) {

@@ -8,7 +8,7 @@
 #include <csignal>
 
 #include "console/output/clock.hpp"
-#include "console/lock/lock_signals.hpp"
+#include "console/output/signals.hpp"
 
 namespace talvenik {
 
@@ -17,7 +17,7 @@ namespace {
 // The child's side: the terminal out of its reach for reading, the
 // signals at their defaults, and an end with the lock.
 [[noreturn]] void become_child(const std::function<int()>& draw, pid_t lock) {
-  reset_signals_to_default();
+  reset_signal_handlers();
   prctl(PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0);
   if (getppid() != lock) _exit(1);  // the lock ended before the line above
   const int nothing = open("/dev/null", O_RDONLY);
