@@ -165,6 +165,9 @@ ParsedOptions parse_options(int argc, char** argv, Takers takers) {
     ++optind;
   }
   if (optind < argc) return fail("unexpected argument '" + showable(argv[optind]) + "'");
+  if (parsed.options.lock && (parsed.options.steps || parsed.asked_any_key))
+    return fail(std::string("--lock ends only with the password: it cannot go with ") +
+                (parsed.options.steps ? "--steps" : "--any-key"));
   if (parsed.asked_help)
     parsed.action = OptionsAction::help;
   else if (parsed.asked_version)

@@ -42,6 +42,7 @@ struct Options {
   // The front door's own.
   std::optional<std::int64_t> cycle_seconds;  // the next saver after this long
   bool verbose = false;
+  bool lock = false;                    // locked until the user's password is given
   const SaverProgram* saver = nullptr;  // the one named; null: one at random
 };
 
@@ -59,6 +60,7 @@ struct ParsedOptions {
   Options options;
   std::string error;  // what is wrong, for usage_error
   bool asked_help = false, asked_version = false, asked_list = false;
+  bool asked_any_key = false;  // given, not only a default: --lock refuses it
 };
 
 // A value that is one of a few words.
@@ -141,6 +143,14 @@ inline constexpr OptionRow option_table[] = {
      .manual = "Say on standard error which saver runs, with which seed, as\n"
                "*talvenik: saver4 --seed 1234*.",
      .set = [](ParsedOptions& p) { p.options.verbose = true; }},
+    {.name = "lock",
+     .takers = front_door,
+     .help = "keep the terminal locked until the user's password is\n"
+             "given; not with --steps or --any-key",
+     .manual = "Keep the terminal locked until the user's password is given; see *LOCKING*.\n"
+               "It takes the options that choose the picture and refuses, with status 2,\n"
+               "*--steps* and *--any-key*, which would end it another way.",
+     .set = [](ParsedOptions& p) { p.options.lock = true; }},
     {.name = "cp437",
      .help = "the same as --charset=cp437",
      .manual = "Write code page 437 bytes unchanged, for a console that shows them. The same as\n"
@@ -232,7 +242,11 @@ inline constexpr OptionRow option_table[] = {
                "status 0. Keys are read without echo and never reach the picture; the\n"
                "terminal's modes are restored on every way out. A seed prompt is still\n"
                "answered as a line.",
-     .set = [](ParsedOptions& p) { p.options.any_key = true; }},
+     .set =
+         [](ParsedOptions& p) {
+           p.options.any_key = true;
+           p.asked_any_key = true;
+         }},
     {.name = "fit",
      .help = "the walk covers the whole window (20 x 10 at least), and\n"
              "starts again when the window is resized",

@@ -331,15 +331,18 @@ const SaverProgram& pick_saver(Random& random, const SaverProgram* not_this) {
 
 }  // namespace
 
-int run_front(int argc, char** argv) {
+int run_front(int argc, char** argv, LockRun lock) {
   open_closed_standard_streams();
   set_program_name(argv[0]);
   ParsedOptions parsed = parse_options(argc, argv, front_door);
   if (parsed.action != OptionsAction::run)
     return report(parsed, "talvenik", front_usage_text(program_name()), front_door);
-  const Options& options = parsed.options;
   if (output_is_dumb_terminal()) fatal("needs a terminal that can move the cursor (TERM is dumb)");
+  if (parsed.options.lock) return lock(parsed.options);
+  return play_front(parsed.options);
+}
 
+int play_front(const Options& options) {
   Random picker;
   picker.seed_with_low_bits(seed_from_clock());
   const SaverProgram* saver = options.saver ? options.saver : &pick_saver(picker, nullptr);

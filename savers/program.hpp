@@ -64,7 +64,11 @@ class StepPacer {
 // console (console()) and hand it down; the program ends on an ending signal
 // in their run loop.
 int run_saver(int argc, char** argv, const SaverProgram& saver, ClockSeed clock = nullptr);
+// What --lock runs in place of the picture alone.
+using LockRun = int (*)(const Options& options);
 // main of the front door.
-int run_front(int argc, char** argv);
+int run_front(int argc, char** argv, LockRun lock);
+// The front door's pictures, from the options on; returns the exit status.
+int play_front(const Options& options);
 
 }  // namespace talvenik

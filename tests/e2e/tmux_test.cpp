@@ -13,68 +13,12 @@
 #include "front_door.hpp"
 #include "support/need_tool.hpp"
 #include "support/pty_session.hpp"
+#include "tmux_server.hpp"
 
 namespace talvenik::test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// A tmux server of its own (its own socket, no configuration file), ended
-// with the object.
-class Tmux {
- public:
-  Tmux() {
-    static int count = 0;
-    socket_ = "talvenik-test-" + std::to_string(getpid()) + "-" + std::to_string(++count);
-  }
-  ~Tmux() { run({"kill-server"}); }
-  Tmux(const Tmux&) = delete;
-  Tmux& operator=(const Tmux&) = delete;
-
-  // The full command line of a tmux command, outside any tmux the tests
-  // run in, with a UTF-8 locale and a plain shell.
-  std::vector<std::string> command(const std::vector<std::string>& args) const {
-    std::vector<std::string> argv = {find_tool("env"),
-                                     "-u",
-                                     "TMUX",
-                                     "SHELL=/bin/sh",
-                                     "TERM=xterm",
-                                     "LANG=C.UTF-8",
-                                     "LC_ALL=C.UTF-8",
-                                     "NO_COLOR=",
-                                     find_tool("tmux"),
-                                     "-u",
-                                     "-L",
-                                     socket_,
-                                     "-f",
-                                     "/dev/null"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return argv;
-  }
-  ChildResult run(const std::vector<std::string>& args) const {
-    ChildOptions options;
-    options.timeout_seconds = 10;
-    return run_program(command(args), options);
-  }
-  std::string capture(bool escapes = false) const {
-    std::vector<std::string> args = {"capture-pane", "-p", "-t", "main"};
-    if (escapes) args.push_back("-e");
-    return run(args).out;
-  }
-  // Captures the pane until `done` holds for what it shows.
-  bool wait_for(const std::function<bool(const std::string&)>& done, double seconds,
-                bool escapes = false) const {
-    auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-    while (Clock::now() < deadline) {
-      if (done(capture(escapes))) return true;
-      usleep(20000);
-    }
-    return false;
-  }
-
- private:
-  std::string socket_;
-};
 
 // The pane's lines.
 std::vector<std::string> lines_of(const std::string& screen) {

@@ -252,7 +252,9 @@ TEST(ProgramRun, ExitStatusesAndMessages) {
 // only: no file it opens takes the number, and a write to a closed standard
 // output still fails.
 TEST(ProgramRun, AClosedStandardStreamIsOpenedOnDevNull) {
-  const Main front_main = [](int argc, char** argv) { return run_front(argc, argv); };
+  const Main front_main = [](int argc, char** argv) {
+    return run_front(argc, argv, [](const Options&) { return 2; });  // no --lock here
+  };
   for (const Main* main : {&saver1_main, &front_main}) {
     for (int closed : {0, 1, 2}) {
       SCOPED_TRACE(closed);

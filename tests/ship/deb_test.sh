@@ -36,7 +36,8 @@ programs_contents=$(contents "$programs")
 dev_contents=$(contents "$dev")
 for path in /usr/games/saver1 /usr/games/fillwalk /usr/share/man/man6/saver1.6.gz \
   /usr/share/bash-completion/completions/saver1 /usr/share/zsh/vendor-completions/_talvenik \
-  /usr/share/fish/vendor_completions.d/saver1.fish /usr/share/doc/talvenik/copyright; do
+  /usr/share/fish/vendor_completions.d/saver1.fish /usr/share/doc/talvenik/copyright \
+  /etc/pam.d/talvenik; do
   grep -qx "$path" <<<"$programs_contents" || fail "talvenik lacks $path"
 done
 for pattern in '/usr/include/talvenik/dialogue.hpp' \
@@ -45,6 +46,10 @@ for pattern in '/usr/include/talvenik/dialogue.hpp' \
   '/usr/share/man/man3/talvenik-dialogue.3.gz' '/usr/share/doc/talvenik-dev/copyright'; do
   grep -qx "$pattern" <<<"$dev_contents" || fail "talvenik-dev lacks $pattern"
 done
+
+# The lock's PAM service is the administrator's to change: a conffile.
+conffiles=$(dpkg-deb --info "$programs" conffiles 2>/dev/null || true)
+grep -qx /etc/pam.d/talvenik <<<"$conffiles" || fail "/etc/pam.d/talvenik is not a conffile"
 
 root=$work/root
 dpkg -x "$programs" "$root"
