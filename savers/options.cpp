@@ -13,6 +13,7 @@ namespace talvenik {
 namespace {
 
 static_assert(front_rate == 500, "the front door's --rate row says 500");
+static_assert(front_frames_per_second == 24, "the --fps row says 24");
 
 // getopt_long's code of a row: past every one-letter code.
 constexpr int first_row_code = 256;
@@ -126,6 +127,7 @@ Options front_defaults() {
   options.encoding.reset();
   options.colour.reset();
   options.rate = front_rate;
+  options.frames_per_second = front_frames_per_second;
   options.alt_screen = true;
   options.any_key = true;
   options.fit = true;
@@ -223,7 +225,7 @@ std::string front_usage_text(std::string_view program) {
       "pressed.\n\n";
   text += options_help(front_door);
   text += "\nDefaults: --alt-screen --any-key --fit --charset=auto --color=auto --rate " +
-          std::to_string(front_rate) + ".\n";
+          std::to_string(front_rate) + " --fps " + std::to_string(front_frames_per_second) + ".\n";
   return text;
 }
 

@@ -38,6 +38,7 @@ struct Options {
   bool alt_screen = false;
   bool any_key = false;
   bool fit = false;
+  int frames_per_second = 60;  // at most this many wake-ups a second when paced
   // The front door's own.
   std::optional<std::int64_t> cycle_seconds;  // the next saver after this long
   bool verbose = false;
@@ -48,6 +49,8 @@ struct Options {
 // The front door's defaults: paced so that a colour change comes about once
 // a second (the colour periods are 400 to 1200 steps).
 constexpr std::int64_t front_rate = 500;
+// Fewer wake-ups cost the terminal less; each frame carries more steps.
+constexpr int front_frames_per_second = 24;
 Options front_defaults();
 
 enum class OptionsAction { run, help, version, list, usage_error };
@@ -130,8 +133,9 @@ inline constexpr OptionRow option_table[] = {
      .argument = "SECONDS",
      .takers = front_door,
      .help = "every SECONDS, the next saver at random, on a clean screen",
-     .manual = "Every _SECONDS_, the next saver at random, on a clean screen.",
-     .number = {1, 1'000'000'000, "a whole number of seconds, 1 or more",
+     .manual = "Every _SECONDS_, the next saver at random, on a clean screen. _SECONDS_ is a\n"
+               "whole number from 1 to 1000000000.",
+     .number = {1, 1'000'000'000, "a whole number of seconds from 1 to 1000000000",
                 [](Options& o, std::int64_t value) { o.cycle_seconds = value; }}},
     {.name = "verbose",
      .takers = front_door,
@@ -192,6 +196,17 @@ inline constexpr OptionRow option_table[] = {
      .manual = "Take at most _N_ steps a second; _N_ is 1 or more (default: 500, about one\n"
                "colour change a second).",
      .number = rate_rule},
+    {.name = "fps",
+     .argument = "N",
+     .takers = front_door,
+     .help = "at most N frames a second, 1 to 60 (default: 24)",
+     .manual = "Draw at most _N_ frames a second, 1 to 60 (default: 24). The steps a second\n"
+               "stay those of *--rate*: a frame carries the steps due by then, and fewer frames\n"
+               "cost the terminal less.",
+     .number = {1, 60, "a whole number from 1 to 60",
+                [](Options& o, std::int64_t value) {
+                  o.frames_per_second = static_cast<int>(value);
+                }}},
     {.name = "seed",
      .argument = "N",
      .takers = typed_savers,

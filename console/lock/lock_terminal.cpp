@@ -12,7 +12,8 @@ namespace talvenik {
 namespace {
 
 constexpr std::string_view enter_screen = "\x1b[?1049h\x1b[?25l\x1b[2J";
-constexpr std::string_view leave_screen = "\x1b[0m\x1b[?25h\x1b[?1049l";
+// Auto-wrap on again too: the picture's child turns it off to draw the last cell.
+constexpr std::string_view leave_screen = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 struct LockTerminal {
   termios original{};

@@ -91,6 +91,28 @@ TEST_F(InTmux, AnyKeyEndsWithinASecondAndThePaneComesBack) {
   }
 }
 
+// At the highest rates a wake-up has far more steps due than the terminal
+// takes: a key still ends the run at once, not after the burst.
+TEST_F(InTmux, AtAHighRateAKeyStillEndsItAtOnce) {
+  std::vector<Invocation> runs = {
+      talvenik_running("saver1", {"--seed", "1", "--rate", "1000000000"}),
+      talvenik_running("saver3", {"--seed", "1", "--rate", "1000000000"})};
+  for (std::string saver : {"saver1", "saver2", "saver3", "saver4", "shadewalk", "fillwalk"})
+    runs.push_back(program_running(saver, {"--seed", "1", "--any-key", "--rate", "10000000"}));
+  for (const Invocation& run : runs) {
+    SCOPED_TRACE(run.name);
+    Tmux tmux;
+    ASSERT_NO_FATAL_FAILURE(start(tmux, run, 25, 80));
+    usleep(1'000'000);  // well into a burst
+    tmux.run({"send-keys", "-t", "main", "q"});
+    auto sent = Clock::now();
+    EXPECT_TRUE(tmux.wait_for(
+        [](const std::string& screen) { return screen.find("status 0") != std::string::npos; }, 5));
+    // Without the looks inside a burst: 4 to 9 s, or never.
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - sent).count(), 2.0);
+  }
+}
+
 size_t count_of(const std::string& text, const std::string& piece) {
   size_t count = 0;
   for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
@@ -127,6 +149,26 @@ TEST_F(InTmux, FitFillsThePaneAndStartsAgainWhenItGrows) {
     }
     tmux.run({"resize-window", "-t", "main", "-x", "120", "-y", "40"});
     EXPECT_TRUE(tmux.wait_for(beyond_80_and_25, 10)) << tmux.capture();
+  }
+}
+
+// Every corner of a frame, and saver3's field down to the last cell: the
+// whole window is painted, and nothing scrolls.
+TEST_F(InTmux, TheWholeWindowIsPainted) {
+  for (std::string saver : {"shadewalk", "fillwalk", "saver4", "saver3"}) {
+    Invocation run = talvenik_running(saver, {"--seed", "5", "--rate", "1"});
+    SCOPED_TRACE(run.name);
+    Tmux tmux;
+    ASSERT_NO_FATAL_FAILURE(start(tmux, run, 20, 60));
+    auto painted = [&](const std::string& screen) {
+      std::vector<std::string> lines = lines_of(screen);
+      if (lines.size() != 20) return false;
+      if (saver == "saver3")
+        return width_of(lines[19]) == 60 && lines[19].find(' ') == std::string::npos;
+      return lines[0].starts_with("\u2554") && lines[0].ends_with("\u2557") &&
+             lines[19].starts_with("\u255a") && lines[19].ends_with("\u255d");
+    };
+    EXPECT_TRUE(tmux.wait_for(painted, 5)) << tmux.capture();
   }
 }
 
@@ -183,6 +225,30 @@ TEST_F(InTmux, AsTheLockCommandAKeyGivesTheSessionBack) {
   EXPECT_NE(tmux.capture().find(marker), std::string::npos);
   std::string clients = tmux.run({"list-clients", "-F", "#{client_name}"}).out;
   EXPECT_NE(clients.find(name), std::string::npos) << "the client is gone";
+}
+
+// Keys typed in one burst with the key that ends the lock reach the shell:
+// only the first is the saver's.
+TEST_F(InTmux, AsTheLockCommandTheKeysAfterTheFirstReachTheShell) {
+  Tmux tmux;
+  ChildResult started = tmux.run({"new-session", "-d", "-s", "main", "-x", "80", "-y", "25",
+                                  find_tool("env"), "PS1=$ ", "/bin/sh", "-i"});
+  ASSERT_EQ(started.exit_code, 0) << started.err;
+  ASSERT_EQ(tmux.run({"set", "-g", "lock-command", front_door()}).exit_code, 0);
+  PtySession client(tmux.command({"attach-session", "-t", "main"}), user_terminal(25, 80));
+  ASSERT_TRUE(tmux.wait_for([](const std::string& pane) { return pane.starts_with("$"); }, 10))
+      << "no prompt in the pane";
+  std::string name = tmux.run({"list-clients", "-F", "#{client_name}"}).out;
+  ASSERT_FALSE(name.empty());
+  name.erase(name.find('\n'));
+
+  size_t locked_at = client.output().size();
+  ASSERT_EQ(tmux.run({"lock-client", "-t", name}).exit_code, 0);
+  ASSERT_TRUE(read_draws(client, locked_at, 200, 10)) << "no picture on the locked client";
+  client.type("xecho burst$((6 * 7))\r");
+  EXPECT_TRUE(tmux.wait_for(
+      [](const std::string& pane) { return pane.find("\nburst42") != std::string::npos; }, 10))
+      << tmux.capture();
 }
 
 }  // namespace
