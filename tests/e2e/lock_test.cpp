@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -348,6 +349,55 @@ TEST_F(Lock, APictureKilledWithTermOrKillLeavesItLocked) {
   }
   ASSERT_NO_FATAL_FAILURE(unlock());
   expect_unlocked();
+}
+
+// A picture that dies at once, again and again, is not started for ever:
+// the screen stays blank, and locked.
+TEST_F(Lock, APictureThatKeepsDyingLeavesABlankScreen) {
+  ASSERT_NO_FATAL_FAILURE(start({"shadewalk"}));
+  for (int death = 0; death < 3; ++death) {
+    pid_t picture = 0;
+    ASSERT_TRUE(wait_for([&](const std::string&) { return (picture = child_of(lock_)) != 0; }));
+    ASSERT_EQ(kill(picture, SIGKILL), 0);
+    ASSERT_TRUE(wait_for([&](const std::string&) { return child_of(lock_) != picture; }));
+  }
+  EXPECT_TRUE(wait_for([](const std::string& screen) { return drawn_cells(screen) == 0; }))
+      << tmux_.capture();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(child_of(lock_), 0);
+  EXPECT_TRUE(still_locked());
+  key("a");
+  EXPECT_TRUE(wait_for(prompt_shown)) << tmux_.capture();
+  key("Escape");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(still_locked());
+  ASSERT_NO_FATAL_FAILURE(unlock());
+  expect_unlocked();
+}
+
+// NUL bytes, invalid UTF-8, escape sequences, mouse reports and a line
+// longer than the password's buffer: a wrong password, nothing worse.
+TEST_F(Lock, HostileBytesAreAWrongPasswordAtWorst) {
+  ASSERT_NO_FATAL_FAILURE(start({"shadewalk"}));
+  std::vector<std::string> hostile = {"send-keys", "-t", "main", "-H"};
+  for (std::string_view bytes :
+       {std::string_view("\0\0a\xff\xfe\xc3\x28\x1b[M !!\x1b[<0;3;4M\x1b]0;x\x07\x1bPq\x1b\\", 30),
+        std::string_view("\x1b[200~pasted\x1b[201~\x1b[1;5A\x9b\xe2\x82")})
+    for (unsigned char byte : bytes) {
+      char hex[3];
+      std::snprintf(hex, sizeof hex, "%02x", byte);
+      hostile.push_back(hex);
+    }
+  ASSERT_EQ(tmux_.run(hostile).exit_code, 0);
+  ASSERT_TRUE(wait_for(prompt_shown)) << tmux_.capture();
+  type(std::string(600, 'a'));
+  key("Enter");
+  EXPECT_TRUE(wait_for([](const std::string& s) {
+    return shows(s, "Wrong password") && shows(s, "Password:");
+  })) << tmux_.capture();
+  EXPECT_TRUE(still_locked());
+  ASSERT_NO_FATAL_FAILURE(unlock());
+  expect_unlocked("1 failed attempt since [0-2][0-9]:[0-5][0-9]");
 }
 
 // The way out from another login, for a user who forgot the password.
