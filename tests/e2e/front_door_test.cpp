@@ -520,6 +520,7 @@ TEST_F(FrontDoor, StoppedItGivesTheScreenBackAndContinuedItDrawsAgain) {
     EXPECT_FALSE(result.timed_out);
     std::string ending = result.out.substr(result.out.rfind("modes"));
     EXPECT_TRUE(ending.starts_with("modes kept\r\nstatus 0")) << ending;
+    EXPECT_EQ(stray_bytes(result.out.substr(stopped.size())), "") << "in the picture after fg";
   }
 }
 

@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -113,6 +116,58 @@ TEST_F(InTmux, AtAHighRateAKeyStillEndsItAtOnce) {
   }
 }
 
+// A picture drawn at a size larger than 80 x 25: tmux keeps what a pane
+// showed when it grows, so only a new picture reaches beyond both.
+bool beyond_80_and_25(const std::string& screen) {
+  std::vector<std::string> lines = lines_of(screen);
+  bool wide = false, tall = false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    wide = wide || width_of(lines[i]) > 80;
+    tall = tall || (i >= 25 && width_of(lines[i]) > 0);
+  }
+  return wide && tall;
+}
+
+// The pane's process runs the shell's part; the saver is its child.
+pid_t saver_in_pane(const Tmux& tmux) {
+  std::string pane = tmux.run({"display", "-p", "-t", "main", "#{pane_pid}"}).out;
+  std::ifstream children("/proc/" + std::to_string(std::atoi(pane.c_str())) + "/task/" +
+                         std::to_string(std::atoi(pane.c_str())) + "/children");
+  pid_t child = 0;
+  children >> child;
+  return child;
+}
+
+// A resize starts the picture again, and SIGTERM ends the run, as soon at
+// the highest rate as at the default.
+TEST_F(InTmux, AtAHighRateAResizeOrASignalTakesEffectAtOnce) {
+  for (std::string saver : {"saver1", "saver3"}) {
+    Invocation run = talvenik_running(saver, {"--seed", "1", "--rate", "1000000000"});
+    for (std::string change : {"resize", "SIGTERM"}) {
+      SCOPED_TRACE(run.name + ", " + change);
+      Tmux tmux;
+      ASSERT_NO_FATAL_FAILURE(start(tmux, run, 25, 80));
+      const pid_t pid = saver_in_pane(tmux);
+      ASSERT_GT(pid, 0);
+      usleep(1'000'000);  // well into a burst
+      auto sent = Clock::now();
+      if (change == "resize") {
+        tmux.run({"resize-window", "-t", "main", "-x", "120", "-y", "40"});
+        EXPECT_TRUE(tmux.wait_for(beyond_80_and_25, 5)) << tmux.capture();
+      } else {
+        kill(pid, SIGTERM);
+        EXPECT_TRUE(tmux.wait_for(
+            [](const std::string& screen) {
+              return screen.find("status 143") != std::string::npos;
+            },
+            5))
+            << tmux.capture();
+      }
+      EXPECT_LT(std::chrono::duration<double>(Clock::now() - sent).count(), 2.0);
+    }
+  }
+}
+
 size_t count_of(const std::string& text, const std::string& piece) {
   size_t count = 0;
   for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
@@ -123,15 +178,6 @@ size_t count_of(const std::string& text, const std::string& piece) {
 // tmux keeps what a pane showed when it grows: only a picture drawn again at
 // the new size reaches beyond column 80 and row 25.
 TEST_F(InTmux, FitFillsThePaneAndStartsAgainWhenItGrows) {
-  auto beyond_80_and_25 = [](const std::string& screen) {
-    std::vector<std::string> lines = lines_of(screen);
-    bool wide = false, tall = false;
-    for (size_t i = 0; i < lines.size(); ++i) {
-      wide = wide || width_of(lines[i]) > 80;
-      tall = tall || (i >= 25 && width_of(lines[i]) > 0);
-    }
-    return wide && tall;
-  };
   for (std::string saver : {"saver1", "shadewalk", "saver3"}) {
     Invocation run = talvenik_running(saver, {"--seed", "5", "--rate", "20000"});
     SCOPED_TRACE(run.name);
