@@ -62,4 +62,13 @@ install(FILES ${debian_docs}/copyright ${debian_docs}/changelog.gz
 install(FILES ${debian_docs}/copyright ${debian_docs}/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${CPACK_DEBIAN_DEV_PACKAGE_NAME} COMPONENT dev)
 
+# The PAM service of `talvenik --lock`. PAM reads /etc/pam.d alone: the
+# package puts it there, as a conffile the administrator may change; an
+# install under another prefix leaves it in <prefix>/etc/pam.d, and the
+# lock's refusal says where it must go.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/pam.d/talvenik
+  DESTINATION ${CMAKE_INSTALL_FULL_SYSCONFDIR}/pam.d COMPONENT programs)
+file(WRITE ${debian_docs}/conffiles "${CMAKE_INSTALL_FULL_SYSCONFDIR}/pam.d/talvenik\n")
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_CONTROL_EXTRA ${debian_docs}/conffiles)
+
 include(CPack)

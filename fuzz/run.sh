@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-30}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(seed_field color_file data_file prompt text_helpers option_parser colour_strip)
+[ ${#targets[@]} -gt 0 ] || targets=(seed_field color_file data_file prompt text_helpers option_parser colour_strip line_editor)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -13,6 +13,7 @@ namespace talvenik {
 namespace {
 
 static_assert(front_rate == 500, "the front door's --rate row says 500");
+static_assert(front_frames_per_second == 24, "the --fps row says 24");
 
 // getopt_long's code of a row: past every one-letter code.
 constexpr int first_row_code = 256;
@@ -126,6 +127,7 @@ Options front_defaults() {
   options.encoding.reset();
   options.colour.reset();
   options.rate = front_rate;
+  options.frames_per_second = front_frames_per_second;
   options.alt_screen = true;
   options.any_key = true;
   options.fit = true;
@@ -163,6 +165,9 @@ ParsedOptions parse_options(int argc, char** argv, Takers takers) {
     ++optind;
   }
   if (optind < argc) return fail("unexpected argument '" + showable(argv[optind]) + "'");
+  if (parsed.options.lock && (parsed.options.steps || parsed.asked_any_key))
+    return fail(std::string("--lock ends only with the password: it cannot go with ") +
+                (parsed.options.steps ? "--steps" : "--any-key"));
   if (parsed.asked_help)
     parsed.action = OptionsAction::help;
   else if (parsed.asked_version)
@@ -220,7 +225,7 @@ std::string front_usage_text(std::string_view program) {
       "pressed.\n\n";
   text += options_help(front_door);
   text += "\nDefaults: --alt-screen --any-key --fit --charset=auto --color=auto --rate " +
-          std::to_string(front_rate) + ".\n";
+          std::to_string(front_rate) + " --fps " + std::to_string(front_frames_per_second) + ".\n";
   return text;
 }
 

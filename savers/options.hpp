@@ -38,15 +38,19 @@ struct Options {
   bool alt_screen = false;
   bool any_key = false;
   bool fit = false;
+  int frames_per_second = 60;  // at most this many wake-ups a second when paced
   // The front door's own.
   std::optional<std::int64_t> cycle_seconds;  // the next saver after this long
   bool verbose = false;
+  bool lock = false;                    // locked until the user's password is given
   const SaverProgram* saver = nullptr;  // the one named; null: one at random
 };
 
 // The front door's defaults: paced so that a colour change comes about once
 // a second (the colour periods are 400 to 1200 steps).
 constexpr std::int64_t front_rate = 500;
+// Fewer wake-ups cost the terminal less; each frame carries more steps.
+constexpr int front_frames_per_second = 24;
 Options front_defaults();
 
 enum class OptionsAction { run, help, version, list, usage_error };
@@ -56,6 +60,7 @@ struct ParsedOptions {
   Options options;
   std::string error;  // what is wrong, for usage_error
   bool asked_help = false, asked_version = false, asked_list = false;
+  bool asked_any_key = false;  // given, not only a default: --lock refuses it
 };
 
 // A value that is one of a few words.
@@ -128,8 +133,9 @@ inline constexpr OptionRow option_table[] = {
      .argument = "SECONDS",
      .takers = front_door,
      .help = "every SECONDS, the next saver at random, on a clean screen",
-     .manual = "Every _SECONDS_, the next saver at random, on a clean screen.",
-     .number = {1, 1'000'000'000, "a whole number of seconds, 1 or more",
+     .manual = "Every _SECONDS_, the next saver at random, on a clean screen. _SECONDS_ is a\n"
+               "whole number from 1 to 1000000000.",
+     .number = {1, 1'000'000'000, "a whole number of seconds from 1 to 1000000000",
                 [](Options& o, std::int64_t value) { o.cycle_seconds = value; }}},
     {.name = "verbose",
      .takers = front_door,
@@ -137,6 +143,14 @@ inline constexpr OptionRow option_table[] = {
      .manual = "Say on standard error which saver runs, with which seed, as\n"
                "*talvenik: saver4 --seed 1234*.",
      .set = [](ParsedOptions& p) { p.options.verbose = true; }},
+    {.name = "lock",
+     .takers = front_door,
+     .help = "keep the terminal locked until the user's password is\n"
+             "given; not with --steps or --any-key",
+     .manual = "Keep the terminal locked until the user's password is given; see *LOCKING*.\n"
+               "It takes the options that choose the picture and refuses, with status 2,\n"
+               "*--steps* and *--any-key*, which would end it another way.",
+     .set = [](ParsedOptions& p) { p.options.lock = true; }},
     {.name = "cp437",
      .help = "the same as --charset=cp437",
      .manual = "Write code page 437 bytes unchanged, for a console that shows them. The same as\n"
@@ -182,6 +196,17 @@ inline constexpr OptionRow option_table[] = {
      .manual = "Take at most _N_ steps a second; _N_ is 1 or more (default: 500, about one\n"
                "colour change a second).",
      .number = rate_rule},
+    {.name = "fps",
+     .argument = "N",
+     .takers = front_door,
+     .help = "at most N frames a second, 1 to 60 (default: 24)",
+     .manual = "Draw at most _N_ frames a second, 1 to 60 (default: 24). The steps a second\n"
+               "stay those of *--rate*: a frame carries the steps due by then, and fewer frames\n"
+               "cost the terminal less.",
+     .number = {1, 60, "a whole number from 1 to 60",
+                [](Options& o, std::int64_t value) {
+                  o.frames_per_second = static_cast<int>(value);
+                }}},
     {.name = "seed",
      .argument = "N",
      .takers = typed_savers,
@@ -217,7 +242,11 @@ inline constexpr OptionRow option_table[] = {
                "status 0. Keys are read without echo and never reach the picture; the\n"
                "terminal's modes are restored on every way out. A seed prompt is still\n"
                "answered as a line.",
-     .set = [](ParsedOptions& p) { p.options.any_key = true; }},
+     .set =
+         [](ParsedOptions& p) {
+           p.options.any_key = true;
+           p.asked_any_key = true;
+         }},
     {.name = "fit",
      .help = "the walk covers the whole window (20 x 10 at least), and\n"
              "starts again when the window is resized",

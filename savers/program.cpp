@@ -7,6 +7,7 @@
 
 #include "console/output/clean_exit.hpp"
 #include "console/output/clock.hpp"
+#include "console/output/end_notes.hpp"
 #include "console/output/output_filters.hpp"
 #include "console/output/standard_streams.hpp"
 #include "console/output/sys.hpp"
@@ -24,8 +25,10 @@ constexpr int standard_error = 2;
 constexpr std::int64_t ns_per_second = 1'000'000'000;
 
 // --help, --version, --list and usage errors; nothing has reached the
-// console yet.
-int report(const ParsedOptions& parsed, std::string_view name, const std::string& usage) {
+// console yet. The six give the usage after a usage error; the front door,
+// as GNU tools do, the line that says where to look.
+int report(const ParsedOptions& parsed, std::string_view name, const std::string& usage,
+           Takers takers) {
   std::string out;
   std::string err;
   int status = 0;
@@ -40,7 +43,11 @@ int report(const ParsedOptions& parsed, std::string_view name, const std::string
       out = list_text();
       break;
     case OptionsAction::usage_error:
-      err = std::string(program_name()) + ": " + parsed.error + "\n" + usage;
+      err = std::string(program_name()) + ": " + parsed.error + "\n";
+      if (takers == front_door)
+        err += "Try '" + std::string(program_name()) + " --help'.\n";
+      else
+        err += usage;
       status = 2;
       break;
     case OptionsAction::run:
@@ -54,8 +61,9 @@ int report(const ParsedOptions& parsed, std::string_view name, const std::string
 // The terminal and the program's console (with the signal handlers), with
 // "auto" settled from the environment: the one console the run draws into.
 // A prompt that reads a line takes its keys as the terminal edits them: the
-// keys are read raw only after it (enter_keys_after_start).
-Console& open_console(const Options& options, bool prompt_reads_keys) {
+// keys are read raw only after it (enter_keys_after_start). The front door
+// draws the last cell, with the terminal's auto-wrap off.
+Console& open_console(const Options& options, bool prompt_reads_keys, Takers takers) {
   terminal_init(options.encoding.value_or(locale_is_utf8() ? Encoding::utf8 : Encoding::ascii));
   terminal_strip_colours(!options.colour.value_or(environment_wants_colour()));
   console_init();
@@ -63,8 +71,9 @@ Console& open_console(const Options& options, bool prompt_reads_keys) {
   if (options.clean_exit && options.alt_screen) set_clean_exit_row(0);
   // Before the first byte, so that the start-up screen is on it too.
   const TerminalModes modes{.alternate_screen = options.alt_screen,
-                            .keys = options.any_key && !prompt_reads_keys};
-  if (modes.alternate_screen || modes.keys) enter_terminal_modes(modes);
+                            .keys = options.any_key && !prompt_reads_keys,
+                            .no_wrap = takers == front_door};
+  if (modes.alternate_screen || modes.keys || modes.no_wrap) enter_terminal_modes(modes);
   return console();
 }
 
@@ -104,12 +113,19 @@ bool too_small(Geometry geometry) {
 
 enum class RunEnd { steps_done, key, time_up, restart, signal };
 
+// The longest of the forms that fits the width, whole words only.
+std::string_view too_small_message(int cols) {
+  for (std::string_view form : {"Too small: 20 x 10 at least", "Too small: 20 x 10", "Too small"})
+    if (form.size() <= static_cast<std::size_t>(cols)) return form;
+  return "";
+}
+
 // One line on a clean screen until the window changes (or the program
 // continues after a stop, to show it again), a key or an ending signal.
 RunEnd wait_for_larger_window(Console& out, Geometry geometry, bool keys) {
-  std::string message = "Too small: 20 x 10 at least";
-  message.resize(std::min<std::size_t>(message.size(), static_cast<std::size_t>(geometry.cols)));
-  out.write({make_record(carriage::overprint, "\x1b[0m\x1b[2J\x1b[H" + message)}, Stay::no);
+  out.write({make_record(carriage::overprint,
+                         "\x1b[0m\x1b[2J\x1b[H" + std::string(too_small_message(geometry.cols)))},
+            Stay::no);
   out.flush();
   while (!arrived_signal && !window_resized() && !terminal_modes_resumed())
     if (wait_until(monotonic_ns() + ns_per_second, keys)) return RunEnd::key;
@@ -126,12 +142,27 @@ RunEnd animate(Console& out, const SaverProgram& saver, SaverRun& run, const Opt
                std::int64_t& steps_done, std::optional<std::int64_t> until_ns) {
   const bool keys = reads_keys(options);
   std::optional<StepPacer> pacer;
-  if (options.rate) pacer.emplace(*options.rate, monotonic_ns());
+  if (options.rate) pacer.emplace(*options.rate, options.frames_per_second, monotonic_ns());
+  // A wake-up's steps go in batches with a look in between, so that a key,
+  // a resize or a signal never waits for the whole of a high rate's burst.
+  auto interrupted = [&]() -> std::optional<RunEnd> {
+    if (arrived_signal) return RunEnd::signal;
+    if ((options.fit && window_resized()) || terminal_modes_resumed()) return RunEnd::restart;
+    if (until_ns && monotonic_ns() >= *until_ns) return RunEnd::time_up;
+    if (keys && key_waiting(0)) return RunEnd::key;
+    return std::nullopt;
+  };
   for (;;) {
     std::int64_t due = pacer ? pacer->take_due(monotonic_ns()) : unpaced_batch;
     if (options.steps) due = std::min(due, *options.steps - steps_done);
-    for (std::int64_t i = 0; i < due; ++i) saver_step(saver, run, out);
-    steps_done += due;
+    while (due > 0) {
+      const std::int64_t batch = std::min(due, unpaced_batch);
+      for (std::int64_t i = 0; i < batch; ++i) saver_step(saver, run, out);
+      steps_done += batch;
+      due -= batch;
+      if (due == 0) break;
+      if (std::optional<RunEnd> end = interrupted()) return *end;
+    }
     out.flush();
     if (arrived_signal) return RunEnd::signal;
     if (options.steps && steps_done >= *options.steps) return RunEnd::steps_done;
@@ -166,9 +197,14 @@ RunEnd play(Console& out, const SaverProgram& saver, SaverRun& run, const Option
             std::optional<std::int64_t> until_ns = std::nullopt, bool keys_after_start = false) {
   const bool keys = reads_keys(options);
   for (;;) {
+    // A new picture after another (a resize, a continue, the next of
+    // --cycle) starts with a record, whatever the last one left open.
+    if (!run.title_screen) out.end_stay();
     RunEnd end;
     if (options.fit) fit_to_window(run, options);
-    if (options.fit && too_small(run.geometry)) {
+    if (arrived_signal) {
+      end = RunEnd::signal;  // before the picture: while it waited for the foreground
+    } else if (options.fit && too_small(run.geometry)) {
       end = wait_for_larger_window(out, run.geometry, keys);
     } else if (std::optional<std::int32_t> started = saver_start(saver, run, out, seed, clock)) {
       seed = started;
@@ -220,11 +256,11 @@ std::optional<std::int32_t> saver_start(const SaverProgram& saver, SaverRun& run
       break;
     case Seeding::bounce:
       number = prompted_seed(saver, run, out, seed);
-      if (number) bounce_start(run.bounce, run.random, out, run.geometry);
+      if (number) bounce_start(run.bounce, run.random, out, run.geometry, run.whole_window);
       return number;
   }
-  draw_frame(out, saver.params->frame, run.geometry);
-  engine_start(run.engine, *saver.params, run.random, run.geometry);
+  draw_frame(out, saver.params->frame, run.geometry, run.whole_window);
+  engine_start(run.engine, *saver.params, run.random, run.geometry, run.whole_window);
   if (saver.start_mark) draw_at(out, run.engine.row, run.engine.col, '\xCE');
   return number;
 }
@@ -236,28 +272,33 @@ void saver_step(const SaverProgram& saver, SaverRun& run, Console& out) {
     engine_step(run.engine, out);
 }
 
-StepPacer::StepPacer(std::int64_t rate, std::int64_t now_ns)
-    : rate_(std::clamp<std::int64_t>(rate, 1, max_rate)), start_ns_(now_ns) {}
+StepPacer::StepPacer(std::int64_t rate, int wakes_per_second, std::int64_t now_ns)
+    : rate_(std::clamp<std::int64_t>(rate, 1, max_rate)),
+      wake_interval_ns_(ns_per_second / std::max(wakes_per_second, 1)),
+      start_ns_(now_ns) {}
 
 std::int64_t StepPacer::take_due(std::int64_t now_ns) {
-  std::int64_t elapsed = std::max<std::int64_t>(now_ns - start_ns_, 0);
-  std::int64_t due_by_now =
-      elapsed / ns_per_second * rate_ + elapsed % ns_per_second * rate_ / ns_per_second;
-  std::int64_t due = due_by_now - taken_;
-  if (due > rate_) {
+  auto due_by = [&](std::int64_t at_ns) {
+    std::int64_t elapsed = std::max<std::int64_t>(at_ns - start_ns_, 0);
+    return 1 + elapsed / ns_per_second * rate_ + elapsed % ns_per_second * rate_ / ns_per_second;
+  };
+  std::int64_t due_by_now = due_by(now_ns);
+  if (due_by_now - taken_ > rate_) {
     start_ns_ = now_ns;
     taken_ = 0;
-    return 0;
+    due_by_now = due_by(now_ns);
   }
+  std::int64_t due = due_by_now - taken_;
   taken_ = due_by_now;
   return due;
 }
 
 std::int64_t StepPacer::next_wake(std::int64_t now_ns) const {
-  std::int64_t next = taken_ + 1;
+  // Step n (from 0) is due n / rate seconds after the start.
+  std::int64_t next = taken_;
   std::int64_t due_ns =
       start_ns_ + next / rate_ * ns_per_second + (next % rate_ * ns_per_second + rate_ - 1) / rate_;
-  return std::max(due_ns, now_ns + ns_per_second / wakes_per_second);
+  return std::max(due_ns, now_ns + wake_interval_ns_);
 }
 
 int run_saver(int argc, char** argv, const SaverProgram& saver, ClockSeed clock) {
@@ -265,11 +306,11 @@ int run_saver(int argc, char** argv, const SaverProgram& saver, ClockSeed clock)
   set_program_name(argv[0]);
   ParsedOptions parsed = parse_options(argc, argv, takers_of(saver));
   if (parsed.action != OptionsAction::run)
-    return report(parsed, saver.name, usage_text(program_name(), saver));
+    return report(parsed, saver.name, usage_text(program_name(), saver), takers_of(saver));
   const Options& options = parsed.options;
 
   bool prompt_reads_keys = saver.seeding != Seeding::clock && !options.seed;
-  Console& out = open_console(options, prompt_reads_keys);
+  Console& out = open_console(options, prompt_reads_keys, takers_of(saver));
   static SaverRun run;
   std::int64_t steps_done = 0;
   play(out, saver, run, options, options.seed, clock, steps_done, std::nullopt,
@@ -290,29 +331,37 @@ const SaverProgram& pick_saver(Random& random, const SaverProgram* not_this) {
 
 }  // namespace
 
-int run_front(int argc, char** argv) {
+int run_front(int argc, char** argv, LockRun lock) {
   open_closed_standard_streams();
   set_program_name(argv[0]);
   ParsedOptions parsed = parse_options(argc, argv, front_door);
   if (parsed.action != OptionsAction::run)
-    return report(parsed, "talvenik", front_usage_text(program_name()));
-  const Options& options = parsed.options;
+    return report(parsed, "talvenik", front_usage_text(program_name()), front_door);
+  if (output_is_dumb_terminal()) fatal("needs a terminal that can move the cursor (TERM is dumb)");
+  if (parsed.options.lock) return lock(parsed.options);
+  return play_front(parsed.options);
+}
 
+int play_front(const Options& options) {
   Random picker;
   picker.seed_with_low_bits(seed_from_clock());
   const SaverProgram* saver = options.saver ? options.saver : &pick_saver(picker, nullptr);
   std::int32_t seed = options.seed.value_or(seed_from_clock());
-  // Said before the screen is taken, so that it stays on the user's screen.
+  // The first is said before the screen is taken, so that it stays on the
+  // user's screen; the others are kept for the end where the alternate
+  // screen would take them away.
   auto say = [&] {
     if (options.verbose)
-      write_all(standard_error, std::string(program_name()) + ": " + std::string(saver->name) +
-                                    " --seed " + std::to_string(seed) + "\n");
+      say_note(std::string(program_name()) + ": " + std::string(saver->name) + " --seed " +
+               std::to_string(seed));
   };
   say();
-  Console& out = open_console(options, false);
+  keep_notes_for_the_end();
+  Console& out = open_console(options, false, front_door);
   out.set_batching(true);
   static SaverRun run;
   run.title_screen = false;
+  run.whole_window = true;
   std::int64_t steps_done = 0;
   for (;;) {
     std::optional<std::int64_t> until;

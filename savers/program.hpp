@@ -20,8 +20,9 @@ using ClockSeed = void (*)(std::int32_t& seed);
 // What one run keeps: the grid's size, the engine or saver3's walker, and
 // the generator.
 struct SaverRun {
-  Geometry geometry;         // set before saver_start
-  bool title_screen = true;  // false: the prompted savers take the seed without asking
+  Geometry geometry;          // set before saver_start
+  bool title_screen = true;   // false: the prompted savers take the seed without asking
+  bool whole_window = false;  // the front door: frames and fields to the last cell
   EngineState engine;
   BounceState bounce;
   Random random;
@@ -36,14 +37,14 @@ std::optional<std::int32_t> saver_start(const SaverProgram& saver, SaverRun& run
                                         ClockSeed clock = nullptr);
 void saver_step(const SaverProgram& saver, SaverRun& run, Console& out);
 
-// Paces steps at `rate` a second with few wake-ups: at each wake-up, all the
-// steps that are due by the clock. Times are monotonic nanoseconds.
+// Paces steps at `rate` a second with few wake-ups: at each wake-up, at most
+// `wakes_per_second` of them, all the steps that are due by the clock. The
+// first step is due at the start. Times are monotonic nanoseconds.
 class StepPacer {
  public:
-  static constexpr int wakes_per_second = 60;
   static constexpr std::int64_t max_rate = 1'000'000'000;  // one a nanosecond
 
-  StepPacer(std::int64_t rate, std::int64_t now_ns);
+  StepPacer(std::int64_t rate, int wakes_per_second, std::int64_t now_ns);
   // The steps due by now_ns and not yet taken; they count as taken. More
   // than a second late (a stalled terminal), the pace starts again from now
   // rather than make up the missed steps in a burst.
@@ -54,6 +55,7 @@ class StepPacer {
 
  private:
   std::int64_t rate_;
+  std::int64_t wake_interval_ns_;
   std::int64_t start_ns_;
   std::int64_t taken_ = 0;
 };
@@ -62,7 +64,11 @@ class StepPacer {
 // console (console()) and hand it down; the program ends on an ending signal
 // in their run loop.
 int run_saver(int argc, char** argv, const SaverProgram& saver, ClockSeed clock = nullptr);
+// What --lock runs in place of the picture alone.
+using LockRun = int (*)(const Options& options);
 // main of the front door.
-int run_front(int argc, char** argv);
+int run_front(int argc, char** argv, LockRun lock);
+// The front door's pictures, from the options on; returns the exit status.
+int play_front(const Options& options);
 
 }  // namespace talvenik

@@ -1,9 +1,12 @@
 #include "console/output/output_filters.hpp"
 
 #include <langinfo.h>
+#include <unistd.h>
+#include <cctype>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace talvenik {
 
@@ -13,6 +16,10 @@ constexpr char escape = '\x1b';
 
 bool is_parameter(char c) {
   return (c >= '0' && c <= '9') || c == ';' || c == '?';
+}
+
+bool is_dumb(const char* term) {
+  return term && std::strcmp(term, "dumb") == 0;
 }
 
 }  // namespace
@@ -45,15 +52,37 @@ std::size_t ColourStrip::filter(char* out, std::string_view in) {
 
 bool colour_wanted(const char* no_color, const char* term) {
   if (no_color && *no_color) return false;
-  return !(term && std::strcmp(term, "dumb") == 0);
+  return !is_dumb(term);
 }
 
 bool environment_wants_colour() {
   return colour_wanted(std::getenv("NO_COLOR"), std::getenv("TERM"));
 }
 
+bool output_is_dumb_terminal() {
+  return is_dumb(std::getenv("TERM")) && isatty(STDOUT_FILENO) == 1;
+}
+
+bool locale_name_says_utf8(const char* lc_all, const char* lc_ctype, const char* lang) {
+  const char* name = "";
+  for (const char* variable : {lc_all, lc_ctype, lang}) {
+    if (!variable || !*variable) continue;
+    name = variable;
+    break;
+  }
+  std::string_view codeset(name);
+  const std::size_t dot = codeset.find('.');
+  if (dot == std::string_view::npos) return false;
+  codeset = codeset.substr(dot + 1, codeset.find('@') - dot - 1);
+  std::string lower;
+  for (char c : codeset) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower == "utf-8" || lower == "utf8";
+}
+
 bool locale_is_utf8() {
-  std::setlocale(LC_CTYPE, "");
+  if (!std::setlocale(LC_CTYPE, ""))
+    return locale_name_says_utf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
+                                 std::getenv("LANG"));
   const char* codeset = nl_langinfo(CODESET);
   bool utf8 = codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
   std::setlocale(LC_CTYPE, "C");  // the programs' own text handling stays as it was

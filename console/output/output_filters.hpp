@@ -29,7 +29,17 @@ class ColourStrip {
 bool colour_wanted(const char* no_color, const char* term);
 bool environment_wants_colour();
 
-// Whether the locale's character set (LC_CTYPE from the environment) is UTF-8.
+// Standard output is a terminal that TERM names "dumb": one that cannot move
+// the cursor.
+bool output_is_dumb_terminal();
+
+// Whether the locale's character set (LC_CTYPE from the environment) is
+// UTF-8. A locale that is not installed says so by its name.
 bool locale_is_utf8();
+
+// Whether the locale the variables name for the character type (LC_ALL,
+// else LC_CTYPE, else LANG: the first set and not empty) has UTF-8 as its
+// character set: "en_US.UTF-8", "C.utf8", "de_DE.UTF-8@euro".
+bool locale_name_says_utf8(const char* lc_all, const char* lc_ctype, const char* lang);
 
 }  // namespace talvenik

@@ -1,5 +1,7 @@
 #include "console/output/signals.hpp"
 
+#include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 
@@ -91,6 +93,60 @@ void install_signal_handlers() {
     action.sa_flags = h.ends_the_program ? SA_RESETHAND : 0;
     sigaction(h.signal_number, &action, nullptr);
   }
+}
+
+namespace {
+
+constexpr int fault_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
+
+bool one_of(int signal_number, std::span<const int> list) {
+  return std::find(list.begin(), list.end(), signal_number) != list.end();
+}
+
+void set_action(int signal_number, void (*handler)(int), const sigset_t& held, int flags = 0) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_mask = held;
+  action.sa_flags = flags;
+  sigaction(signal_number, &action, nullptr);  // fails only for the numbers the C library keeps
+}
+
+}  // namespace
+
+void install_lock_signal_handlers(std::span<const int> noted, void (*note)(int)) {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int signal_number : noted) sigaddset(&held, signal_number);
+  sigset_t none;
+  sigemptyset(&none);
+  for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+    if (signal_number == SIGKILL || signal_number == SIGSTOP) continue;
+    if (one_of(signal_number, noted))
+      set_action(signal_number, note, held, signal_number == SIGCHLD ? SA_NOCLDSTOP : 0);
+    else if (one_of(signal_number, fault_signals) || signal_number == SIGCONT)
+      set_action(signal_number, SIG_DFL, none);
+    else
+      set_action(signal_number, SIG_IGN, none);
+  }
+}
+
+void reset_signal_handlers() {
+  sigset_t none;
+  sigemptyset(&none);
+  for (int signal_number = 1; signal_number < NSIG; ++signal_number)
+    if (signal_number != SIGKILL && signal_number != SIGSTOP)
+      set_action(signal_number, SIG_DFL, none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+void end_by_default_action(int signal_number) {
+  sigset_t just_this;
+  sigemptyset(&just_this);
+  set_action(signal_number, SIG_DFL, just_this);
+  sigaddset(&just_this, signal_number);
+  sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+  raise(signal_number);
+  _exit(128 + signal_number);  // not reached for a signal whose default ends the program
 }
 
 }  // namespace talvenik

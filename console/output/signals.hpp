@@ -5,6 +5,8 @@
 // when a write cannot finish. Lower layers report such a signal and return.
 #pragma once
 
+#include <span>
+
 namespace talvenik {
 
 // Installs every handler, once (console_init calls it); later calls change
@@ -19,5 +21,22 @@ namespace talvenik {
 //   SIGWINCH: noted for window_resized (window_size.hpp).
 //   SIGPIPE: nothing, so that a write to a closed pipe fails with EPIPE.
 void install_signal_handlers();
+
+// talvenik --lock, in place of install_signal_handlers: every signal's
+// action is the lock's own, whatever its parent left. The `noted` ones call
+// `note`, each with all of them held (SIGCHLD not for a child's stops); the
+// faults of the program's own code (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+// SIGABRT, SIGSYS, SIGTRAP) and SIGCONT keep their default action; every
+// other signal is ignored, the keyboard's and job control's (SIGINT,
+// SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU) among them.
+void install_lock_signal_handlers(std::span<const int> noted, void (*note)(int));
+
+// Every signal at its default action, none held: for a child that becomes
+// a program of another kind.
+void reset_signal_handlers();
+
+// Ends the program at once by the signal's default action (to a shell,
+// status 128 plus its number).
+[[noreturn]] void end_by_default_action(int signal_number);
 
 }  // namespace talvenik

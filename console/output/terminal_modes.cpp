@@ -21,6 +21,8 @@ constexpr std::string_view enter_clicks = "\x1b[?1000h";
 constexpr std::string_view leave_clicks = "\x1b[?1000l";
 constexpr std::string_view show_cursor = "\x1b[?25h";
 constexpr std::string_view hide_cursor = "\x1b[?25l";
+constexpr std::string_view enter_no_wrap = "\x1b[?7l";
+constexpr std::string_view leave_no_wrap = "\x1b[?7h";
 
 // What the program asked for and what the terminal has now. One for the
 // program; the stop's and the continue's handlers read and change it too, so
@@ -33,6 +35,8 @@ struct ModesState {
   volatile std::sig_atomic_t termios_changed = 0;
   volatile std::sig_atomic_t alternate_screen_on = 0;
   volatile std::sig_atomic_t clicks_on = 0;
+  volatile std::sig_atomic_t want_no_wrap = 0;
+  volatile std::sig_atomic_t no_wrap_on = 0;
   volatile std::sig_atomic_t resumed = 0;
   termios original{};  // as the terminal was before the first change
   bool original_saved = false;
@@ -69,7 +73,8 @@ bool apply_wanted() {
   const bool was_changed = state.termios_changed;
   put_termios();
   bool entered = state.termios_changed && !was_changed;
-  char bytes[enter_alternate_screen.size() + show_cursor.size() + enter_clicks.size()];
+  char bytes[enter_alternate_screen.size() + show_cursor.size() + enter_clicks.size() +
+             enter_no_wrap.size()];
   std::size_t size = 0;
   if (state.want_alternate_screen && !state.alternate_screen_on && terminal_output_is_tty()) {
     size += enter_alternate_screen.copy(bytes + size, enter_alternate_screen.size());
@@ -80,6 +85,10 @@ bool apply_wanted() {
     size += enter_clicks.copy(bytes + size, enter_clicks.size());
     state.clicks_on = 1;
   }
+  if (state.want_no_wrap && !state.no_wrap_on && terminal_output_is_tty()) {
+    size += enter_no_wrap.copy(bytes + size, enter_no_wrap.size());
+    state.no_wrap_on = 1;
+  }
   terminal_write_raw({bytes, size});  // the signals are held: it must not wait for ever
   return entered || size > 0;
 }
@@ -87,27 +96,65 @@ bool apply_wanted() {
 // Puts the terminal back as it was, whatever is wanted; false when the bytes
 // that do it could not all be written.
 bool restore_terminal() {
-  char bytes[leave_clicks.size() + leave_alternate_screen.size()];
+  char bytes[leave_no_wrap.size() + leave_clicks.size() + leave_alternate_screen.size()];
   std::size_t size = 0;
+  if (state.no_wrap_on) size += leave_no_wrap.copy(bytes + size, leave_no_wrap.size());
   if (state.clicks_on) size += leave_clicks.copy(bytes + size, leave_clicks.size());
   if (state.alternate_screen_on)
     size += leave_alternate_screen.copy(bytes + size, leave_alternate_screen.size());
   state.clicks_on = 0;
+  state.no_wrap_on = 0;
   state.alternate_screen_on = 0;
   const bool written = terminal_write_raw({bytes, size});
   const int write_error = errno;
+  // Put back from the background too, never stopped there (SIGTTOU held).
+  sigset_t no_stop, before;
+  sigemptyset(&no_stop);
+  sigaddset(&no_stop, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &no_stop, &before);
   if (state.termios_changed) tcsetattr(STDIN_FILENO, TCSANOW, &state.original);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
   state.termios_changed = 0;
   errno = write_error;
   return written;
 }
 
+// Held while the state changes. SIGTTOU with them: a change of the
+// terminal's settings there never stops the program (wait_for_foreground
+// does, before it).
 sigset_t stop_and_continue() {
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGTSTP);
   sigaddset(&set, SIGCONT);
+  sigaddset(&set, SIGTTOU);
   return set;
+}
+
+// A background job that changes the terminal's settings is stopped by
+// SIGTTOU until the shell brings it to the foreground, as other full-screen
+// programs are: it waits here, before any change, with SIGTTOU open. False
+// when an ending signal came first (a continue lets it in): the program is to
+// end, not to take the terminal. Safe in a signal handler.
+bool wait_for_foreground() {
+  if (!state.original_saved) return !arrived_signal;
+  sigset_t stop, before;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTTOU);
+  sigprocmask(SIG_UNBLOCK, &stop, &before);
+  // Setting what is there changes nothing, but stops a background job.
+  termios now{};
+  while (!arrived_signal && tcgetattr(STDIN_FILENO, &now) == 0 &&
+         tcsetattr(STDIN_FILENO, TCSANOW, &now) != 0 && errno == EINTR) {
+  }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  return !arrived_signal;
+}
+
+// Raw keys and concealed typing change the settings; the screen's modes
+// are only written.
+bool settings_wanted() {
+  return state.want_keys || state.want_concealed;
 }
 
 // The first change of the terminal puts its restoring on the way out.
@@ -135,13 +182,16 @@ void save_original() {
 }  // namespace
 
 void enter_terminal_modes(const TerminalModes& modes) {
+  save_original();
+  if (modes.keys && !wait_for_foreground()) return;
   with_signals_held([&] {
-    save_original();
     restore_on_the_way_out();
     // A mode no longer asked for is left first.
-    if ((state.alternate_screen_on && !modes.alternate_screen) || (state.clicks_on && !modes.keys))
+    if ((state.alternate_screen_on && !modes.alternate_screen) ||
+        (state.clicks_on && !modes.keys) || (state.no_wrap_on && !modes.no_wrap))
       restore_terminal();
     state.want_alternate_screen = modes.alternate_screen;
+    state.want_no_wrap = modes.no_wrap;
     state.want_keys = modes.keys && state.original_saved;
     apply_wanted();
   });
@@ -151,6 +201,7 @@ bool leave_terminal_modes() {
   bool written = true;
   with_signals_held([&] {
     state.want_alternate_screen = 0;
+    state.want_no_wrap = 0;
     state.want_keys = 0;
     state.want_concealed = 0;
     written = restore_terminal();
@@ -161,12 +212,34 @@ bool leave_terminal_modes() {
 bool key_waiting(int timeout_ms) {
   pollfd input{STDIN_FILENO, POLLIN, 0};
   if (poll(&input, 1, timeout_ms) <= 0) return false;
-  // All that came at once: a click is several bytes, a key held down many.
-  char pending[256];
+  // One byte at a time, and the next only while the key is unfinished and
+  // its bytes have come: a lone Esc is a key too.
+  char key[16];
+  std::size_t size = 0;
   do {
-    if (read_some(STDIN_FILENO, pending, sizeof pending) <= 0) break;
-  } while (poll(&input, 1, 0) > 0);
+    if (read_some(STDIN_FILENO, key + size, 1) <= 0) break;
+    ++size;
+  } while (size < sizeof key && !key_complete({key, size}) && poll(&input, 1, 0) > 0);
   return true;
+}
+
+bool key_complete(std::string_view bytes) {
+  if (bytes.empty()) return false;
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  const std::size_t size = bytes.size();
+  if (byte(0) == 0x1b) {
+    if (size < 2) return false;
+    if (bytes[1] == 'O') return size >= 3;
+    if (bytes[1] != '[') return true;
+    if (size >= 3 && bytes[2] == 'M') return size >= 6;  // ESC [ M, button, column, row
+    return size >= 3 && byte(size - 1) >= 0x40 && byte(size - 1) <= 0x7e;
+  }
+  std::size_t length = 1;  // ASCII, and a stray byte
+  if (byte(0) >= 0xc0 && byte(0) < 0xe0) length = 2;
+  if (byte(0) >= 0xe0 && byte(0) < 0xf0) length = 3;
+  if (byte(0) >= 0xf0 && byte(0) < 0xf8) length = 4;
+  // A byte that does not go on the character ends it early.
+  return size >= length || (size > 1 && (byte(size - 1) & 0xc0) != 0x80);
 }
 
 void show_typing_cursor(bool shown) {
@@ -206,6 +279,8 @@ void suspend_terminal_modes() {
 }
 
 void resume_terminal_modes() {
+  // Continued in the background (bg), it waits to be in the foreground again.
+  if (settings_wanted() && !wait_for_foreground()) return;
   if (apply_wanted()) state.resumed = 1;
 }
 
@@ -217,8 +292,9 @@ bool terminal_modes_resumed() {
 
 bool conceal_typing() {
   bool concealed = false;
+  save_original();
+  if (!wait_for_foreground()) return false;
   with_signals_held([&] {
-    save_original();
     if (state.want_concealed || !state.original_saved) return;
     restore_on_the_way_out();
     state.want_concealed = 1;

@@ -4,13 +4,16 @@
 // (keyboard.hpp) rides on the same machinery.
 #pragma once
 
+#include <string_view>
+
 namespace talvenik {
 
 // Modes a program may ask of the terminal for a run; every way out restores them.
 struct TerminalModes {
   bool alternate_screen = false;  // ESC "[?1049h" and the cursor hidden ESC "[?25l"
-  bool keys = false;  // keys read raw (no echo, no line editing, ISIG kept), mouse clicks
-                      // reported (ESC "[?1000h")
+  bool keys = false;     // keys read raw (no echo, no line editing, ISIG kept), mouse clicks
+                         // reported (ESC "[?1000h")
+  bool no_wrap = false;  // auto-wrap off (ESC "[?7l"): the last cell is written without a scroll
 };
 
 // Sets the modes and writes their enter bytes at once (a no-op where stdout/stdin is not a
@@ -25,9 +28,15 @@ void enter_terminal_modes(const TerminalModes& modes);
 bool leave_terminal_modes();
 
 // Waits up to timeout_ms for input on standard input; true when a key (or click) came, or
-// the input ended, and the pending input is drained. Returns early (false) when a signal
-// arrives (SIGWINCH, ...).
+// the input ended. The key is read, and only the key: what was typed after it stays for
+// whoever reads next (the shell, when the program ends on the key). Returns early (false)
+// when a signal arrives (SIGWINCH, ...).
 bool key_waiting(int timeout_ms);
+
+// Whether the bytes read so far make one whole key: a byte, an escape sequence (ESC [ up to
+// its final byte, ESC O and a byte, ESC and a byte), a mouse report (ESC [ M and three
+// bytes) or a UTF-8 character.
+bool key_complete(std::string_view bytes);
 
 // For the stop's and the continue's handlers (signals.hpp), safe there: the terminal as it
 // was while the program is stopped, and the modes again once it goes on, after which

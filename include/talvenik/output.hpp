@@ -69,6 +69,9 @@ class Console {
   // Bytes outside the record convention (the run-time's own messages); the
   // flags keep their values.
   void write_direct(std::string_view bytes);
+  // Ends the stay marker of the last write with no record after it: the
+  // next record's first character is carriage control again. Writes nothing.
+  void end_stay() { state_.continuation = false; }
   void set_batching(bool batching) { batching_ = batching; }
   void flush();
 

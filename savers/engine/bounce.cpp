@@ -33,7 +33,8 @@ int bounce_move(int position, int step, int last) {
   return position;
 }
 
-void bounce_start(BounceState& bounce, Random& random, Console& out, Geometry geometry) {
+void bounce_start(BounceState& bounce, Random& random, Console& out, Geometry geometry,
+                  bool whole_window) {
   bounce = BounceState{};
   bounce.random = &random;
   bounce.last_row = geometry.rows - 1;
@@ -48,6 +49,12 @@ void bounce_start(BounceState& bounce, Random& random, Console& out, Geometry ge
       char dot = random.draw() < 0.5 ? '\xFA' : '\xF9';
       write_at(out, row, col, {&dot, 1});
     }
+  }
+  if (!whole_window) return;
+  Random bottom = random;
+  for (int col = 1; col <= geometry.cols; ++col) {
+    char dot = bottom.draw() < 0.5 ? '\xFA' : '\xF9';
+    write_at(out, geometry.rows, col, {&dot, 1});
   }
 }
 

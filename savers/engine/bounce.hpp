@@ -22,8 +22,11 @@ struct BounceState {
 };
 
 // Clears the screen in reverse video and covers it with dots, column by
-// column from the left, each column from the top (2025 records on 25 x 80).
-void bounce_start(BounceState& bounce, Random& random, Console& out, Geometry geometry = {});
+// column from the left, each column from the top (2025 records on 25 x 80),
+// all but the last row. `whole_window`: the last row too, its dots from a
+// copy of the generator, so that the walk takes the same numbers.
+void bounce_start(BounceState& bounce, Random& random, Console& out, Geometry geometry = {},
+                  bool whole_window = false);
 // One walk step: five draws, one record.
 void bounce_step(BounceState& bounce, Console& out);
 

@@ -53,7 +53,8 @@ void advance_trail(EngineState& engine, Console& out) {
   engine.trail[engine.trail_index] = {static_cast<std::uint8_t>(engine.row),
                                       static_cast<std::uint8_t>(engine.col)};
   auto [row, col] = engine.trail[engine.trail_index % length + 1];
-  draw_at(out, row, col, ' ');
+  if (row != 0 || !engine.whole_window)
+    draw_at(out, row, col, ' ');  // row 0: a slot not yet written
 }
 
 }  // namespace
@@ -88,8 +89,8 @@ int new_value(EngineState& engine) {
   return 1;
 }
 
-void engine_start(EngineState& engine, const SaverParams& params, Random& random,
-                  Geometry geometry) {
+void engine_start(EngineState& engine, const SaverParams& params, Random& random, Geometry geometry,
+                  bool whole_window) {
   engine.params = &params;
   engine.random = &random;
   // A larger window gets the grid's largest size, from its top left.
@@ -100,7 +101,8 @@ void engine_start(EngineState& engine, const SaverParams& params, Random& random
   engine.colour = 32;
   engine.step_counter = 0;
   engine.trail = {};
-  if (params.trail_length > 0) engine.trail[params.trail_length] = {2, 2};
+  if (params.trail_length > 0 && !whole_window) engine.trail[params.trail_length] = {2, 2};
+  engine.whole_window = whole_window;
   engine.trail_index = 0;
   double r_row = random.draw();
   double r_col = random.draw();
@@ -121,18 +123,19 @@ void engine_step(EngineState& engine, Console& out) {
 
   if (++engine.step_counter >= params.colour_period) next_colour(engine, out);
 
-  // Drawing into the last cell would scroll the screen.
+  // Drawing into the last cell would scroll the screen, unless auto-wrap is off.
   bool last_cell = engine.row * engine.col >= grid.rows * grid.cols;
   if (last_cell && params.last_cell_mode == LastCellMode::skip_step) return;
-  if (!last_cell) draw_at(out, engine.row, engine.col, params.glyphs[value - 1]);
+  if (!last_cell || engine.whole_window)
+    draw_at(out, engine.row, engine.col, params.glyphs[value - 1]);
 
   engine.grid[engine.row][engine.col] = static_cast<std::uint8_t>(value);
 
   if (params.trail_length > 0) advance_trail(engine, out);
 }
 
-void draw_frame(Console& out, Frame frame, Geometry geometry) {
-  constexpr char top_left = '\xC9', top_right = '\xBB', bottom_left = '\xC8';
+void draw_frame(Console& out, Frame frame, Geometry geometry, bool whole_window) {
+  constexpr char top_left = '\xC9', top_right = '\xBB', bottom_left = '\xC8', bottom_right = '\xBC';
   constexpr char across = '\xCD', down = '\xBA';
   int rows = geometry.rows, cols = geometry.cols;
   switch (frame) {
@@ -150,7 +153,7 @@ void draw_frame(Console& out, Frame frame, Geometry geometry) {
       draw_at(out, 1, 1, top_left);
       draw_at(out, 1, cols, top_right);
       draw_at(out, rows, 1, bottom_left);
-      return;
+      break;
     case Frame::corners_first:
       draw_at(out, 1, cols, top_right);
       draw_at(out, 1, 1, top_left);
@@ -165,8 +168,9 @@ void draw_frame(Console& out, Frame frame, Geometry geometry) {
         draw_at(out, k, 1, down);
         draw_at(out, rows + 1 - k, cols, down);
       }
-      return;
+      break;
   }
+  if (whole_window) draw_at(out, rows, cols, bottom_right);
 }
 
 }  // namespace talvenik

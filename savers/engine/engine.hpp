@@ -50,17 +50,21 @@ struct EngineState {
   std::array<std::pair<std::uint8_t, std::uint8_t>, max_trail_length + 1>
       trail{};  // slots 1..trail_length
   int trail_index = 0;
+  // The front door's: the last cell drawn too, and a trail that starts empty.
+  bool whole_window = false;
 };
 
 // Sets the state of a new run on a grid of `geometry` and draws the start
-// position (row, then column).
+// position (row, then column). `whole_window`: the walker draws in the last
+// cell too (the terminal's auto-wrap is off), and the trail blanks only cells
+// it has drawn; the walk and its random numbers are the same.
 void engine_start(EngineState& engine, const SaverParams& params, Random& random,
-                  Geometry geometry = {});
+                  Geometry geometry = {}, bool whole_window = false);
 // One step into `out`: move, new value, colour cycle, draw, store, trail.
 void engine_step(EngineState& engine, Console& out);
 
-// The frame around the grid, without its last cell.
-void draw_frame(Console& out, Frame frame, Geometry geometry = {});
+// The frame around the grid, without its last cell unless `whole_window`.
+void draw_frame(Console& out, Frame frame, Geometry geometry = {}, bool whole_window = false);
 
 // One write with the stay marker: the cursor to (row, col), then the glyph.
 inline void draw_at(Console& out, int row, int col, char glyph) {

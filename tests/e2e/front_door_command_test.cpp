@@ -2,12 +2,15 @@
 // the same walk as the saver's own program given that seed, and --cycle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "front_door.hpp"
 #include "support/pty_session.hpp"
+#include "tools/screen_model/screen_model.hpp"
 
 namespace talvenik::test {
 namespace {
@@ -48,7 +51,16 @@ TEST_F(FrontDoor, WhatVerboseSaysDrawsThePictureAgain) {
   EXPECT_EQ(again.out, first.out);
 }
 
-// No title screen, but from the clear on the bytes of the saver's own run.
+// The cells the saver's own program leaves blank and the front door
+// paints: the last cell, shadewalk's top-left corner (which its trail's
+// unwritten slots blank), saver3's last row.
+bool painted_in_addition(const std::string& saver, int row, int col) {
+  if (row == ScreenModel::rows && (col == ScreenModel::cols || saver == "saver3")) return true;
+  return saver == "shadewalk" && row == 1 && col == 1;
+}
+
+// No title screen, but from the clear on the cells of the saver's own run,
+// and more: the whole window.
 TEST_F(FrontDoor, TheSameWalkAsTheSaversOwnProgram) {
   for (const std::string& saver : savers) {
     SCOPED_TRACE(saver);
@@ -57,23 +69,110 @@ TEST_F(FrontDoor, TheSameWalkAsTheSaversOwnProgram) {
     ASSERT_EQ(front.exit_code, 0) << front.err;
     bool titled = saver != "shadewalk" && saver != "fillwalk";
     EXPECT_EQ(front.out.find("Screen saver"), std::string::npos);
-    EXPECT_EQ(after_clear(front.out, 1), after_clear(own.out, titled ? 2 : 1));
+    ScreenModel own_screen, front_screen;
+    own_screen.feed(after_clear(own.out, titled ? 2 : 1), true);
+    front_screen.feed(after_clear(front.out, 1), true);
+    EXPECT_EQ(front_screen.scrolls(), 0);
+    for (int row = 1; row <= ScreenModel::rows; ++row) {
+      for (int col = 1; col <= ScreenModel::cols; ++col) {
+        const Cell &mine = own_screen.at(row, col), &theirs = front_screen.at(row, col);
+        if (painted_in_addition(saver, row, col)) {
+          EXPECT_EQ(mine.ch, ' ') << row << ", " << col;
+          if (saver != "saver1" && saver != "saver2") {
+            EXPECT_TRUE(theirs.written) << row << ", " << col << " not painted";
+          }
+          continue;
+        }
+        ASSERT_TRUE(mine.ch == theirs.ch && mine.foreground == theirs.foreground &&
+                    mine.background == theirs.background && mine.bold == theirs.bold &&
+                    mine.reverse == theirs.reverse)
+            << row << ", " << col << ": '" << mine.ch << "' against '" << theirs.ch << "'";
+      }
+    }
   }
 }
 
-TEST_F(FrontDoor, CycleMovesToAnotherSaverOnACleanScreen) {
+// As GNU tools do: the line that says what is wrong and where to look.
+TEST_F(FrontDoor, AUsageErrorIsOneLineAndWhereToLook) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--bogus"}, {"saver9"}, {"--cycle", "0"}}) {
+    ChildResult r = run_program([&] {
+      std::vector<std::string> argv = {front_door()};
+      argv.insert(argv.end(), args.begin(), args.end());
+      return argv;
+    }());
+    EXPECT_EQ(r.exit_code, 2) << args[0];
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(r.err.starts_with("talvenik: ")) << r.err;
+    EXPECT_TRUE(r.err.ends_with("\nTry 'talvenik --help'.\n")) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+  }
+}
+
+// A dumb terminal cannot show a picture: said, and status 1. The six keep
+// their bytes there (their --color=auto leaves the colours out).
+TEST_F(FrontDoor, ADumbTerminalIsToldWhatIsNeeded) {
+  ChildOptions options = user_terminal(25, 80, {"TERM=dumb"});
+  ChildResult r = run_program({front_door(), "--steps", "10"}, options);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.out.find("talvenik: needs a terminal that can move the cursor"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("\x1b["), std::string::npos) << "escape sequences for a dumb terminal";
+  ChildResult six = run_saver("saver1", {"--seed", "1", "--steps", "10"}, options);
+  ChildResult plain = run_saver("saver1", {"--seed", "1", "--steps", "10"}, user_terminal());
+  EXPECT_EQ(six.exit_code, 0);
+  EXPECT_EQ(six.out, plain.out);
+}
+
+// The first frame, with the first step, is drawn at once: at one step a
+// second, one step ends the run at once rather than after a second.
+TEST_F(FrontDoor, TheFirstFrameIsDrawnAtOnce) {
+  auto started = std::chrono::steady_clock::now();
+  ChildResult r = talvenik({"--seed", "1", "--rate", "1", "--steps", "1", "saver1"});
+  double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_LT(seconds, 0.5);
+  EXPECT_EQ(draws_in(after_clear(r.out, 1)).size(), 1u);
+}
+
+size_t clears_in(const std::string& out) {
+  size_t clears = 0;
+  for (size_t at = out.find("\x1b[2J"); at != std::string::npos; at = out.find("\x1b[2J", at + 1))
+    ++clears;
+  return clears;
+}
+
+// Each picture starts on a clean screen, another saver than the last; the
+// line --verbose says of each is on the user's screen at the end, in order
+// (the alternate screen would take them away as they are said).
+TEST_F(FrontDoor, CycleMovesToAnotherSaverAndSaysEachOnTheUsersScreen) {
   PtySession session({front_door(), "--cycle", "1", "--verbose", "--rate", "2000"},
                      user_terminal(30, 100));
-  ASSERT_TRUE(session.read_until([](const std::string& out) { return said(out).size() >= 3; }, 10))
+  ASSERT_TRUE(session.read_until([](const std::string& out) { return clears_in(out) >= 3; }, 10))
       << "not three savers in turn";
-  auto lines = said(session.output());
-  for (size_t i = 1; i < lines.size(); ++i) EXPECT_NE(lines[i].first, lines[i - 1].first);
-  // Each new one starts with a clear screen.
-  size_t second = session.output().find("talvenik: " + lines[1].first);
-  EXPECT_NE(session.output().find("\x1b[2J", second), std::string::npos);
   session.type("q");
   ChildResult result = session.finish(5);
   EXPECT_EQ(result.exit_code, 0);
+  ScreenModel screen(30, 100);
+  screen.feed(result.out, true);
+  ASSERT_FALSE(screen.on_alternate_screen());
+  std::string shown;
+  for (int row = 1; row <= screen.height(); ++row) shown += screen.row_trimmed(row) + "\n";
+  auto lines = said(shown);
+  EXPECT_EQ(lines.size(), clears_in(result.out)) << shown;
+  for (size_t i = 1; i < lines.size(); ++i) EXPECT_NE(lines[i].first, lines[i - 1].first);
+  EXPECT_EQ(said(result.out), lines) << "not in the order shown";
+}
+
+// Where standard error is no terminal, each line is said as its picture
+// starts.
+TEST_F(FrontDoor, CycleSaysEachAsItComesWhereStandardErrorIsAPipe) {
+  PtySession session({"/bin/sh", "-c", "\"$@\" 2>&1 >/dev/tty | cat", "sh", front_door(), "--cycle",
+                      "1", "--verbose", "--rate", "2000"},
+                     user_terminal());
+  EXPECT_TRUE(session.read_until([](const std::string& out) { return said(out).size() >= 2; }, 10))
+      << "the second line did not come while it ran";
 }
 
 }  // namespace

@@ -138,8 +138,11 @@ TEST_F(FrontDoor, FitDrawsTheWholeWindowAndNothingBeyondIt) {
       EXPECT_EQ(screen.scrolls(), 0);
       std::vector<Item> draws = draws_in(small.out);
       EXPECT_GT(draws.size(), 1000u);
+      // The front door draws there with auto-wrap off.
+      const bool last_cell_drawn = small.out.starts_with("\x1b[?1049h\x1b[?25l\x1b[?1000h\x1b[?7l");
       for (const Item& draw : draws)
-        ASSERT_FALSE(draw.row == rows && draw.col == cols) << "a draw in the last cell";
+        ASSERT_FALSE(draw.row == rows && draw.col == cols && !last_cell_drawn)
+            << "a draw in the last cell";
     }
   }
 }
@@ -196,6 +199,69 @@ TEST_F(FrontDoor, FitStartsAgainAtEachNewSize) {
   }
 }
 
+// The message fits the window's width in whole words.
+TEST_F(FrontDoor, TooSmallSaysSoInWholeWords) {
+  const struct {
+    int rows, cols;
+    std::string shown;
+  } cases[] = {{5, 80, "Too small: 20 x 10 at least"},
+               {12, 19, "Too small: 20 x 10"},
+               {8, 15, "Too small"},
+               {8, 8, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.cols) + " x " + std::to_string(c.rows));
+    PtySession session(talvenik_running("saver1").argv, user_terminal(c.rows, c.cols));
+    ASSERT_TRUE(session.read_until_text("\x1b[H", 10));
+    session.read_for(0.2);
+    ScreenModel screen(c.rows, c.cols);
+    screen.feed(session.output(), true);
+    EXPECT_EQ(screen.row_trimmed(1), c.shown);
+    session.type("q");
+    EXPECT_EQ(session.finish(5).exit_code, 0);
+  }
+}
+
+// A record's carriage control written as text: the "+" of a clear, or the
+// blank in front of saver3's field.
+std::string stray_bytes(const std::string& out) {
+  for (const char* stray : {"+\x1b[", " \x1b[0;7;1;33;40m"})
+    if (out.find(stray) != std::string::npos) return stray;
+  return "";
+}
+
+TEST_F(FrontDoor, ANewPictureWritesNoStrayByte) {
+  const std::vector<std::string> paced = {"--seed", "5", "--rate", "20000"};
+  for (std::string saver : {"saver1", "shadewalk", "saver3"}) {
+    SCOPED_TRACE(saver + " resized");
+    PtySession session(talvenik_running(saver, paced).argv, user_terminal(25, 80));
+    ASSERT_TRUE(read_draws(session, 0, 20, 10)) << "no picture";
+    for (auto [rows, cols] : {std::pair{30, 100}, std::pair{25, 80}}) {
+      size_t mark = session.output().size();
+      session.resize(rows, cols);
+      ASSERT_TRUE(session.read_until(
+          [&](const std::string& out) { return draws_since(from_first_clear(out, mark), 0) > 20; },
+          10));
+    }
+    session.type("q");
+    ChildResult result = session.finish(5);
+    EXPECT_EQ(stray_bytes(result.out), "");
+  }
+  SCOPED_TRACE("--cycle");
+  PtySession session({front_door(), "--cycle", "1", "--rate", "20000"}, user_terminal());
+  session.read_until(
+      [](const std::string& out) {
+        size_t clears = 0;
+        for (size_t at = out.find("\x1b[2J"); at != std::string::npos;
+             at = out.find("\x1b[2J", at + 1))
+          ++clears;
+        return clears >= 3;
+      },
+      10);
+  session.type("q");
+  ChildResult result = session.finish(5);
+  EXPECT_EQ(stray_bytes(result.out), "");
+}
+
 // Seeded short runs, fast, with `extra` options.
 std::vector<Invocation> short_runs(const std::vector<std::string>& extra) {
   std::vector<std::string> options = {"--seed", "5", "--steps", "3000", "--rate", "1000000"};
@@ -213,10 +279,18 @@ TEST_F(FrontDoor, ColoursOnlyWhereTheTerminalAndTheUserWantThem) {
   } cases[] = {
       {"as the user has it", {}, {}, true},
       {"NO_COLOR=1", {}, {"NO_COLOR=1"}, false},
-      {"TERM=dumb", {}, {"TERM=dumb"}, false},
       {"--color=never", {"--color=never"}, {}, false},
       {"--color=always under NO_COLOR=1", {"--color=always"}, {"NO_COLOR=1"}, true},
   };
+  // The six only: talvenik does not draw on a dumb terminal.
+  for (std::string saver : {"saver3", "shadewalk"}) {
+    SCOPED_TRACE(saver + ", TERM=dumb");
+    ChildResult r = run_saver(saver, {"--seed", "5", "--steps", "3000", "--color=auto"},
+                              user_terminal(25, 80, {"TERM=dumb"}));
+    EXPECT_EQ(r.exit_code, 0);
+    std::vector<std::string> colours = colour_sequences(r.out);
+    EXPECT_TRUE(colours.empty()) << colours.front();
+  }
   for (const auto& c : cases) {
     std::vector<Invocation> runs = short_runs(c.options);
     std::vector<std::string> auto_colour = {"--seed", "5", "--steps", "3000", "--color=auto"};
@@ -262,10 +336,14 @@ TEST_F(FrontDoor, PlainLocaleGivesAsciiOnly) {
       }
     }
   }
-  for (const Invocation& run : short_runs({})) {
-    SCOPED_TRACE(run.name + " in a UTF-8 locale");
-    ChildResult r = run_program(run.argv, user_terminal());
-    EXPECT_NE(non_ascii_bytes(r.out), "") << "no UTF-8 glyphs";
+  // A UTF-8 locale, and one whose name says UTF-8 but is not installed.
+  for (const std::vector<std::string>& env :
+       std::vector<std::vector<std::string>>{{}, {"LANG=xx_YY.UTF-8", "LC_ALL=", "LC_CTYPE="}}) {
+    for (const Invocation& run : short_runs({})) {
+      SCOPED_TRACE(run.name + " in a UTF-8 locale" + (env.empty() ? "" : ", " + env[0]));
+      ChildResult r = run_program(run.argv, user_terminal(25, 80, env));
+      EXPECT_NE(non_ascii_bytes(r.out), "") << "no UTF-8 glyphs";
+    }
   }
 }
 
@@ -302,10 +380,11 @@ TEST(Fit, AtTwentyFiveByEightyTheBytesAreTheSame) {
 
 // What a job-control shell does around a saver, as a child body: prints
 // user_text, runs the saver as the terminal's foreground job and says its
-// pid; when the job stops, takes the terminal back, says whether the modes
+// pid (or, not `foreground`, runs it in a background group); when the job
+// stops, takes the terminal back, says whether the modes
 // are the shell's, and continues the job once a line is typed; at the end
 // says the same and how the job ended.
-int job_control_shell(const std::vector<std::string>& argv) {
+int job_control_shell(const std::vector<std::string>& argv, bool foreground = true) {
   signal(SIGTTOU, SIG_IGN);  // the shell sets the foreground group from the background
   std::printf("%s\r\n", user_text.c_str());
   std::fflush(stdout);
@@ -320,12 +399,12 @@ int job_control_shell(const std::vector<std::string>& argv) {
   pid_t job = fork();
   if (job == 0) {
     setpgid(0, 0);
-    tcsetpgrp(STDIN_FILENO, getpid());
+    if (foreground) tcsetpgrp(STDIN_FILENO, getpid());
     signal(SIGTTOU, SIG_DFL);
     exec_job();
   }
   setpgid(job, job);
-  tcsetpgrp(STDIN_FILENO, job);
+  if (foreground) tcsetpgrp(STDIN_FILENO, job);
   std::printf("job %d\r\n", static_cast<int>(job));
   std::fflush(stdout);
   int status = 0;
@@ -381,6 +460,41 @@ TEST_F(FrontDoor, ASignalEndsItWithTheUsersScreenAndModesBack) {
   }
 }
 
+// Started in the background it waits to be brought to the foreground, as
+// full-screen programs do, and the ending signals still end it: timeout(1)
+// sends SIGTERM and SIGCONT after two seconds.
+TEST_F(FrontDoor, InTheBackgroundItWaitsAndSigtermEndsIt) {
+  const std::string timeout = find_tool("timeout");
+  ASSERT_FALSE(timeout.empty()) << "timeout (coreutils) is missing";
+  std::vector<std::string> argv = {timeout, "2", front_door(), "--seed", "1", "saver3"};
+  PtySession session([&] { return job_control_shell(argv, false); }, user_terminal());
+  ASSERT_GT(job_of(session), 0);
+  ChildResult result = session.finish(6);
+  EXPECT_FALSE(result.timed_out) << "still there after 6 s";
+  EXPECT_NE(result.out.find("modes kept\r\nstatus 124"), std::string::npos) << result.out;
+  EXPECT_EQ(draws_in(result.out).size(), 0u) << "drawn from the background";
+}
+
+// `talvenik &` in an interactive bash, then `kill %1`: bash sends SIGTERM and
+// SIGCONT to the stopped job, which ends by the signal.
+TEST_F(FrontDoor, BackgroundedByTheShellKillEndsIt) {
+  const std::string bash = find_tool("bash");
+  ASSERT_FALSE(bash.empty()) << "bash is missing";
+  ChildOptions options = user_terminal(25, 80, {"PS1=$ ", "HOME=/nonexistent"});
+  options.echo = true;
+  PtySession session({bash, "--norc", "--noprofile", "-i"}, options);
+  ASSERT_TRUE(session.read_until_text("$ ", 10)) << "no prompt";
+  size_t from = session.output().size();
+  session.type(front_door() +
+               " shadewalk & sleep 1; jobs; kill %1; sleep 1; jobs; echo ended$((6 * 7))\r");
+  ASSERT_TRUE(session.read_until_text("ended42", 6, from)) << session.output().substr(from);
+  std::string said = session.output().substr(from);
+  EXPECT_NE(said.find("Stopped"), std::string::npos) << "not stopped in the background\n" << said;
+  EXPECT_NE(said.find("Terminated"), std::string::npos) << "kill %1 did not end it\n" << said;
+  session.type("exit\r");
+  session.finish(5);
+}
+
 TEST_F(FrontDoor, StoppedItGivesTheScreenBackAndContinuedItDrawsAgain) {
   for (const std::string& saver : {std::string("shadewalk"), std::string("saver3")}) {
     SCOPED_TRACE(saver);
@@ -406,6 +520,7 @@ TEST_F(FrontDoor, StoppedItGivesTheScreenBackAndContinuedItDrawsAgain) {
     EXPECT_FALSE(result.timed_out);
     std::string ending = result.out.substr(result.out.rfind("modes"));
     EXPECT_TRUE(ending.starts_with("modes kept\r\nstatus 0")) << ending;
+    EXPECT_EQ(stray_bytes(result.out.substr(stopped.size())), "") << "in the picture after fg";
   }
 }
 

@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,68 +16,12 @@
 #include "front_door.hpp"
 #include "support/need_tool.hpp"
 #include "support/pty_session.hpp"
+#include "tmux_server.hpp"
 
 namespace talvenik::test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// A tmux server of its own (its own socket, no configuration file), ended
-// with the object.
-class Tmux {
- public:
-  Tmux() {
-    static int count = 0;
-    socket_ = "talvenik-test-" + std::to_string(getpid()) + "-" + std::to_string(++count);
-  }
-  ~Tmux() { run({"kill-server"}); }
-  Tmux(const Tmux&) = delete;
-  Tmux& operator=(const Tmux&) = delete;
-
-  // The full command line of a tmux command, outside any tmux the tests
-  // run in, with a UTF-8 locale and a plain shell.
-  std::vector<std::string> command(const std::vector<std::string>& args) const {
-    std::vector<std::string> argv = {find_tool("env"),
-                                     "-u",
-                                     "TMUX",
-                                     "SHELL=/bin/sh",
-                                     "TERM=xterm",
-                                     "LANG=C.UTF-8",
-                                     "LC_ALL=C.UTF-8",
-                                     "NO_COLOR=",
-                                     find_tool("tmux"),
-                                     "-u",
-                                     "-L",
-                                     socket_,
-                                     "-f",
-                                     "/dev/null"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return argv;
-  }
-  ChildResult run(const std::vector<std::string>& args) const {
-    ChildOptions options;
-    options.timeout_seconds = 10;
-    return run_program(command(args), options);
-  }
-  std::string capture(bool escapes = false) const {
-    std::vector<std::string> args = {"capture-pane", "-p", "-t", "main"};
-    if (escapes) args.push_back("-e");
-    return run(args).out;
-  }
-  // Captures the pane until `done` holds for what it shows.
-  bool wait_for(const std::function<bool(const std::string&)>& done, double seconds,
-                bool escapes = false) const {
-    auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-    while (Clock::now() < deadline) {
-      if (done(capture(escapes))) return true;
-      usleep(20000);
-    }
-    return false;
-  }
-
- private:
-  std::string socket_;
-};
 
 // The pane's lines.
 std::vector<std::string> lines_of(const std::string& screen) {
@@ -147,6 +94,80 @@ TEST_F(InTmux, AnyKeyEndsWithinASecondAndThePaneComesBack) {
   }
 }
 
+// At the highest rates a wake-up has far more steps due than the terminal
+// takes: a key still ends the run at once, not after the burst.
+TEST_F(InTmux, AtAHighRateAKeyStillEndsItAtOnce) {
+  std::vector<Invocation> runs = {
+      talvenik_running("saver1", {"--seed", "1", "--rate", "1000000000"}),
+      talvenik_running("saver3", {"--seed", "1", "--rate", "1000000000"})};
+  for (std::string saver : {"saver1", "saver2", "saver3", "saver4", "shadewalk", "fillwalk"})
+    runs.push_back(program_running(saver, {"--seed", "1", "--any-key", "--rate", "10000000"}));
+  for (const Invocation& run : runs) {
+    SCOPED_TRACE(run.name);
+    Tmux tmux;
+    ASSERT_NO_FATAL_FAILURE(start(tmux, run, 25, 80));
+    usleep(1'000'000);  // well into a burst
+    tmux.run({"send-keys", "-t", "main", "q"});
+    auto sent = Clock::now();
+    EXPECT_TRUE(tmux.wait_for(
+        [](const std::string& screen) { return screen.find("status 0") != std::string::npos; }, 5));
+    // Without the looks inside a burst: 4 to 9 s, or never.
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - sent).count(), 2.0);
+  }
+}
+
+// A picture drawn at a size larger than 80 x 25: tmux keeps what a pane
+// showed when it grows, so only a new picture reaches beyond both.
+bool beyond_80_and_25(const std::string& screen) {
+  std::vector<std::string> lines = lines_of(screen);
+  bool wide = false, tall = false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    wide = wide || width_of(lines[i]) > 80;
+    tall = tall || (i >= 25 && width_of(lines[i]) > 0);
+  }
+  return wide && tall;
+}
+
+// The pane's process runs the shell's part; the saver is its child.
+pid_t saver_in_pane(const Tmux& tmux) {
+  std::string pane = tmux.run({"display", "-p", "-t", "main", "#{pane_pid}"}).out;
+  std::ifstream children("/proc/" + std::to_string(std::atoi(pane.c_str())) + "/task/" +
+                         std::to_string(std::atoi(pane.c_str())) + "/children");
+  pid_t child = 0;
+  children >> child;
+  return child;
+}
+
+// A resize starts the picture again, and SIGTERM ends the run, as soon at
+// the highest rate as at the default.
+TEST_F(InTmux, AtAHighRateAResizeOrASignalTakesEffectAtOnce) {
+  for (std::string saver : {"saver1", "saver3"}) {
+    Invocation run = talvenik_running(saver, {"--seed", "1", "--rate", "1000000000"});
+    for (std::string change : {"resize", "SIGTERM"}) {
+      SCOPED_TRACE(run.name + ", " + change);
+      Tmux tmux;
+      ASSERT_NO_FATAL_FAILURE(start(tmux, run, 25, 80));
+      const pid_t pid = saver_in_pane(tmux);
+      ASSERT_GT(pid, 0);
+      usleep(1'000'000);  // well into a burst
+      auto sent = Clock::now();
+      if (change == "resize") {
+        tmux.run({"resize-window", "-t", "main", "-x", "120", "-y", "40"});
+        EXPECT_TRUE(tmux.wait_for(beyond_80_and_25, 5)) << tmux.capture();
+      } else {
+        kill(pid, SIGTERM);
+        EXPECT_TRUE(tmux.wait_for(
+            [](const std::string& screen) {
+              return screen.find("status 143") != std::string::npos;
+            },
+            5))
+            << tmux.capture();
+      }
+      EXPECT_LT(std::chrono::duration<double>(Clock::now() - sent).count(), 2.0);
+    }
+  }
+}
+
 size_t count_of(const std::string& text, const std::string& piece) {
   size_t count = 0;
   for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
@@ -157,15 +178,6 @@ size_t count_of(const std::string& text, const std::string& piece) {
 // tmux keeps what a pane showed when it grows: only a picture drawn again at
 // the new size reaches beyond column 80 and row 25.
 TEST_F(InTmux, FitFillsThePaneAndStartsAgainWhenItGrows) {
-  auto beyond_80_and_25 = [](const std::string& screen) {
-    std::vector<std::string> lines = lines_of(screen);
-    bool wide = false, tall = false;
-    for (size_t i = 0; i < lines.size(); ++i) {
-      wide = wide || width_of(lines[i]) > 80;
-      tall = tall || (i >= 25 && width_of(lines[i]) > 0);
-    }
-    return wide && tall;
-  };
   for (std::string saver : {"saver1", "shadewalk", "saver3"}) {
     Invocation run = talvenik_running(saver, {"--seed", "5", "--rate", "20000"});
     SCOPED_TRACE(run.name);
@@ -183,6 +195,26 @@ TEST_F(InTmux, FitFillsThePaneAndStartsAgainWhenItGrows) {
     }
     tmux.run({"resize-window", "-t", "main", "-x", "120", "-y", "40"});
     EXPECT_TRUE(tmux.wait_for(beyond_80_and_25, 10)) << tmux.capture();
+  }
+}
+
+// Every corner of a frame, and saver3's field down to the last cell: the
+// whole window is painted, and nothing scrolls.
+TEST_F(InTmux, TheWholeWindowIsPainted) {
+  for (std::string saver : {"shadewalk", "fillwalk", "saver4", "saver3"}) {
+    Invocation run = talvenik_running(saver, {"--seed", "5", "--rate", "1"});
+    SCOPED_TRACE(run.name);
+    Tmux tmux;
+    ASSERT_NO_FATAL_FAILURE(start(tmux, run, 20, 60));
+    auto painted = [&](const std::string& screen) {
+      std::vector<std::string> lines = lines_of(screen);
+      if (lines.size() != 20) return false;
+      if (saver == "saver3")
+        return width_of(lines[19]) == 60 && lines[19].find(' ') == std::string::npos;
+      return lines[0].starts_with("\u2554") && lines[0].ends_with("\u2557") &&
+             lines[19].starts_with("\u255a") && lines[19].ends_with("\u255d");
+    };
+    EXPECT_TRUE(tmux.wait_for(painted, 5)) << tmux.capture();
   }
 }
 
@@ -239,6 +271,30 @@ TEST_F(InTmux, AsTheLockCommandAKeyGivesTheSessionBack) {
   EXPECT_NE(tmux.capture().find(marker), std::string::npos);
   std::string clients = tmux.run({"list-clients", "-F", "#{client_name}"}).out;
   EXPECT_NE(clients.find(name), std::string::npos) << "the client is gone";
+}
+
+// Keys typed in one burst with the key that ends the lock reach the shell:
+// only the first is the saver's.
+TEST_F(InTmux, AsTheLockCommandTheKeysAfterTheFirstReachTheShell) {
+  Tmux tmux;
+  ChildResult started = tmux.run({"new-session", "-d", "-s", "main", "-x", "80", "-y", "25",
+                                  find_tool("env"), "PS1=$ ", "/bin/sh", "-i"});
+  ASSERT_EQ(started.exit_code, 0) << started.err;
+  ASSERT_EQ(tmux.run({"set", "-g", "lock-command", front_door()}).exit_code, 0);
+  PtySession client(tmux.command({"attach-session", "-t", "main"}), user_terminal(25, 80));
+  ASSERT_TRUE(tmux.wait_for([](const std::string& pane) { return pane.starts_with("$"); }, 10))
+      << "no prompt in the pane";
+  std::string name = tmux.run({"list-clients", "-F", "#{client_name}"}).out;
+  ASSERT_FALSE(name.empty());
+  name.erase(name.find('\n'));
+
+  size_t locked_at = client.output().size();
+  ASSERT_EQ(tmux.run({"lock-client", "-t", name}).exit_code, 0);
+  ASSERT_TRUE(read_draws(client, locked_at, 200, 10)) << "no picture on the locked client";
+  client.type("xecho burst$((6 * 7))\r");
+  EXPECT_TRUE(tmux.wait_for(
+      [](const std::string& pane) { return pane.find("\nburst42") != std::string::npos; }, 10))
+      << tmux.capture();
 }
 
 }  // namespace

@@ -110,15 +110,18 @@ TEST(Options, TheFrontDoorsDefaultsNameAndOwnOptions) {
   EXPECT_EQ(plain.options.encoding, std::nullopt);
   EXPECT_EQ(plain.options.colour, std::nullopt);
   EXPECT_EQ(plain.options.rate, front_rate);
+  EXPECT_EQ(plain.options.frames_per_second, front_frames_per_second);
   EXPECT_EQ(plain.options.saver, nullptr);
 
   ParsedOptions named =
-      parse({"--cycle", "30", "saver3", "--verbose", "--rate=90", "--color=always"}, front_door);
+      parse({"--cycle", "30", "saver3", "--verbose", "--rate=90", "--color=always", "--fps=60"},
+            front_door);
   ASSERT_EQ(named.action, OptionsAction::run) << named.error;
   EXPECT_EQ(named.options.saver, find_saver("saver3"));
   EXPECT_EQ(named.options.cycle_seconds, 30);
   EXPECT_TRUE(named.options.verbose);
   EXPECT_EQ(named.options.rate, 90);
+  EXPECT_EQ(named.options.frames_per_second, 60);
   EXPECT_EQ(named.options.colour, true);
 
   EXPECT_EQ(parse({"--list"}, front_door).action, OptionsAction::list);
@@ -132,7 +135,10 @@ TEST(Options, BadFrontDoorCommandLines) {
   } cases[] = {
       {{"saver9"}, "no saver named 'saver9' (one of " + roster_names() + ")"},
       {{"saver1", "saver2"}, "unexpected argument 'saver2'"},
-      {{"--cycle", "0"}, "bad value '0' for --cycle (a whole number of seconds, 1 or more)"},
+      {{"--cycle", "0"},
+       "bad value '0' for --cycle (a whole number of seconds from 1 to 1000000000)"},
+      {{"--fps", "61"}, "bad value '61' for --fps (a whole number from 1 to 60)"},
+      {{"--fps", "0"}, "bad value '0' for --fps (a whole number from 1 to 60)"},
       {{"--c"}, "ambiguous option '--c' (--cycle, --cp437, --charset, --color, --clean-exit)"},
   };
   for (const auto& c : cases) {
@@ -175,6 +181,7 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
       {{"--color", "yes"}, "bad value 'yes' for --color (one of auto, always, never)"},
       {{"--cycle", "5"}, "unknown option '--cycle'"},  // the front door's own
       {{"--list"}, "unknown option '--list'"},
+      {{"--fps", "30"}, "unknown option '--fps'"},
       {{"saver2"}, "unexpected argument 'saver2'"},
   };
   for (const Case& c : cases) {

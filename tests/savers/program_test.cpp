@@ -252,7 +252,9 @@ TEST(ProgramRun, ExitStatusesAndMessages) {
 // only: no file it opens takes the number, and a write to a closed standard
 // output still fails.
 TEST(ProgramRun, AClosedStandardStreamIsOpenedOnDevNull) {
-  const Main front_main = [](int argc, char** argv) { return run_front(argc, argv); };
+  const Main front_main = [](int argc, char** argv) {
+    return run_front(argc, argv, [](const Options&) { return 2; });  // no --lock here
+  };
   for (const Main* main : {&saver1_main, &front_main}) {
     for (int closed : {0, 1, 2}) {
       SCOPED_TRACE(closed);
@@ -306,24 +308,34 @@ TEST(ProgramRun, AWayOutThatCannotBeWrittenEndsWithStatus1) {
 
 constexpr std::int64_t ms = 1'000'000;
 
-// At 1000 steps a second the pacer wakes every 1/60 s and takes the steps
-// due by then: the rate holds, in few wake-ups.
+constexpr int fps = 24;
+
+// At 1000 steps a second the pacer wakes `fps` times a second and takes the
+// steps due by then: the rate holds, in few wake-ups.
 TEST(StepPacer, TakesTheDueStepsAtFewWakeUps) {
-  StepPacer pacer(1000, 0);
+  StepPacer pacer(1000, fps, 0);
   std::int64_t now = 0, taken = pacer.take_due(now), wakes = 0;
   while (now < 10'000 * ms) {
     now = pacer.next_wake(now);
     taken += pacer.take_due(now);
     ++wakes;
   }
-  EXPECT_EQ(taken, 10'000 + (now - 10'000 * ms) / ms);
-  EXPECT_LE(wakes, 10 * StepPacer::wakes_per_second + 1);
-  EXPECT_GE(wakes, 10 * StepPacer::wakes_per_second - 1);
+  EXPECT_EQ(taken, 10'000 + 1 + (now - 10'000 * ms) / ms);
+  EXPECT_LE(wakes, 10 * fps + 1);
+  EXPECT_GE(wakes, 10 * fps - 1);
+}
+
+// The first frame is drawn at once, with the first step in it.
+TEST(StepPacer, TheFirstStepIsDueAtTheStart) {
+  for (std::int64_t rate : {std::int64_t{1}, std::int64_t{500}, StepPacer::max_rate}) {
+    StepPacer pacer(rate, fps, 7 * ms);
+    EXPECT_EQ(pacer.take_due(7 * ms), 1) << rate;
+  }
 }
 
 TEST(StepPacer, ASlowRateWakesForEachStep) {
-  StepPacer pacer(2, 5 * ms);
-  EXPECT_EQ(pacer.take_due(5 * ms), 0);
+  StepPacer pacer(2, fps, 5 * ms);
+  EXPECT_EQ(pacer.take_due(5 * ms), 1);
   EXPECT_EQ(pacer.next_wake(5 * ms), 505 * ms);
   EXPECT_EQ(pacer.take_due(505 * ms), 1);
   EXPECT_EQ(pacer.next_wake(505 * ms), 1005 * ms);
@@ -332,16 +344,17 @@ TEST(StepPacer, ASlowRateWakesForEachStep) {
 
 // A stalled terminal: more than a second behind, the pace starts again.
 TEST(StepPacer, AStallIsNotMadeUpInABurst) {
-  StepPacer pacer(100, 0);
-  EXPECT_EQ(pacer.take_due(5000 * ms), 0);
+  StepPacer pacer(100, fps, 0);
+  EXPECT_EQ(pacer.take_due(0), 1);
+  EXPECT_EQ(pacer.take_due(5000 * ms), 1);
   EXPECT_EQ(pacer.take_due(5200 * ms), 20);
-  EXPECT_EQ(pacer.next_wake(5200 * ms), 5200 * ms + 1'000'000'000 / StepPacer::wakes_per_second);
+  EXPECT_EQ(pacer.next_wake(5200 * ms), 5200 * ms + 1'000'000'000 / fps);
 }
 
 TEST(StepPacer, HugeRatesDoNotOverflow) {
-  StepPacer pacer(std::numeric_limits<std::int64_t>::max(), 0);
-  EXPECT_EQ(pacer.take_due(1 * ms), 1'000'000);
-  EXPECT_EQ(pacer.next_wake(1 * ms), 1 * ms + 1'000'000'000 / StepPacer::wakes_per_second);
+  StepPacer pacer(std::numeric_limits<std::int64_t>::max(), fps, 0);
+  EXPECT_EQ(pacer.take_due(1 * ms), 1'000'001);
+  EXPECT_EQ(pacer.next_wake(1 * ms), 1 * ms + 1'000'000'000 / fps);
 }
 
 // Without the title screen a prompted saver takes the seed as if answered,

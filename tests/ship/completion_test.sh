@@ -35,6 +35,14 @@ expect "" saver1 --rate ""
 expect "shadewalk" talvenik --fit sh
 expect "--cycle" talvenik --cy
 expect "" saver1 sh
+# The words of --charset and --color, after "=" (which bash splits off) or
+# a blank; a saver's name only where one can stand.
+expect "auto always never" saver1 --color = ""
+expect "utf8" talvenik --charset = u
+expect "always" saver2 --color al
+expect "" talvenik saver1 sh
+expect "" talvenik --seed sh
+expect "--fps --fit" talvenik --f
 
 # The programs given are the roster's: talvenik offers each saver's name.
 names=$(complete_line talvenik "")
@@ -45,6 +53,15 @@ for program in "$@"; do
 done
 
 for program in "$@"; do
+  # The words offered are those the program takes, as its message for a bad
+  # one lists them.
+  for option in --charset --color; do
+    message=$("$program" "$option=?" 2>&1 || true)
+    taken=$(sed -n 's/.*(one of \(.*\))$/\1/p' <<<"$message" | sed 's/, / /g')
+    offered=$(complete_line "$(basename "$program")" "$option" = "" | paste -sd' ')
+    [ "$offered" = "$taken" ] ||
+      { echo "$(basename "$program") $option= offers '$offered', takes '$taken'"; status=1; }
+  done
   offered=$(complete_line "$(basename "$program")" - | sort)
   helped=$(help_options "$program")
   for option in $helped; do

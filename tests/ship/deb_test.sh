@@ -35,8 +35,9 @@ contents() { dpkg-deb -c "$1" | awk '{print $6}' | sed 's|^\./|/|'; }
 programs_contents=$(contents "$programs")
 dev_contents=$(contents "$dev")
 for path in /usr/games/saver1 /usr/games/fillwalk /usr/share/man/man6/saver1.6.gz \
-  /usr/share/bash-completion/completions/saver1 /usr/share/zsh/site-functions/_talvenik \
-  /usr/share/fish/vendor_completions.d/saver1.fish /usr/share/doc/talvenik/copyright; do
+  /usr/share/bash-completion/completions/saver1 /usr/share/zsh/vendor-completions/_talvenik \
+  /usr/share/fish/vendor_completions.d/saver1.fish /usr/share/doc/talvenik/copyright \
+  /etc/pam.d/talvenik; do
   grep -qx "$path" <<<"$programs_contents" || fail "talvenik lacks $path"
 done
 for pattern in '/usr/include/talvenik/dialogue.hpp' \
@@ -45,6 +46,10 @@ for pattern in '/usr/include/talvenik/dialogue.hpp' \
   '/usr/share/man/man3/talvenik-dialogue.3.gz' '/usr/share/doc/talvenik-dev/copyright'; do
   grep -qx "$pattern" <<<"$dev_contents" || fail "talvenik-dev lacks $pattern"
 done
+
+# The lock's PAM service is the administrator's to change: a conffile.
+conffiles=$(dpkg-deb --info "$programs" conffiles 2>/dev/null || true)
+grep -qx /etc/pam.d/talvenik <<<"$conffiles" || fail "/etc/pam.d/talvenik is not a conffile"
 
 root=$work/root
 dpkg -x "$programs" "$root"
@@ -56,6 +61,32 @@ out=$("$root/usr/games/saver1" --version)
 [ -s "$work/steps" ] || fail "saver1 --seed 1 --steps 10 wrote nothing"
 for page in saver1 talvenik-dialogue; do
   MANPATH=$root/usr/share/man man -w "$page" >/dev/null 2>&1 || fail "man does not find $page"
+done
+
+# zsh finds the completion in the package through its stock fpath: each
+# folder of it is looked in inside the unpacked root too.
+if command -v zsh >/dev/null; then
+  got=$(root=$root zsh -fc 'fpath=($fpath "${fpath[@]/#/$root}"); autoload -U compinit; compinit -D
+                             print ${_comps[talvenik]}')
+  [ "$got" = _talvenik ] || fail "zsh's stock fpath does not find the completion of talvenik"
+else
+  echo "zsh not found (Debian: zsh): the completion's folder is not checked by it"
+fi
+
+# Built with Debian's hardening flags: position-independent, relro and
+# bindnow, the stack protector and fortified functions.
+for program in talvenik saver1 shadewalk; do
+  file=$root/usr/games/$program
+  header=$(readelf -h "$file")
+  grep -q 'Type:.*DYN' <<<"$header" || fail "$program is not position-independent"
+  segments=$(readelf -lW "$file")
+  grep -q GNU_RELRO <<<"$segments" || fail "$program has no relro"
+  dynamic=$(readelf -dW "$file")
+  grep -Eq 'BIND_NOW|FLAGS.*NOW' <<<"$dynamic" || fail "$program is not bound now"
+  symbols=$(readelf --dyn-syms -W "$file")
+  grep -q __stack_chk_fail <<<"$symbols" || fail "$program has no stack protector"
+  grep -Eq '__[a-z_]+_chk' <<<"$(grep -v __stack_chk_fail <<<"$symbols")" ||
+    fail "$program calls no fortified function"
 done
 
 pc_dir=$(dirname "$(find "$root" -name talvenik-dialogue.pc)")

@@ -13,6 +13,16 @@ if [ -n "$warnings" ]; then
   echo "$warnings"
   exit 1
 fi
+# A program's page names every program's page, its own included, and the
+# statuses the ending signals give.
+if [[ $page == *.6 ]]; then
+  text=$(groff -man -Tascii -P-cbou "$page" 2>/dev/null)
+  see_also=$(sed -n '/^SEE ALSO/,$p' <<<"$text")
+  grep -q 'talvenik(6)' <<<"$see_also" || { echo "$(basename "$page"): no talvenik(6) in SEE ALSO"; exit 1; }
+  for status in 130 143 129 131; do
+    grep -qw $status <<<"$text" || { echo "$(basename "$page"): EXIT STATUS lacks $status"; exit 1; }
+  done
+fi
 [ -n "$program" ] || exit 0
 # shellcheck source=tests/ship/help_options.sh
 source "$(dirname "$0")/help_options.sh"

@@ -12,6 +12,10 @@ if command -v fish >/dev/null; then
   [ "$got" = --rate ] || { echo "fish offers '$got' for 'saver1 --r', expected --rate"; exit 1; }
   got=$(fish --no-config -c "source '$dir/fish/talvenik.fish'; complete -C 'talvenik shade'" | cut -f1)
   [ "$got" = shadewalk ] || { echo "fish offers '$got' for 'talvenik shade', expected shadewalk"; exit 1; }
+  got=$(fish --no-config -c "source '$dir/fish/talvenik.fish'; complete -C 'talvenik saver1 shade'" | cut -f1)
+  [ -z "$got" ] || { echo "fish offers '$got' for 'talvenik saver1 shade', expected nothing"; exit 1; }
+  got=$(fish --no-config -c "source '$dir/fish/saver1.fish'; complete -C 'saver1 --color=n'" | cut -f1)
+  [ "$got" = --color=never ] || { echo "fish offers '$got' for 'saver1 --color=n', expected --color=never"; exit 1; }
 else
   missing=fish
 fi

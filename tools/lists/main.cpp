@@ -94,6 +94,13 @@ std::string joined(const std::vector<std::string>& words, std::string_view betwe
   return out;
 }
 
+// The words an option's value may be, blank-separated; empty for a number.
+std::string value_words(const OptionRow& row) {
+  std::vector<std::string> words;
+  for (const WordChoice& w : row.words) words.emplace_back(w.word);
+  return joined(words, " ");
+}
+
 std::string valued(std::span<const OptionRow* const> rows) {
   std::vector<std::string> names;
   for (const OptionRow* row : rows)
@@ -116,7 +123,10 @@ std::vector<std::string> names_in(const Group& group) {
   return names;
 }
 
-// A function for each group; the front door offers the savers' names too.
+// A function for each group. After an option that takes one of a few words
+// they are offered (also after its "=", which bash splits off); after one
+// that takes a number, nothing. The front door offers the savers' names
+// too, while none is given.
 std::string bash_script() {
   std::string text =
       "# bash completion for " + saver_names() + " and " + std::string(front_name) + "\n";
@@ -124,15 +134,24 @@ std::string bash_script() {
     const std::vector<std::string> names = names_in(group);
     if (names.empty()) continue;
     const std::vector<const OptionRow*> rows = rows_for(group.takers);
-    std::string words = joined(words_of(rows), " ");
-    if (group.takers & front_door) words += " " + saver_names();
     const std::string function = "_talvenik_" + std::string(group.name);
     text += function + "() {\n" +
-            "  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}\n" +
-            "  case $prev in\n" + "    " + valued(rows) +
-            ") return ;;  # a number or a word: nothing to offer\n" + "  esac\n" +
-            "  COMPREPLY=($(compgen -W '" + words + "' -- \"$cur\"))\n" + "}\n" + "complete -F " +
-            function + " " + joined(names, " ") + "\n";
+            "  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]} words\n" +
+            "  if [[ $cur == = ]]; then cur=; elif [[ $prev == = ]]; then "
+            "prev=${COMP_WORDS[COMP_CWORD-2]}; fi\n" +
+            "  case $prev in\n";
+    for (const OptionRow* row : rows)
+      if (!row->words.empty())
+        text += "    --" + std::string(row->name) + ") COMPREPLY=($(compgen -W '" +
+                value_words(*row) + "' -- \"$cur\")); return ;;\n";
+    text += "    " + valued(rows) + ") return ;;  # a number: nothing to offer\n" + "  esac\n" +
+            "  words='" + joined(words_of(rows), " ") + "'\n";
+    if (group.takers & front_door)
+      text += "  local i\n  for ((i = 1; i < COMP_CWORD; i++)); do\n" + std::string("    [[ \" ") +
+              saver_names() + " \" == *\" ${COMP_WORDS[i]} \"* ]] && break\n" + "  done\n" +
+              "  ((i < COMP_CWORD)) || words+=' " + saver_names() + "'\n";
+    text += "  COMPREPLY=($(compgen -W \"$words\" -- \"$cur\"))\n}\ncomplete -F " + function + " " +
+            joined(names, " ") + "\n";
   }
   return text;
 }
@@ -149,7 +168,8 @@ std::string zsh_specs(std::span<const OptionRow* const> rows) {
     for (const std::string& form : forms) {
       std::string spec = row->argument.empty()
                              ? form + "[" + about + "]"
-                             : form + "=[" + about + "]:" + std::string(row->argument) + ": ";
+                             : form + "=[" + about + "]:" + std::string(row->argument) + ":" +
+                                   (row->words.empty() ? " " : "(" + value_words(*row) + ")");
       specs += "      " + quoted(spec, "'\\''") + " \\\n";
     }
   }
@@ -181,10 +201,12 @@ std::string fish_file(const Program& program) {
     if (row->letter) text += std::string(" -s ") + row->letter;
     text += " -l " + std::string(row->name);
     if (!row->argument.empty()) text += " -x";
+    if (!row->words.empty()) text += " -a '" + value_words(*row) + "'";
     text += " -d " + quoted(description(*row), "\\'") + "\n";
   }
   if (program.takers & front_door)
-    text += "complete -c " + program.name + " -f -a '" + saver_names() + "'\n";
+    text += "complete -c " + program.name + " -f -n 'not __fish_seen_subcommand_from " +
+            saver_names() + "' -a '" + saver_names() + "'\n";
   return text;
 }
 

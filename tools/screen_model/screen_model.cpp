@@ -124,7 +124,7 @@ void ScreenModel::put(unsigned char ch) {
   cell.ch = ch;
   cell.written = true;
   if (col_ == width_ - 1) {
-    wrap_pending_ = true;
+    wrap_pending_ = auto_wrap_;
   } else {
     ++col_;
   }
@@ -147,6 +147,10 @@ void ScreenModel::clear() {
 
 void ScreenModel::private_mode(int mode, bool set) {
   switch (mode) {
+    case 7:
+      auto_wrap_ = set;
+      if (!set) wrap_pending_ = false;
+      break;
     case 25:
       cursor_visible_ = set;
       break;

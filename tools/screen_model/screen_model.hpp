@@ -2,7 +2,8 @@
 // programs write the way a terminal does: CR, LF, FF, BS, printable bytes
 // (code page 437 or UTF-8, stored as code page 437), ESC [ r ; c H, ESC [ H,
 // ESC [ 2J, ESC [ K, SGR, the alternate screen (ESC [ ? 1049 h and l, and
-// the older 47 and 1047), the cursor's visibility (ESC [ ? 25 h and l) and
+// the older 47 and 1047), auto-wrap (ESC [ ? 7 h and l: off, a character in
+// the last column stays there), the cursor's visibility (ESC [ ? 25 h and l) and
 // saving the cursor (ESC 7, ESC 8). Tests use it to say what the screen
 // shows, row by row.
 #pragma once
@@ -52,6 +53,7 @@ class ScreenModel {
   int current_background() const { return attr_.background; }
   bool on_alternate_screen() const { return on_alternate_; }
   bool cursor_visible() const { return cursor_visible_; }
+  bool auto_wrap() const { return auto_wrap_; }
 
  private:
   void put(unsigned char ch);
@@ -66,6 +68,7 @@ class ScreenModel {
   Cells other_screen_;  // the main screen while the alternate one shows, and back
   bool on_alternate_ = false;
   bool cursor_visible_ = true;
+  bool auto_wrap_ = true;
   Cell attr_{};
   int row_ = 0, col_ = 0;
   int saved_row_ = 0, saved_col_ = 0;

@@ -76,11 +76,38 @@ TEST(OutputFilters, TheLocalesCharacterSet) {
   const struct {
     const char* lc_all;
     bool utf8;
-  } cases[] = {{"C.UTF-8", true}, {"C", false}, {"POSIX", false}};
+  } cases[] = {{"C.UTF-8", true},
+               {"C", false},
+               {"POSIX", false},
+               // Not installed anywhere: the name says it.
+               {"xx_YY.UTF-8", true},
+               {"xx_YY.ISO-8859-1", false}};
   for (const auto& c : cases) {
     test::ScopedEnv lc_all("LC_ALL", c.lc_all);
     EXPECT_EQ(locale_is_utf8(), c.utf8) << c.lc_all;
   }
+}
+
+TEST(OutputFilters, TheLocalesNameSaysUtf8) {
+  const struct {
+    const char *lc_all, *lc_ctype, *lang;
+    bool utf8;
+  } cases[] = {
+      {nullptr, nullptr, "en_US.UTF-8", true},
+      {nullptr, nullptr, "en_US.utf8", true},
+      {nullptr, nullptr, "de_DE.UTF-8@euro", true},
+      {nullptr, nullptr, "en_US", false},
+      {nullptr, nullptr, "en_US.ISO-8859-1", false},
+      {nullptr, nullptr, nullptr, false},
+      {"", "", "en_US.UTF-8", true},
+      {"C", nullptr, "en_US.UTF-8", false},
+      {nullptr, "C", "en_US.UTF-8", false},
+      {nullptr, "fr_FR.UTF-8", "C", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(locale_name_says_utf8(c.lc_all, c.lc_ctype, c.lang), c.utf8)
+        << (c.lc_all ? c.lc_all : "-") << " " << (c.lc_ctype ? c.lc_ctype : "-") << " "
+        << (c.lang ? c.lang : "-");
 }
 
 // Every glyph the six programs draw has a look-alike, and the text stays ASCII.

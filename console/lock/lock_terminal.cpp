@@ -1,0 +1,84 @@
+#include "console/lock/lock_terminal.hpp"
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+#include <cerrno>
+
+#include "talvenik/terminal.hpp"
+
+namespace talvenik {
+
+namespace {
+
+constexpr std::string_view enter_screen = "\x1b[?1049h\x1b[?25l\x1b[2J";
+// Auto-wrap on again too: the picture's child turns it off to draw the last cell.
+constexpr std::string_view leave_screen = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+
+struct LockTerminal {
+  termios original{};
+  termios locked{};
+  bool entered = false;
+};
+LockTerminal terminal;
+
+bool hung_up() {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  return poll(&input, 1, 0) > 0 && (input.revents & POLLHUP) != 0;
+}
+
+}  // namespace
+
+bool lock_input_is_terminal() {
+  return isatty(STDIN_FILENO) == 1;
+}
+
+bool lock_output_is_terminal() {
+  return isatty(STDOUT_FILENO) == 1;
+}
+
+bool lock_terminal_in_foreground() {
+  return tcgetpgrp(STDIN_FILENO) == getpgrp();
+}
+
+bool lock_terminal_enter() {
+  if (tcgetattr(STDIN_FILENO, &terminal.original) != 0) return false;
+  terminal.locked = terminal.original;
+  terminal.locked.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+  terminal.locked.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  terminal.locked.c_cc[VMIN] = 1;
+  terminal.locked.c_cc[VTIME] = 0;
+  terminal.entered = true;
+  lock_terminal_reassert();
+  lock_terminal_write(enter_screen);
+  return true;
+}
+
+void lock_terminal_reassert() {
+  if (terminal.entered) tcsetattr(STDIN_FILENO, TCSANOW, &terminal.locked);
+}
+
+void lock_terminal_leave() {
+  if (!terminal.entered) return;
+  lock_terminal_write(leave_screen);
+  tcsetattr(STDIN_FILENO, TCSANOW, &terminal.original);
+  terminal.entered = false;
+}
+
+void lock_terminal_write(std::string_view bytes) {
+  terminal_write_raw(bytes);
+}
+
+LockRead lock_terminal_read(std::span<char> into) {
+  const ssize_t got = read(STDIN_FILENO, into.data(), into.size());
+  if (got > 0) return {static_cast<std::size_t>(got), false};
+  if (got == 0 || errno == EIO) return {0, hung_up()};
+  return {};
+}
+
+void lock_terminal_discard_input() {
+  tcflush(STDIN_FILENO, TCIFLUSH);
+}
+
+}  // namespace talvenik

@@ -1,0 +1,31 @@
+#include "console/lock/secret_memory.hpp"
+
+#include <sys/mman.h>
+#include <sys/prctl.h>
+
+namespace talvenik {
+
+namespace {
+
+constexpr std::size_t page = 4096;
+alignas(page) char secret_page[page];
+static_assert(secret_capacity <= page);
+
+}  // namespace
+
+std::span<char> secret_buffer() {
+  static const bool locked = [] {
+    // Without the lock in memory (a small RLIMIT_MEMLOCK) the buffer still
+    // stays out of core files, and the process is not dumpable at all.
+    madvise(secret_page, page, MADV_DONTDUMP);
+    return mlock(secret_page, page) == 0;
+  }();
+  static_cast<void>(locked);
+  return {secret_page, secret_capacity};
+}
+
+void make_undumpable() {
+  prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+}
+
+}  // namespace talvenik

@@ -1,0 +1,19 @@
+// Lines for standard error that the alternate screen would take away with
+// it: when standard error is a terminal they are kept, and said once the
+// terminal is given back, however the program ends (the way out, sys.hpp).
+#pragma once
+
+#include <string_view>
+
+namespace talvenik {
+
+// From now on, when standard error is a terminal, say_note keeps its lines.
+// Before the terminal modes are entered, so that the notes come after they
+// are left.
+void keep_notes_for_the_end();
+
+// Writes the line (with its line end) to standard error at once, or keeps
+// it for the end. Kept notes are bounded: the oldest go first.
+void say_note(std::string_view line);
+
+}  // namespace talvenik

@@ -1,0 +1,15 @@
+// talvenik --lock: the saver's picture, and a lock that nothing but the
+// user's password opens.
+#pragma once
+
+#include "savers/options.hpp"
+
+namespace talvenik {
+
+// Refuses with status 2, before anything is locked, where the lock could
+// not be opened or could be opened without the password. Then ends only
+// on the right password (0), SIGTERM (by the signal, 143 to a shell) or a
+// terminal that is gone (1).
+int run_lock(const Options& options);
+
+}  // namespace talvenik

@@ -1,0 +1,36 @@
+// A tmux server of the tests' own, for running the front door where users
+// meet it: in a pane, and as a client's lock command.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/child_run.hpp"
+
+namespace talvenik::test {
+
+// A tmux server of its own (its own socket, no configuration file), ended
+// with the object.
+class Tmux {
+ public:
+  Tmux();
+  ~Tmux() { run({"kill-server"}); }
+  Tmux(const Tmux&) = delete;
+  Tmux& operator=(const Tmux&) = delete;
+
+  // The full command line of a tmux command, outside any tmux the tests
+  // run in, with a UTF-8 locale and a plain shell.
+  std::vector<std::string> command(const std::vector<std::string>& args) const;
+  ChildResult run(const std::vector<std::string>& args) const;
+  // What the pane "main" shows.
+  std::string capture(bool escapes = false) const;
+  // Captures the pane until `done` holds for what it shows.
+  bool wait_for(const std::function<bool(const std::string&)>& done, double seconds,
+                bool escapes = false) const;
+
+ private:
+  std::string socket_;
+};
+
+}  // namespace talvenik::test

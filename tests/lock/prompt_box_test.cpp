@@ -1,0 +1,47 @@
+#include "lock/prompt_box.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tools/screen_model/screen_model.hpp"
+
+namespace talvenik {
+namespace {
+
+TEST(PromptBox, SitsInTheMiddleWithTheUserThePromptAndTheMessages) {
+  PromptBox box{.title = "ada@engine", .messages = {"Wrong password"}};
+  test::ScreenModel screen(25, 80);
+  screen.feed(prompt_box_bytes(box, 25, 80, Encoding::ascii));
+  int title_row = -1;
+  for (int row = 1; row <= 25; ++row)
+    if (screen.row(row).find("ada@engine") != std::string::npos) title_row = row;
+  ASSERT_GE(title_row, 0);
+  EXPECT_NE(screen.row(title_row + 2).find("Password:"), std::string::npos);
+  EXPECT_NE(screen.row(title_row + 4).find("Wrong password"), std::string::npos);
+  const std::string top = screen.row_trimmed(title_row - 2);
+  const std::size_t left = top.find('+');
+  const std::size_t right = top.rfind('+');
+  ASSERT_NE(left, std::string::npos);
+  EXPECT_EQ(left, 80 - right - 1) << "not centred: " << top;
+  EXPECT_GE(title_row - 2, 8);
+  EXPECT_LE(title_row - 2, 10);
+}
+
+TEST(PromptBox, MessagesCannotMoveTheCursorOrChangeModes) {
+  PromptBox box{.title = "u@h", .messages = {"a\x1b[2J\x1b]0;title\x07z"}};
+  const std::string bytes = prompt_box_bytes(box, 25, 80, Encoding::utf8);
+  EXPECT_NE(bytes.find("a?[2J?]0;title?z"), std::string::npos);
+  EXPECT_EQ(bytes.find("\x1b[2J"), std::string::npos);
+}
+
+TEST(PromptBox, ALongMessageIsCutToAWindowOfTwentyColumns) {
+  PromptBox box{.title = "u@h", .messages = {std::string(300, 'm')}};
+  test::ScreenModel screen(10, 20);
+  screen.feed(prompt_box_bytes(box, 10, 20, Encoding::ascii));
+  EXPECT_EQ(screen.scrolls(), 0);
+  for (int row = 1; row <= 10; ++row) EXPECT_LE(screen.row_trimmed(row).size(), 20u);
+}
+
+}  // namespace
+}  // namespace talvenik
