@@ -24,4 +24,9 @@ void stop_with_error(std::string_view what) {
   fatal(what);
 }
 
+// Declared only by the 1.0 forwarder "console/stop.hpp".
+void runtime_error(std::string_view what) {
+  stop_with_error(what);
+}
+
 }  // namespace talvenik

@@ -264,6 +264,23 @@ TEST_F(Lock, WrongPasswordsStayLockedAndTheNumberIsToldAtTheEnd) {
   expect_unlocked("3 failed attempts since [0-2][0-9]:[0-5][0-9]");
 }
 
+// Enter and Esc on the picture only bring the prompt up: no try, no going
+// back.
+TEST_F(Lock, EnterOrEscOnThePictureOnlyBringsThePromptUp) {
+  ASSERT_NO_FATAL_FAILURE(start({"shadewalk"}));
+  for (std::string bringing : {"Enter", "Escape"}) {
+    SCOPED_TRACE(bringing);
+    key(bringing);
+    EXPECT_TRUE(wait_for(prompt_shown)) << tmux_.capture();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(prompt_shown(tmux_.capture())) << tmux_.capture();
+    EXPECT_FALSE(shows(tmux_.capture(), "Wrong password"));
+    back_to_the_picture();
+  }
+  ASSERT_NO_FATAL_FAILURE(unlock());
+  expect_unlocked();  // and no failed attempt to tell
+}
+
 // Raw keys: none of them is a signal, an end of input or flow control.
 TEST_F(Lock, ControlKeysOnThePictureAndAtThePromptAreJustKeys) {
   ASSERT_NO_FATAL_FAILURE(start({"shadewalk"}));

@@ -44,6 +44,11 @@ consume() {  # label, prefix
   c++ -std=c++20 -DTALVENIK_1_0_INCLUDES -o "$work/$label-pkg-config-1.0" "$here/consumer/main.cpp" \
     $(PKG_CONFIG_PATH=$pc pkg-config --cflags --libs talvenik-dialogue)
   LD_LIBRARY_PATH=$prefix/lib check_runs "$label, pkg-config, 1.0 includes" "$work/$label-pkg-config-1.0"
+  # 1.0's runtime_error still ends the program with the run-time error.
+  local said
+  said=$(LD_LIBRARY_PATH=$prefix/lib "$work/$label-pkg-config-1.0" gone 2>&1 >/dev/null) && said="status 0: $said"
+  [ "$said" = "talvenik: gone" ] ||
+    { echo "$label: 1.0's runtime_error said: $said"; status=1; }
 
   # The -dev package's examples, built from the installed copy with its own
   # CMakeLists.txt, and by hand through pkg-config.

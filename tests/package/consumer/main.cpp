@@ -14,7 +14,14 @@
 
 static_assert(!talvenik::talvenik_version.empty());
 
-int main() {
+int main(int argc, char** argv) {
+#ifdef TALVENIK_1_0_INCLUDES
+  // 1.0's name of the run-time error still builds and links.
+  if (argc > 1) talvenik::runtime_error(argv[1]);
+#else
+  (void)argc;
+  (void)argv;
+#endif
   talvenik::terminal_init(talvenik::Encoding::utf8);
   talvenik::console_init();
   talvenik::FixedText<12> name(" da ta.txt");

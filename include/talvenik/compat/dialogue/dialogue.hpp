@@ -3,3 +3,5 @@
 #pragma once
 
 #include "talvenik/dialogue.hpp"
+// 1.0's umbrella also declared runtime_error.
+#include "../console/stop.hpp"
