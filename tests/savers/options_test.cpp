@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "talvenik/version.hpp"
+
 namespace talvenik {
 namespace {
 
@@ -234,7 +236,7 @@ TEST(Options, UsageAndVersionTexts) {
   std::string front = front_usage_text("talvenik");
   EXPECT_EQ(front.rfind("Usage: talvenik [OPTION]... [NAME]\n", 0), 0u);
   EXPECT_NE(front.find("default: 500"), std::string::npos);
-  EXPECT_EQ(version_text("saver3"), "saver3 (talvenik) 1.0.0\n");
+  EXPECT_EQ(version_text("saver3"), "saver3 (talvenik) " + std::string(talvenik_version) + "\n");
 }
 
 // Each program takes each option name once, and every row says what it

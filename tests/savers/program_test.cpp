@@ -14,6 +14,7 @@
 #include "savers/engine/draws.hpp"
 #include "support/captured_console.hpp"
 #include "support/child_run.hpp"
+#include "talvenik/version.hpp"
 
 namespace talvenik {
 namespace {
@@ -220,7 +221,11 @@ TEST(ProgramRun, ExitStatusesAndMessages) {
        0,
        "Usage: saver1 [OPTION]...\nSingle and double line box pieces",
        ""},
-      {{"saver1", "--version"}, "", 0, "saver1 (talvenik) 1.0.0\n", ""},
+      {{"saver1", "--version"},
+       "",
+       0,
+       "saver1 (talvenik) " + std::string(talvenik_version) + "\n",
+       ""},
       {{"saver1", "--bogus"}, "", 2, "", "saver1: unknown option '--bogus'\nUsage: saver1 "},
       {{"saver1", "stray"}, "", 2, "", "saver1: unexpected argument 'stray'\nUsage: saver1 "},
       {{"saver1", "--steps", "-3"}, "", 2, "", "saver1: bad value '-3' for --steps"},
