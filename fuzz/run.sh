@@ -11,7 +11,6 @@ cd "$(dirname "$0")/.."
 seconds=${1:-30}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(seed_field color_file data_file prompt text_helpers option_parser colour_strip line_editor)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -30,6 +29,12 @@ fi
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
+# Without names, every target fuzz/CMakeLists.txt builds; each has a corpus.
+if [ ${#targets[@]} -eq 0 ]; then
+  for built in build/fuzz/fuzz/fuzz_*; do
+    targets+=("${built##*/fuzz_}")
+  done
+fi
 
 findings=build/fuzz/findings
 mkdir -p "$findings"
