@@ -12,6 +12,7 @@
 #include "console/lock/picture_child.hpp"
 #include "console/lock/secret_memory.hpp"
 #include "console/output/clock.hpp"
+#include "console/output/end_notes.hpp"
 #include "console/output/output_filters.hpp"
 #include "console/output/signals.hpp"
 #include "console/output/sys.hpp"
@@ -112,6 +113,7 @@ class Lock : public PamQuestions {
 };
 
 void Lock::run() {
+  keep_notes_for_the_end();  // the picture's lines (picture_child.hpp)
   lock_terminal_enter();
   start_picture();
   for (;;) {
@@ -147,9 +149,10 @@ Lock::Wake Lock::wait_once(std::int64_t until_ns) {
     int until_ms = static_cast<int>((left + ns_per_ms - 1) / ns_per_ms);
     timeout_ms = timeout_ms < 0 ? until_ms : std::min(timeout_ms, until_ms);
   }
-  const LockEvents events = wait_for_lock_event(timeout_ms);
+  const LockEvents events = wait_for_lock_event(timeout_ms, child_.lines_descriptor());
   if (events.terminate) finish(128 + SIGTERM);
   if (events.hang_up) finish(1);
+  if (events.lines) child_.take_lines();
   if (events.child) look_after_picture();
   if (events.resize && shown_ == Shown::prompt) draw_box(true);
   if (events.input) {
@@ -171,6 +174,7 @@ void Lock::finish(int status) {
   child_.end();
   editor_.clear();
   lock_terminal_leave();
+  take_the_way_out();  // the notes kept, now that the user's screen is back
   if (status == 0) write_all(standard_error, failed_attempts_text(failures_, locked_at_));
   if (status == 128 + SIGTERM) end_by_default_action(SIGTERM);
   _exit(status);

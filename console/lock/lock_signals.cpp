@@ -44,15 +44,16 @@ void take_lock_signals() {
   install_lock_signal_handlers(noted_signals, note);
 }
 
-LockEvents wait_for_lock_event(int timeout_ms) {
+LockEvents wait_for_lock_event(int timeout_ms, int lines_fd) {
   sigset_t during;
   sigprocmask(SIG_SETMASK, nullptr, &during);
   for (int signal_number : noted_signals) sigdelset(&during, signal_number);
-  pollfd input{STDIN_FILENO, POLLIN, 0};
+  pollfd ready[] = {{STDIN_FILENO, POLLIN, 0}, {lines_fd, POLLIN, 0}};
   timespec timeout{timeout_ms / 1000, static_cast<long>(timeout_ms % 1000) * 1'000'000};
-  const int ready = ppoll(&input, 1, timeout_ms < 0 ? nullptr : &timeout, &during);
+  const int got = ppoll(ready, 2, timeout_ms < 0 ? nullptr : &timeout, &during);
   LockEvents events;
-  events.input = ready > 0 && (input.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+  events.input = got > 0 && (ready[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+  events.lines = got > 0 && (ready[1].revents & POLLIN) != 0;
   events.terminate = terminate_noted;
   events.hang_up = hang_up_noted;
   events.child = child_noted;

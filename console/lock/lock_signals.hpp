@@ -17,10 +17,11 @@ struct LockEvents {
   bool hang_up = false;    // SIGHUP came (it stays noted)
   bool child = false;      // a child changed state since the last wait
   bool resize = false;     // the window changed since the last wait
+  bool lines = false;      // the picture's lines are ready to read
 };
 
-// Waits up to timeout_ms (negative: no limit) for standard input or a noted
-// signal.
-LockEvents wait_for_lock_event(int timeout_ms);
+// Waits up to timeout_ms (negative: no limit) for standard input, the
+// picture's lines on lines_fd (negative: none) or a noted signal.
+LockEvents wait_for_lock_event(int timeout_ms, int lines_fd);
 
 }  // namespace talvenik

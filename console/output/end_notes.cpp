@@ -51,6 +51,11 @@ void keep_notes_for_the_end() {
   add_way_out(say_kept_notes);
 }
 
+void leave_notes_to_the_parent() {
+  notes.keeping = false;
+  notes.used = 0;
+}
+
 void say_note(std::string_view line) {
   const std::size_t size = line.size() + 1;
   if (!notes.keeping || size > notes.text.size()) {

@@ -12,6 +12,10 @@ namespace talvenik {
 // are left.
 void keep_notes_for_the_end();
 
+// In a child whose standard error goes to its parent: the notes it copied
+// from the parent are the parent's to say, and its own go out at once.
+void leave_notes_to_the_parent();
+
 // Writes the line (with its line end) to standard error at once, or keeps
 // it for the end. Kept notes are bounded: the oldest go first.
 void say_note(std::string_view line);

@@ -368,6 +368,39 @@ TEST_F(Lock, APictureKilledWithTermOrKillLeavesItLocked) {
   expect_unlocked();
 }
 
+// The line of each picture shown, which the lock's screen would draw over,
+// is on the user's screen after the unlock, in the order shown: the first
+// picture's, one for each cycle, and those of a picture that was killed.
+TEST_F(Lock, VerboseLinesComeAfterTheUnlockInOrder) {
+  ASSERT_NO_FATAL_FAILURE(start({"saver1", "--cycle", "1", "--verbose"}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  const pid_t picture = child_of(lock_);
+  ASSERT_NE(picture, 0);
+  ASSERT_EQ(kill(picture, SIGKILL), 0);
+  ASSERT_TRUE(wait_for([&](const std::string&) {
+    const pid_t now = child_of(lock_);
+    return now != 0 && now != picture;
+  })) << "no new picture";
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ASSERT_NO_FATAL_FAILURE(unlock());
+  std::vector<std::string> got = lines();
+  ASSERT_GE(got.size(), 3u) << tmux_.capture();
+  EXPECT_EQ(got.front(), user_text);
+  EXPECT_EQ(std::vector<std::string>(got.end() - 2, got.end()),
+            (std::vector<std::string>{"modes kept", "status 0"}));
+  const std::vector<std::string> said(got.begin() + 1, got.end() - 2);
+  // Each cycle picks another saver; the new picture starts at saver1 again.
+  const std::regex picture_line("talvenik: (saver[1-4]|shadewalk|fillwalk) --seed 5");
+  ASSERT_GE(said.size(), 4u) << tmux_.capture();
+  EXPECT_EQ(said.front(), "talvenik: saver1 --seed 5");
+  size_t restarts = 0;
+  for (size_t i = 0; i < said.size(); ++i) {
+    EXPECT_TRUE(std::regex_match(said[i], picture_line)) << said[i];
+    restarts += i > 0 && said[i] == said[i - 1];
+  }
+  EXPECT_LE(restarts, 1u) << tmux_.capture();
+}
+
 // A picture that dies at once, again and again, is not started for ever:
 // the screen stays blank, and locked.
 TEST_F(Lock, APictureThatKeepsDyingLeavesABlankScreen) {
