@@ -156,9 +156,9 @@ std::string bash_script() {
   return text;
 }
 
-// One _arguments spec for each name of the option.
-std::string zsh_specs(std::span<const OptionRow* const> rows) {
-  std::string specs;
+// One _arguments entry for each name of the option.
+std::string zsh_entries(std::span<const OptionRow* const> rows) {
+  std::string entries;
   for (const OptionRow* row : rows) {
     std::string about = description(*row);
     for (char& c : about)
@@ -166,14 +166,14 @@ std::string zsh_specs(std::span<const OptionRow* const> rows) {
     std::vector<std::string> forms = {"--" + std::string(row->name)};
     if (row->letter) forms.push_back(std::string("-") + row->letter);
     for (const std::string& form : forms) {
-      std::string spec = row->argument.empty()
-                             ? form + "[" + about + "]"
-                             : form + "=[" + about + "]:" + std::string(row->argument) + ":" +
-                                   (row->words.empty() ? " " : "(" + value_words(*row) + ")");
-      specs += "      " + quoted(spec, "'\\''") + " \\\n";
+      std::string entry = row->argument.empty()
+                              ? form + "[" + about + "]"
+                              : form + "=[" + about + "]:" + std::string(row->argument) + ":" +
+                                    (row->words.empty() ? " " : "(" + value_words(*row) + ")");
+      entries += "      " + quoted(entry, "'\\''") + " \\\n";
     }
   }
-  return specs;
+  return entries;
 }
 
 // One branch for each group of programs.
@@ -184,11 +184,11 @@ std::string zsh_function() {
     const std::vector<std::string> names = names_in(group);
     if (names.empty()) continue;
     text +=
-        "  " + joined(names, "|") + ")\n    _arguments \\\n" + zsh_specs(rows_for(group.takers));
+        "  " + joined(names, "|") + ")\n    _arguments \\\n" + zsh_entries(rows_for(group.takers));
     if (group.takers & front_door)
       text += "      '1:saver:(" + saver_names() + ")'\n";
     else
-      text.erase(text.size() - 3) += "\n";  // no line follows the last spec
+      text.erase(text.size() - 3) += "\n";  // no line follows the last entry
     text += "    ;;\n";
   }
   return text + "esac\n";
