@@ -12,6 +12,7 @@
 #include "dialogue_fixture.hpp"
 #include "support/captured_console.hpp"
 #include "support/child_options.hpp"
+#include "support/temp_files.hpp"
 #include "talvenik/screen_state.hpp"
 
 namespace talvenik {
@@ -20,17 +21,11 @@ namespace {
 using test::CapturedConsole;
 using test::ConfigFolders;
 using test::file_or_missing;
+using test::names_in;
 using test::write_file;
 
 const std::string clear = "\x1b[2J\x1b[H";
 const std::string no_color_record = std::string("P") + std::string(9, '\0') + "\r\n";
-
-std::set<std::string> names_in(const std::filesystem::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.insert(entry.path().filename().string());
-  return names;
-}
 
 std::string text_of(const ColorString& color) {
   return std::string(color.data(), color.size());

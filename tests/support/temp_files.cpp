@@ -37,4 +37,11 @@ bool file_exists(const std::filesystem::path& path) {
   return std::filesystem::exists(path);
 }
 
+std::set<std::string> names_in(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
 }  // namespace talvenik::test

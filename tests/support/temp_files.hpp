@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -30,5 +31,7 @@ void write_file(const std::filesystem::path& path, std::string_view bytes);
 // The file's bytes; a missing file reads as empty.
 std::string read_file(const std::filesystem::path& path);
 bool file_exists(const std::filesystem::path& path);
+// The names of the entries of `folder`.
+std::set<std::string> names_in(const std::filesystem::path& folder);
 
 }  // namespace talvenik::test

@@ -26,6 +26,7 @@ namespace talvenik {
 namespace {
 
 using test::file_exists;
+using test::names_in;
 using test::read_file;
 using test::write_file;
 
@@ -477,10 +478,8 @@ TEST_F(Units, AReplacementReplacesTheFileWholeAtClose) {
     EXPECT_EQ(read_file(name), "old\r\n");
     EXPECT_EQ(unit_close(unit, keep), 0);
     EXPECT_EQ(read_file(name), keep ? "new\r\n" : "old\r\n");
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
-      names.insert(entry.path().filename().string());
-    EXPECT_EQ(names, (std::set<std::string>{"colours.ini", "tmp"})) << "nothing left beside it";
+    EXPECT_EQ(names_in(folder.path()), (std::set<std::string>{"colours.ini", "tmp"}))
+        << "nothing left beside it";
   }
   EXPECT_GT(unit_open(unit, "A:\\OLD.INI", OpenKind::replacement, Access::sequential, 80), 0);
   EXPECT_GT(unit_open(unit, folder.file("no-folder/x.ini"), OpenKind::replacement,
@@ -584,10 +583,7 @@ TEST_F(Units, ASignalDuringAReplacementRemovesItsTemporary) {
       });
       EXPECT_EQ(result.signal, signal_number);
       EXPECT_EQ(read_file(name), "old\r\n");
-      std::set<std::string> names;
-      for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
-        names.insert(entry.path().filename().string());
-      EXPECT_EQ(names, (std::set<std::string>{"colours.ini", "tmp"}));
+      EXPECT_EQ(names_in(folder.path()), (std::set<std::string>{"colours.ini", "tmp"}));
     }
   }
 }
