@@ -43,10 +43,10 @@ ParsedOptions parse(std::vector<std::string> args, talvenik::Takers takers) {
 }
 
 bool same_options(const Options& a, const Options& b) {
-  return a.encoding == b.encoding && a.colour == b.colour && a.steps == b.steps &&
-         a.rate == b.rate && a.seed == b.seed && a.clean_exit == b.clean_exit &&
-         a.alt_screen == b.alt_screen && a.any_key == b.any_key && a.fit == b.fit &&
-         a.cycle_seconds == b.cycle_seconds && a.verbose == b.verbose && a.saver == b.saver;
+  return a.encoding == b.encoding && a.color == b.color && a.steps == b.steps && a.rate == b.rate &&
+         a.seed == b.seed && a.clean_exit == b.clean_exit && a.alt_screen == b.alt_screen &&
+         a.any_key == b.any_key && a.fit == b.fit && a.cycle_seconds == b.cycle_seconds &&
+         a.verbose == b.verbose && a.saver == b.saver;
 }
 
 bool holds_control_bytes(std::string_view text) {

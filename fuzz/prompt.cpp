@@ -42,11 +42,11 @@ constexpr std::size_t max_typed = 1000;
 // The colours in force, by `choice`: none yet (program start), the
 // defaults, or a scheme of the colour menu after the defaults (the last of
 // them the no-colour setting).
-std::size_t colour_choices() {
+std::size_t color_choices() {
   return 2 + talvenik::color_schemes().size();
 }
 
-void set_colours(std::size_t choice) {
+void set_colors(std::size_t choice) {
   screen_state = {};
   if (choice == 0) return;
   talvenik::set_default_colors();
@@ -60,7 +60,7 @@ void set_colours(std::size_t choice) {
   }
 }
 
-std::string colour(const ColorString& c) {
+std::string color(const ColorString& c) {
   return talvenik::color_enabled(c) ? std::string(c.begin(), c.end()) : "";
 }
 
@@ -79,7 +79,7 @@ Expected expected_prompt(std::string_view prompt) {
   const std::string text(
       prompt.substr(std::min(marker, length), length - std::min(marker, length)));
 
-  const std::string typing = colour(screen_state.typing_color);
+  const std::string typing = color(screen_state.typing_color);
   const bool exit_on = talvenik::color_enabled(screen_state.exit_color);
   std::string bytes;
   if (concealed)
@@ -93,12 +93,12 @@ Expected expected_prompt(std::string_view prompt) {
 // right after the prompt's stay marker, so its "+" is text; on a terminal
 // the read ended that, and the "+" returns to column 1.
 std::string expected_after_typing(bool concealed, bool shared_state) {
-  const std::string text_colour = colour(screen_state.text_color);
-  const bool text_colour_resets = !text_colour.empty() && text_colour.substr(2, 3) == "[0;";
+  const std::string text_color = color(screen_state.text_color);
+  const bool text_color_resets = !text_color.empty() && text_color.substr(2, 3) == "[0;";
   std::string records[2];
-  if (concealed && talvenik::color_enabled(screen_state.exit_color) && !text_colour_resets)
+  if (concealed && talvenik::color_enabled(screen_state.exit_color) && !text_color_resets)
     records[0] = "+\x1b[0m";
-  records[1] = text_colour;
+  records[1] = text_color;
   std::string bytes;
   bool first = true;
   for (const std::string& record : records) {
@@ -161,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   talvenik::terminal_init((settings & 1) ? talvenik::Encoding::cp437 : talvenik::Encoding::utf8);
   const bool shared_state = (settings & 2) != 0;
   const bool tilde_comes_back = (settings & 4) != 0;
-  set_colours((settings >> 3) % colour_choices());
+  set_colors((settings >> 3) % color_choices());
   const Expected expected = expected_prompt(prompt);
   const std::string as_typed = expected_answer(std::string(typed), answer_size, true);
   if (answered_specially(as_typed, tilde_comes_back, starts_with_stand_in(typed))) return 0;

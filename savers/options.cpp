@@ -125,7 +125,7 @@ Takers takers_of(const SaverProgram& saver) {
 Options front_defaults() {
   Options options;
   options.encoding.reset();
-  options.colour.reset();
+  options.color.reset();
   options.rate = front_rate;
   options.frames_per_second = front_frames_per_second;
   options.alt_screen = true;

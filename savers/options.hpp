@@ -30,7 +30,7 @@ Takers takers_of(const SaverProgram& saver);
 
 struct Options {
   std::optional<Encoding> encoding = Encoding::utf8;  // nullopt: from the locale
-  std::optional<bool> colour = true;                  // nullopt: from NO_COLOR and TERM
+  std::optional<bool> color = true;                   // nullopt: from NO_COLOR and TERM
   std::optional<std::int64_t> steps;                  // end after this many steps
   std::optional<std::int64_t> rate;                   // at most this many steps a second
   std::optional<std::int32_t> seed;                   // in place of the prompt or the clock
@@ -98,9 +98,9 @@ inline constexpr WordChoice charset_words[] = {
 };
 
 inline constexpr WordChoice color_words[] = {
-    {"auto", [](Options& o) { o.colour.reset(); }},
-    {"always", [](Options& o) { o.colour = true; }},
-    {"never", [](Options& o) { o.colour = false; }},
+    {"auto", [](Options& o) { o.color.reset(); }},
+    {"always", [](Options& o) { o.color = true; }},
+    {"never", [](Options& o) { o.color = false; }},
 };
 
 inline constexpr NumberRule rate_rule = {1, std::numeric_limits<std::int64_t>::max(),

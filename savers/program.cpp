@@ -65,7 +65,7 @@ int report(const ParsedOptions& parsed, std::string_view name, const std::string
 // draws the last cell, with the terminal's auto-wrap off.
 Console& open_console(const Options& options, bool prompt_reads_keys, Takers takers) {
   terminal_init(options.encoding.value_or(locale_is_utf8() ? Encoding::utf8 : Encoding::ascii));
-  terminal_strip_colours(!options.colour.value_or(environment_wants_colour()));
+  terminal_strip_colors(!options.color.value_or(environment_wants_color()));
   console_init();
   if (options.clean_exit) install_clean_exit();
   if (options.clean_exit && options.alt_screen) set_clean_exit_row(0);

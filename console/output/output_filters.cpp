@@ -24,7 +24,7 @@ bool is_dumb(const char* term) {
 
 }  // namespace
 
-std::size_t ColourStrip::filter(char* out, std::string_view in) {
+std::size_t ColorStrip::filter(char* out, std::string_view in) {
   char* at = out;
   for (char c : in) {
     if (held_size_ > 0) {
@@ -50,13 +50,13 @@ std::size_t ColourStrip::filter(char* out, std::string_view in) {
   return static_cast<std::size_t>(at - out);
 }
 
-bool colour_wanted(const char* no_color, const char* term) {
+bool color_wanted(const char* no_color, const char* term) {
   if (no_color && *no_color) return false;
   return !is_dumb(term);
 }
 
-bool environment_wants_colour() {
-  return colour_wanted(std::getenv("NO_COLOR"), std::getenv("TERM"));
+bool environment_wants_color() {
+  return color_wanted(std::getenv("NO_COLOR"), std::getenv("TERM"));
 }
 
 bool output_is_dumb_terminal() {

@@ -12,7 +12,7 @@ namespace talvenik {
 // Drops the attribute sequences (ESC [ parameters m) and keeps every other
 // byte, the cursor and clear sequences included. A sequence split between
 // two calls is held back until its end shows what it is.
-class ColourStrip {
+class ColorStrip {
  public:
   // Puts `in` without attribute sequences at `out`, which has room for
   // in.size() + max_held bytes; returns the number of bytes put there.
@@ -26,8 +26,8 @@ class ColourStrip {
 };
 
 // Colour unless NO_COLOR is set and not empty, or the terminal is "dumb".
-bool colour_wanted(const char* no_color, const char* term);
-bool environment_wants_colour();
+bool color_wanted(const char* no_color, const char* term);
+bool environment_wants_color();
 
 // Standard output is a terminal that TERM names "dumb": one that cannot move
 // the cursor.

@@ -21,8 +21,8 @@ struct TerminalState {
   Encoding encoding = Encoding::utf8;
   bool input_tty = false;
   bool output_tty = false;
-  bool strip_colours = false;
-  ColourStrip colour_strip;
+  bool strip_colors = false;
+  ColorStrip color_strip;
 };
 
 TerminalState terminal;
@@ -74,13 +74,17 @@ Encoding terminal_encoding() {
   return terminal.encoding;
 }
 
+void terminal_strip_colors(bool strip) {
+  terminal.strip_colors = strip;
+}
+
 void terminal_strip_colours(bool strip) {
-  terminal.strip_colours = strip;
+  terminal_strip_colors(strip);
 }
 
 void terminal_modern() {
-  terminal_strip_colours(!environment_wants_colour());
-  if (!terminal.strip_colours && terminal.output_tty) add_way_out(write_reset);
+  terminal_strip_colors(!environment_wants_color());
+  if (!terminal.strip_colors && terminal.output_tty) add_way_out(write_reset);
 }
 
 bool terminal_shared_state() {
@@ -96,13 +100,13 @@ bool terminal_output_is_tty() {
 }
 
 void terminal_write(std::string_view bytes) {
-  std::array<char, 3 * (piece_size + ColourStrip::max_held)> translated;
-  std::array<char, piece_size + ColourStrip::max_held> stripped;
+  std::array<char, 3 * (piece_size + ColorStrip::max_held)> translated;
+  std::array<char, piece_size + ColorStrip::max_held> stripped;
   do {
     std::string_view piece = bytes.substr(0, piece_size);
     bytes.remove_prefix(piece.size());
-    if (terminal.strip_colours)
-      piece = {stripped.data(), terminal.colour_strip.filter(stripped.data(), piece)};
+    if (terminal.strip_colors)
+      piece = {stripped.data(), terminal.color_strip.filter(stripped.data(), piece)};
     std::size_t size = translate(translated.data(), piece);
     if (size > 0 && !write_all(STDOUT_FILENO, {translated.data(), size})) write_failed();
   } while (!bytes.empty());

@@ -20,7 +20,7 @@ void terminal_init(Encoding encoding);
 Encoding terminal_encoding();
 
 // Drops the attribute (colour) sequences from everything written after it.
-void terminal_strip_colours(bool strip);
+void terminal_strip_colors(bool strip);
 
 // Today's manners, off unless asked for, after terminal_init: the colour
 // sequences are dropped when NO_COLOR is set and not empty or TERM is

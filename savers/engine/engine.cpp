@@ -37,10 +37,10 @@ int cycle(const EngineState& engine) {
   return value > engine.params->max_value ? 1 : value;
 }
 
-void next_colour(EngineState& engine, Console& out) {
+void next_color(EngineState& engine, Console& out) {
   engine.step_counter = 0;
-  if (++engine.colour > 37) engine.colour = 31;
-  Field<12> number = format_int(engine.colour, 2);
+  if (++engine.color > 37) engine.color = 31;
+  Field<12> number = format_int(engine.color, 2);
   const char record[] = {'\x1b', '[', number.bytes[0], number.bytes[1], 'm'};
   out.write({std::string_view(record, sizeof record)}, Stay::open);
 }
@@ -98,7 +98,7 @@ void engine_start(EngineState& engine, const SaverParams& params, Random& random
                      std::clamp(geometry.cols, 2, max_cols)};
   engine.grid = {};
   engine.direction = 1;
-  engine.colour = 32;
+  engine.color = 32;
   engine.step_counter = 0;
   engine.trail = {};
   if (params.trail_length > 0 && !whole_window) engine.trail[params.trail_length] = {2, 2};
@@ -121,7 +121,7 @@ void engine_step(EngineState& engine, Console& out) {
 
   int value = new_value(engine);
 
-  if (++engine.step_counter >= params.colour_period) next_colour(engine, out);
+  if (++engine.step_counter >= params.color_period) next_color(engine, out);
 
   // Drawing into the last cell would scroll the screen, unless auto-wrap is off.
   bool last_cell = engine.row * engine.col >= grid.rows * grid.cols;

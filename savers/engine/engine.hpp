@@ -28,7 +28,7 @@ struct SaverParams {
   UpdateRule update_rule;
   int max_value;
   std::string_view glyphs;  // byte for value 1, 2, ... max_value
-  int colour_period;
+  int color_period;
   Frame frame;
   LastCellMode last_cell_mode;
   int trail_length;
@@ -45,7 +45,7 @@ struct EngineState {
   int row = 0;
   int col = 0;
   int direction = 1;
-  int colour = 32;
+  int color = 32;
   int step_counter = 0;
   std::array<std::pair<std::uint8_t, std::uint8_t>, max_trail_length + 1>
       trail{};  // slots 1..trail_length

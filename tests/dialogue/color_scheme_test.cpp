@@ -95,7 +95,7 @@ TEST(ApplyScheme, BarKeepsWhatIsSetAndSavesNothing) {
   screen_state = {};
 }
 
-TEST(ApplyScheme, SlashClearsInTheExitColourAndEnds) {
+TEST(ApplyScheme, SlashClearsInTheExitColorAndEnds) {
   ConfigFolders folders;
   const test::ChildResult result = test::run_dialogue(
       [] {
@@ -310,7 +310,7 @@ TEST(LoadSavedScheme, ReadsTheFileOrAppliesTheMode) {
 
 // A file planted in a folder must not reach the terminal with anything but
 // an SGR sequence: such a record counts as unreadable.
-TEST(LoadSavedScheme, RefusesRecordsThatAreNoColour) {
+TEST(LoadSavedScheme, RefusesRecordsThatAreNoColor) {
   const std::string refused[] = {
       "P17413407\x1b\r\n",                            // ESC among the digits
       "P1741\r\n",                                    // too short: blanks

@@ -14,7 +14,7 @@ namespace {
 
 using test::CapturedConsole;
 
-const std::string text_colour = "\x1b[0;37;44m";
+const std::string text_color = "\x1b[0;37;44m";
 const std::string clear = "\x1b[2J\x1b[H";
 const std::string rule(78, '\0');
 std::string blanks(int n) {
@@ -50,10 +50,10 @@ TEST(WriteHeading, OptionsAndAlignments) {
   const std::string long_text(85, 'W');
   const HeadingCase cases[] = {
       // Clearing: the colour record keeps to the line, or an empty line.
-      {" ", "B_", true, "\r" + text_colour + clear},
+      {" ", "B_", true, "\r" + text_color + clear},
       {" ", "B_", false, "\r\n"},
-      {" ", "_B", true, "\r" + text_colour + clear},
-      {" ", "BZ", true, "\r" + text_colour + clear + "\r\n" + rule},
+      {" ", "_B", true, "\r" + text_color + clear},
+      {" ", "BZ", true, "\r" + text_color + clear + "\r\n" + rule},
       {" ", "BZ", false, "\r\n\r\n" + rule},
       {" ", "Z|", true, "\r\n" + rule + "\r\n"},
       {" ", "|Z", false, "\r\n\r\n" + rule},
@@ -68,7 +68,7 @@ TEST(WriteHeading, OptionsAndAlignments) {
       {five, "RL", false, "\r\n" + blanks(74) + five},
       {"   " + five + "  ", "__", false, "\r\n" + blanks(36) + five},
       {five, "||", false, "\r\n\r\n" + blanks(36) + five + "\r\n"},
-      {five, "B|", true, "\r" + text_colour + clear + "\r\n" + blanks(36) + five + "\r\n"},
+      {five, "B|", true, "\r" + text_color + clear + "\r\n" + blanks(36) + five + "\r\n"},
       // Spaced: three letters put the first in column 37; "Z" wins over "D".
       {"ABC", "D_", false, "\r\n" + blanks(36) + "A B C "},
       {"ABC", "DZ", false, "\r\n" + rule},
@@ -127,7 +127,7 @@ TEST(ShowHelp, PageBytesWithAndWithoutColors) {
     bool colors;
     std::string bytes;
   } cases[] = {
-      {true, "\r" + text_colour + clear + "\r\n" + rule + help_text() + framed_end},
+      {true, "\r" + text_color + clear + "\r\n" + rule + help_text() + framed_end},
       {false, "\r\n\r\n" + rule + help_text() + framed_end},
   };
   for (const Case& c : cases) {

@@ -58,7 +58,7 @@ TEST(ModernTerminal, ResetsTheAttributesOnEveryWayOut) {
   EXPECT_NE(signalled.out.find("done"), std::string::npos) << "the write after the signal is whole";
 }
 
-TEST(ModernTerminal, NoColorAndADumbTerminalGetNoColourSequences) {
+TEST(ModernTerminal, NoColorAndADumbTerminalGetNoColorSequences) {
   for (const char* env : {"NO_COLOR=1", "TERM=dumb"}) {
     SCOPED_TRACE(env);
     const test::ChildResult result = run(true, End::normal, {env});

@@ -28,7 +28,7 @@ using test::ConfigFolders;
 using test::on_terminal;
 
 const std::string typing = " \x1b[1;33;44m";
-const std::string text_colour = "\r\x1b[0;37;44m";  // the text colour record as written
+const std::string text_color = "\r\x1b[0;37;44m";  // the text colour record as written
 const std::string clear = "\x1b[2J\x1b[H";
 const std::string stopped = "\r\n \r\n";  // the stop: the line ended, then " "
 
@@ -87,7 +87,7 @@ TEST(ReadAnswer, PromptFormsAndTheAnswersCase) {
     SCOPED_TRACE(testing::PrintToString(c.prompt) + (c.colors ? " in colour" : " plain"));
     const ChildResult result = ask(c.prompt, 5, c.colors, on_terminal({c.typed}));
     EXPECT_EQ(result.exit_code, 0);
-    const std::string after = c.colors ? text_colour : "";
+    const std::string after = c.colors ? text_color : "";
     EXPECT_EQ(result.out, ">" + c.shown + after + "\r\n[" + c.answer + "]");
   }
 }
@@ -174,11 +174,11 @@ struct SlashCase {
 
 TEST(ReadAnswer, SlashEndsTheProgram) {
   const std::string plain_end = "\r\nQ => \r\n" + stopped;
-  const std::string colour_end =
-      "\r\nQ =>" + typing + text_colour + "\r\x1b[0;37;40m" + clear + stopped;
+  const std::string color_end =
+      "\r\nQ =>" + typing + text_color + "\r\x1b[0;37;40m" + clear + stopped;
   const SlashCase cases[] = {
       {"Q", 5, false, "/", ">" + plain_end},
-      {"Q", 5, true, "/", ">" + colour_end},
+      {"Q", 5, true, "/", ">" + color_end},
       {"Q", 20, false, "/ and more", ">" + plain_end},
       {"Q", 1, false, "/", ">" + plain_end},
       {"Q", 1, false, "/A", ">" + plain_end},
@@ -207,7 +207,7 @@ TEST(ReadAnswer, QuestionMarkShowsHelpAndAsksAgain) {
   for (bool colors : {false, true}) {
     SCOPED_TRACE(colors ? "colours" : "plain");
     const std::string prompt = "\r\nQ =>" + (colors ? typing : " ");
-    const std::string after = colors ? text_colour : "";
+    const std::string after = colors ? text_color : "";
     const std::string help = written_by(show_help, colors);
     const ChildResult result = ask("Q", 3, colors, on_terminal({"?", "?x", "yes"}));
     EXPECT_EQ(result.exit_code, 0);
@@ -227,9 +227,9 @@ std::string menu_bytes() {
   return bytes + "\r\n" + std::string(31, ' ') + "* = Not recommended for monochrome monitors";
 }
 
-const std::string menu_prompt = "\r\nScreen color code =>" + typing + text_colour;
+const std::string menu_prompt = "\r\nScreen color code =>" + typing + text_color;
 
-TEST(ReadAnswer, TildeOpensTheColourMenuAndAsksAgainInTheNewColours) {
+TEST(ReadAnswer, TildeOpensTheColorMenuAndAsksAgainInTheNewColors) {
   for (const std::string tilde : {"~", "~X"}) {
     SCOPED_TRACE(tilde);
     ConfigFolders folders;
@@ -242,7 +242,7 @@ TEST(ReadAnswer, TildeOpensTheColourMenuAndAsksAgainInTheNewColours) {
   }
 }
 
-TEST(ReadAnswer, TildeAtTheColourPromptNests) {
+TEST(ReadAnswer, TildeAtTheColorPromptNests) {
   ConfigFolders folders;
   const ChildResult result = ask("Q", 3, false, on_terminal({"~", "~", "s", "c", "yes"}));
   EXPECT_EQ(result.exit_code, 0);
@@ -268,7 +268,7 @@ TEST(ReadAnswer, TildeAtTheColourPromptNests) {
 // However often "~" is answered at the colour prompt, the stack stays as it
 // was: a stack far smaller than the menus opened would need, were each one
 // a call inside the one before, is enough.
-TEST(ReadAnswer, ManyTildesAtTheColourPromptNeedNoMoreStack) {
+TEST(ReadAnswer, ManyTildesAtTheColorPromptNeedNoMoreStack) {
   constexpr int tildes = 3000;
   ConfigFolders folders;
   std::string input;
@@ -339,7 +339,7 @@ TEST(ReadAnswer, OverPipesTheAnswerRecordContinuesThePromptLine) {
   EXPECT_EQ(result.out, ">\r\nQ =>  [YES]");
 }
 
-TEST(ReadAnswer, NoColourSettingWritesNoEscape) {
+TEST(ReadAnswer, NoColorSettingWritesNoEscape) {
   ConfigFolders folders;
   const ChildResult result = test::run_dialogue(
       [] {

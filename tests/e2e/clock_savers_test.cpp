@@ -114,7 +114,7 @@ TEST(ClockSavers, SamePathForTheSameSeed) {
   }
 }
 
-TEST(ClockSavers, ColourChangesOnThePeriodStep) {
+TEST(ClockSavers, ColorChangesOnThePeriodStep) {
   struct Case {
     std::string saver;
     int period;

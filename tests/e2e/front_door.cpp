@@ -109,13 +109,13 @@ Reach reach_of(std::string_view bytes) {
   return reach;
 }
 
-std::vector<std::string> colour_sequences(std::string_view bytes) {
+std::vector<std::string> color_sequences(std::string_view bytes) {
   std::vector<std::string> found;
   for_each_csi(bytes, [&](char final, std::string_view params) {
     if (final != 'm' || params.starts_with('?')) return;
     for (int value : numbers(params)) {
-      bool colour = (value >= 30 && value <= 49) || (value >= 90 && value <= 107);
-      if (colour) {
+      bool color = (value >= 30 && value <= 49) || (value >= 90 && value <= 107);
+      if (color) {
         found.push_back("ESC[" + std::string(params) + "m");
         return;
       }

@@ -69,7 +69,7 @@ Reach reach_of(std::string_view bytes);
 
 // The SGR sequences in the bytes that set a colour (foreground, background,
 // bright or 256-colour forms), as they were written.
-std::vector<std::string> colour_sequences(std::string_view bytes);
+std::vector<std::string> color_sequences(std::string_view bytes);
 
 // Bytes outside printable ASCII, escape sequences and CR/LF, at most a few.
 std::string non_ascii_bytes(std::string_view bytes);

@@ -270,12 +270,12 @@ std::vector<Invocation> short_runs(const std::vector<std::string>& extra) {
           talvenik_running("saver3", options)};
 }
 
-TEST_F(FrontDoor, ColoursOnlyWhereTheTerminalAndTheUserWantThem) {
+TEST_F(FrontDoor, ColorsOnlyWhereTheTerminalAndTheUserWantThem) {
   const struct {
     const char* name;
     std::vector<std::string> options;
     std::vector<std::string> env;
-    bool coloured;
+    bool colored;
   } cases[] = {
       {"as the user has it", {}, {}, true},
       {"NO_COLOR=1", {}, {"NO_COLOR=1"}, false},
@@ -288,23 +288,23 @@ TEST_F(FrontDoor, ColoursOnlyWhereTheTerminalAndTheUserWantThem) {
     ChildResult r = run_saver(saver, {"--seed", "5", "--steps", "3000", "--color=auto"},
                               user_terminal(25, 80, {"TERM=dumb"}));
     EXPECT_EQ(r.exit_code, 0);
-    std::vector<std::string> colours = colour_sequences(r.out);
-    EXPECT_TRUE(colours.empty()) << colours.front();
+    std::vector<std::string> colors = color_sequences(r.out);
+    EXPECT_TRUE(colors.empty()) << colors.front();
   }
   for (const auto& c : cases) {
     std::vector<Invocation> runs = short_runs(c.options);
-    std::vector<std::string> auto_colour = {"--seed", "5", "--steps", "3000", "--color=auto"};
-    auto_colour.insert(auto_colour.end(), c.options.begin(), c.options.end());
-    runs.push_back(program_running("saver3", auto_colour));
+    std::vector<std::string> auto_color = {"--seed", "5", "--steps", "3000", "--color=auto"};
+    auto_color.insert(auto_color.end(), c.options.begin(), c.options.end());
+    runs.push_back(program_running("saver3", auto_color));
     for (const Invocation& run : runs) {
       SCOPED_TRACE(run.name + ", " + c.name);
       ChildResult r = run_program(run.argv, user_terminal(25, 80, c.env));
       EXPECT_EQ(r.exit_code, 0);
-      std::vector<std::string> colours = colour_sequences(r.out);
-      if (c.coloured) {
-        EXPECT_FALSE(colours.empty());
+      std::vector<std::string> colors = color_sequences(r.out);
+      if (c.colored) {
+        EXPECT_FALSE(colors.empty());
       } else {
-        EXPECT_TRUE(colours.empty()) << colours.front();
+        EXPECT_TRUE(colors.empty()) << colors.front();
       }
       EXPECT_GT(draws_in(r.out).size(), 1000u) << "the glyphs alone are drawn";
     }

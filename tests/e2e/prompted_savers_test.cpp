@@ -199,7 +199,7 @@ TEST(Encoding, Cp437AndUtf8ShowTheSameScreen) {
   }
 }
 
-TEST(ColourCycle, ChangesOnThePeriodStep) {
+TEST(ColorCycle, ChangesOnThePeriodStep) {
   struct Case {
     std::string saver;
     int period;
@@ -212,10 +212,10 @@ TEST(ColourCycle, ChangesOnThePeriodStep) {
     // Seven periods run through every colour once, wrapping after 37.
     std::string out =
         run_saver(c.saver, {"--seed", "3", "--steps", std::to_string(7 * c.period), "--cp437"}).out;
-    std::vector<std::string> colours;
+    std::vector<std::string> colors;
     for (const Item& item : read_items(out))
-      if (item.kind == Item::sgr && item.raw.size() == 2) colours.push_back(item.raw);
-    EXPECT_EQ(colours, (std::vector<std::string>{"33", "34", "35", "36", "37", "31", "32"}))
+      if (item.kind == Item::sgr && item.raw.size() == 2) colors.push_back(item.raw);
+    EXPECT_EQ(colors, (std::vector<std::string>{"33", "34", "35", "36", "37", "31", "32"}))
         << c.saver;
   }
 }

@@ -218,21 +218,21 @@ TEST_F(InTmux, TheWholeWindowIsPainted) {
   }
 }
 
-TEST_F(InTmux, NoColourAndAsciiWhereAsked) {
+TEST_F(InTmux, NoColorAndAsciiWhereAsked) {
   for (std::string saver : {"saver1", "shadewalk", "saver3"}) {
     Invocation run = talvenik_running(saver, {"--seed", "5", "--rate", "20000"});
     {
       SCOPED_TRACE(run.name + ", NO_COLOR=1");
       Tmux tmux;
       ASSERT_NO_FATAL_FAILURE(start(tmux, run, 25, 80, {"NO_COLOR=1"}));
-      std::vector<std::string> colours = colour_sequences(tmux.capture(true));
-      EXPECT_TRUE(colours.empty()) << colours.front();
+      std::vector<std::string> colors = color_sequences(tmux.capture(true));
+      EXPECT_TRUE(colors.empty()) << colors.front();
     }
     {
       SCOPED_TRACE(run.name + ", colours as the user has them");
       Tmux tmux;
       ASSERT_NO_FATAL_FAILURE(start(tmux, run, 25, 80));
-      EXPECT_FALSE(colour_sequences(tmux.capture(true)).empty());
+      EXPECT_FALSE(color_sequences(tmux.capture(true)).empty());
     }
     {
       SCOPED_TRACE(run.name + ", LC_ALL=C");

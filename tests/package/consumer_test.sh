@@ -58,7 +58,7 @@ consume() {  # label, prefix
   LD_LIBRARY_PATH=$prefix/lib "$here/run_examples.sh" "$label, CMake" "$work/$label-examples" ||
     status=1
   mkdir -p "$work/$label-examples-pc"
-  for example in ask prompt colours data_file; do
+  for example in ask prompt colors data_file; do
     # shellcheck disable=SC2046  # the flags are words
     c++ -std=c++20 -o "$work/$label-examples-pc/$example" "$examples/$example.cpp" \
       $(PKG_CONFIG_PATH=$pc pkg-config --cflags --libs talvenik-dialogue)

@@ -41,8 +41,8 @@ run ask_no 0 $'n\n' "$bin/ask"
 run prompt 0 $'?\n42\n' "$bin/prompt"
 run prompt_slash 0 $'/\n' "$bin/prompt"
 rm -rf "$folder/config/talvenik"
-run colours_choose 0 $'s\n' "$bin/colours" choose
-run colours_load 0 '' "$bin/colours"
+run colors_choose 0 $'s\n' "$bin/colors" choose
+run colors_load 0 '' "$bin/colors"
 run data_file 0 $'missing.dat\n\nmeteo_t.dat\n' "$bin/data_file"
 run data_file_embr5 1 $'embr5.dat\n' "$bin/data_file"
 if [ -x "$bin/dialogue_unit_test" ]; then

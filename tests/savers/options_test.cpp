@@ -76,8 +76,8 @@ TEST(Options, GoodCommandLines) {
        })},
       {{"--charset", "auto"}, OptionsAction::run, with([](Options& o) { o.encoding.reset(); })},
       {{"--cp437", "--charset=utf8"}, OptionsAction::run, {}},
-      {{"--color=never"}, OptionsAction::run, with([](Options& o) { o.colour = false; })},
-      {{"--color", "auto"}, OptionsAction::run, with([](Options& o) { o.colour.reset(); })},
+      {{"--color=never"}, OptionsAction::run, with([](Options& o) { o.color = false; })},
+      {{"--color", "auto"}, OptionsAction::run, with([](Options& o) { o.color.reset(); })},
       {{"--version", "--help"}, OptionsAction::help, {}},
       {{"--cp437", "--version"}, OptionsAction::version, with([](Options& o) {
          o.encoding = Encoding::cp437;
@@ -92,7 +92,7 @@ TEST(Options, GoodCommandLines) {
     EXPECT_EQ(parsed.options.rate, c.options.rate) << join(c.args);
     EXPECT_EQ(parsed.options.seed, c.options.seed) << join(c.args);
     EXPECT_EQ(parsed.options.clean_exit, c.options.clean_exit) << join(c.args);
-    EXPECT_EQ(parsed.options.colour, c.options.colour) << join(c.args);
+    EXPECT_EQ(parsed.options.color, c.options.color) << join(c.args);
   }
 }
 
@@ -100,7 +100,7 @@ TEST(Options, TheTerminalOptionsAreOffUnlessGiven) {
   const Options plain = parse({}).options;
   EXPECT_FALSE(plain.alt_screen || plain.any_key || plain.fit);
   EXPECT_EQ(plain.encoding, Encoding::utf8);
-  EXPECT_EQ(plain.colour, true);
+  EXPECT_EQ(plain.color, true);
   const Options given = parse({"--alt-screen", "--any-key", "--fit"}).options;
   EXPECT_TRUE(given.alt_screen && given.any_key && given.fit);
 }
@@ -110,7 +110,7 @@ TEST(Options, TheFrontDoorsDefaultsNameAndOwnOptions) {
   ASSERT_EQ(plain.action, OptionsAction::run);
   EXPECT_TRUE(plain.options.alt_screen && plain.options.any_key && plain.options.fit);
   EXPECT_EQ(plain.options.encoding, std::nullopt);
-  EXPECT_EQ(plain.options.colour, std::nullopt);
+  EXPECT_EQ(plain.options.color, std::nullopt);
   EXPECT_EQ(plain.options.rate, front_rate);
   EXPECT_EQ(plain.options.frames_per_second, front_frames_per_second);
   EXPECT_EQ(plain.options.saver, nullptr);
@@ -124,7 +124,7 @@ TEST(Options, TheFrontDoorsDefaultsNameAndOwnOptions) {
   EXPECT_TRUE(named.options.verbose);
   EXPECT_EQ(named.options.rate, 90);
   EXPECT_EQ(named.options.frames_per_second, 60);
-  EXPECT_EQ(named.options.colour, true);
+  EXPECT_EQ(named.options.color, true);
 
   EXPECT_EQ(parse({"--list"}, front_door).action, OptionsAction::list);
   EXPECT_EQ(parse({"--list", "-h"}, front_door).action, OptionsAction::help);

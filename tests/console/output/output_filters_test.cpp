@@ -11,13 +11,13 @@
 namespace talvenik {
 namespace {
 
-std::string strip(ColourStrip& filter, std::string_view in) {
-  std::string out(in.size() + ColourStrip::max_held, '\0');
+std::string strip(ColorStrip& filter, std::string_view in) {
+  std::string out(in.size() + ColorStrip::max_held, '\0');
   out.resize(filter.filter(out.data(), in));
   return out;
 }
 
-TEST(ColourStrip, DropsAttributeSequencesAndKeepsTheRest) {
+TEST(ColorStrip, DropsAttributeSequencesAndKeepsTheRest) {
   const struct {
     std::string_view in;
     std::string_view out;
@@ -35,39 +35,39 @@ TEST(ColourStrip, DropsAttributeSequencesAndKeepsTheRest) {
       {"\x1b[?1049h\x1b[?25l", "\x1b[?1049h\x1b[?25l"},
   };
   for (const auto& c : cases) {
-    ColourStrip filter;
+    ColorStrip filter;
     EXPECT_EQ(strip(filter, c.in), c.out) << testing::PrintToString(std::string(c.in));
   }
 }
 
 // A console write may end inside a sequence when it fills the buffer.
-TEST(ColourStrip, ASequenceSplitBetweenWritesIsStillDropped) {
+TEST(ColorStrip, ASequenceSplitBetweenWritesIsStillDropped) {
   const std::string whole = "\x1b[0;7;1;33;40m\x1b[01;01H\xfa\x1b[42m/";
   for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
-    ColourStrip filter;
+    ColorStrip filter;
     std::string out = strip(filter, std::string_view(whole).substr(0, cut));
     out += strip(filter, std::string_view(whole).substr(cut));
     EXPECT_EQ(out, "\x1b[01;01H\xfa/") << "cut at " << cut;
   }
 }
 
-TEST(ColourStrip, AnOverlongParameterRunIsPassedOn) {
-  ColourStrip filter;
+TEST(ColorStrip, AnOverlongParameterRunIsPassedOn) {
+  ColorStrip filter;
   std::string in = "\x1b[" + std::string(40, '1') + "m";
   EXPECT_EQ(strip(filter, in), in);
 }
 
-TEST(OutputFilters, ColourFromTheEnvironment) {
+TEST(OutputFilters, ColorFromTheEnvironment) {
   const struct {
     const char* no_color;
     const char* term;
-    bool colour;
+    bool color;
   } cases[] = {
       {nullptr, "xterm-256color", true}, {"", "xterm", true},      {"1", "xterm", false},
       {nullptr, "dumb", false},          {nullptr, nullptr, true},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(colour_wanted(c.no_color, c.term), c.colour)
+    EXPECT_EQ(color_wanted(c.no_color, c.term), c.color)
         << (c.no_color ? c.no_color : "(unset)") << " " << (c.term ? c.term : "(unset)");
 }
 

@@ -108,12 +108,12 @@ TEST_F(FakedWrite, TerminalWriteTranslatesInOneWriteCall) {
   terminal_init(Encoding::utf8);
 }
 
-TEST_F(FakedWrite, TerminalWriteWithoutColoursKeepsTheCursorAndTheGlyphs) {
+TEST_F(FakedWrite, TerminalWriteWithoutColorsKeepsTheCursorAndTheGlyphs) {
   terminal_init(Encoding::utf8);
-  terminal_strip_colours(true);
+  terminal_strip_colors(true);
   terminal_write("\x1b[0;1;32;40m\x1b[2J\x1b[01;01H\xdb\x1b[3");
   terminal_write("3m\x1b[02;02H\xfa");
-  terminal_strip_colours(false);
+  terminal_strip_colors(false);
   EXPECT_EQ(written, "\x1b[2J\x1b[01;01H\u2588\x1b[02;02H\u00b7");
 }
 

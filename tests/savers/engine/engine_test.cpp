@@ -350,7 +350,7 @@ TEST(EngineStep, LastCell) {
     CapturedConsole captured(Opening::after_stay);
     Random start;
     EngineState engine = placed(*c.params, start, 25, 80);
-    engine.step_counter = c.params->colour_period - 1;
+    engine.step_counter = c.params->color_period - 1;
     Random random = random_where({high, high});
     engine.random = &random;
     engine_step(engine, captured.console());
@@ -447,7 +447,7 @@ TEST(EngineStep, FiveVisitsShowTheFirstSpinnerGlyphAgain) {
 }
 
 // The steps at which a colour record is written, and the colours.
-TEST(EngineStep, ColourPeriods) {
+TEST(EngineStep, ColorPeriods) {
   struct Case {
     const SaverParams* params;
     int period;
@@ -475,16 +475,16 @@ TEST(EngineStep, ColourPeriods) {
   }
 }
 
-TEST(EngineStep, ColourWrapsFrom37To31) {
+TEST(EngineStep, ColorWrapsFrom37To31) {
   CapturedConsole captured(Opening::after_stay);
   Random start;
   EngineState engine = placed(saver1_params, start, 10, 10);
-  engine.colour = 37;
+  engine.color = 37;
   engine.step_counter = 400;
   engine_step(engine, captured.console());
   ASSERT_FALSE(captured.writes().empty());
   EXPECT_EQ(captured.writes()[0], "\x1b[31m");
-  EXPECT_EQ(engine.colour, 31);
+  EXPECT_EQ(engine.color, 31);
   EXPECT_EQ(engine.step_counter, 0);
 }
 
@@ -494,7 +494,7 @@ TEST(EngineStart, SetsANewRun) {
   EngineState engine;
   engine.grid[3][3] = 9;
   engine.direction = -1;
-  engine.colour = 35;
+  engine.color = 35;
   engine.step_counter = 17;
   engine.trail_index = 5;
   Random probe = random;
@@ -507,7 +507,7 @@ TEST(EngineStart, SetsANewRun) {
   EXPECT_EQ(engine.col, col);
   EXPECT_EQ(engine.grid[3][3], 0);
   EXPECT_EQ(engine.direction, 1);
-  EXPECT_EQ(engine.colour, 32);
+  EXPECT_EQ(engine.color, 32);
   EXPECT_EQ(engine.step_counter, 0);
   EXPECT_EQ(engine.trail_index, 0);
   EXPECT_EQ(engine.trail[1], (std::pair<std::uint8_t, std::uint8_t>{0, 0}));

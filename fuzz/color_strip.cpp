@@ -14,11 +14,11 @@
 
 namespace {
 
-using talvenik::ColourStrip;
+using talvenik::ColorStrip;
 using talvenik::fuzz::require;
 
-void strip_onto(ColourStrip& strip, std::string_view in, std::string& out) {
-  std::string room(in.size() + ColourStrip::max_held, '\0');
+void strip_onto(ColorStrip& strip, std::string_view in, std::string& out) {
+  std::string room(in.size() + ColorStrip::max_held, '\0');
   out.append(room.data(), strip.filter(room.data(), in));
 }
 
@@ -32,11 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
 
   std::string whole;
-  ColourStrip whole_strip;
+  ColorStrip whole_strip;
   strip_onto(whole_strip, bytes, whole);
 
   std::string pieces;
-  ColourStrip piece_strip;
+  ColorStrip piece_strip;
   std::string_view rest = bytes;
   for (unsigned i = 0; !rest.empty(); ++i) {
     const std::size_t length = i < 8 && (cuts >> i) % 2 ? 1 : 7;
