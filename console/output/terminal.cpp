@@ -44,16 +44,18 @@ constexpr std::size_t piece_size = 4096;
   fatal(std::string("cannot write to standard output: ") + std::strerror(error));
 }
 
-std::size_t translate(char* out, std::string_view piece) {
+// The terminal's form of `piece`: the piece itself where it needs no
+// translation, else what is put at `room`.
+std::string_view translate(char* room, std::string_view piece) {
   switch (terminal.encoding) {
     case Encoding::utf8:
-      return put_utf8(out, piece);
+      return to_utf8(room, piece);
     case Encoding::cp437:
-      return piece.copy(out, piece.size());
+      return piece;
     case Encoding::ascii:
-      return put_ascii(out, piece);
+      return {room, put_ascii(room, piece)};
   }
-  return 0;
+  return piece;
 }
 
 constexpr std::string_view reset_attributes = "\x1b[0m";
@@ -107,8 +109,7 @@ void terminal_write(std::string_view bytes) {
     bytes.remove_prefix(piece.size());
     if (terminal.strip_colors)
       piece = {stripped.data(), terminal.color_strip.filter(stripped.data(), piece)};
-    std::size_t size = translate(translated.data(), piece);
-    if (size > 0 && !write_all(STDOUT_FILENO, {translated.data(), size})) write_failed();
+    if (!write_all(STDOUT_FILENO, translate(translated.data(), piece))) write_failed();
   } while (!bytes.empty());
 }
 
