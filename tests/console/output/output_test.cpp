@@ -286,7 +286,14 @@ TEST(CursorTo, TwoDigitFieldsWidenFrom100) {
       {-1, 3, "\x1b[**;03H"},
       {4, -2147483647 - 1, "\x1b[04;**H"},
   };
-  for (const auto& c : cases) EXPECT_EQ(cursor_to(c.row, c.col).view(), c.bytes);
+  for (const auto& c : cases) {
+    EXPECT_EQ(cursor_to(c.row, c.col).view(), c.bytes);
+    // The same bytes in place, within the 24 it may use.
+    std::string room(25, '#');
+    const char* end = put_cursor_to(room.data(), c.row, c.col);
+    EXPECT_EQ(std::string_view(room.data(), static_cast<std::size_t>(end - room.data())), c.bytes);
+    EXPECT_EQ(room.back(), '#') << c.bytes;
+  }
 }
 
 }  // namespace
