@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "console/output/output_filters.hpp"
 #include "console/output/parse_int.hpp"
 #include "talvenik/fixed_text.hpp"
 #include "talvenik/version.hpp"
@@ -14,6 +15,7 @@ namespace {
 
 static_assert(front_rate == 500, "the front door's --rate row says 500");
 static_assert(front_frames_per_second == 24, "the --fps row says 24");
+static_assert(vte_frames_per_second == 10, "the --fps row says 10 in VTE");
 
 // getopt_long's code of a row: past every one-letter code.
 constexpr int first_row_code = 256;
@@ -127,7 +129,7 @@ Options front_defaults() {
   options.encoding.reset();
   options.color.reset();
   options.rate = front_rate;
-  options.frames_per_second = front_frames_per_second;
+  options.frames_per_second = terminal_is_vte() ? vte_frames_per_second : front_frames_per_second;
   options.alt_screen = true;
   options.any_key = true;
   options.fit = true;
@@ -225,7 +227,8 @@ std::string front_usage_text(std::string_view program) {
       "pressed.\n\n";
   text += options_help(front_door);
   text += "\nDefaults: --alt-screen --any-key --fit --charset=auto --color=auto --rate " +
-          std::to_string(front_rate) + " --fps " + std::to_string(front_frames_per_second) + ".\n";
+          std::to_string(front_rate) + " --fps " + std::to_string(front_frames_per_second) + " (" +
+          std::to_string(vte_frames_per_second) + " in a VTE terminal).\n";
   return text;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/scoped_env.hpp"
 #include "talvenik/version.hpp"
 
 namespace talvenik {
@@ -128,6 +129,17 @@ TEST(Options, TheFrontDoorsDefaultsNameAndOwnOptions) {
 
   EXPECT_EQ(parse({"--list"}, front_door).action, OptionsAction::list);
   EXPECT_EQ(parse({"--list", "-h"}, front_door).action, OptionsAction::help);
+}
+
+// A VTE terminal draws its whole window at every frame: fewer frames there,
+// unless --fps says otherwise; the six keep theirs.
+TEST(Options, FewerFramesInAVteTerminal) {
+  const test::ScopedEnv vte("VTE_VERSION", "7006");
+  EXPECT_EQ(parse({}, front_door).options.frames_per_second, vte_frames_per_second);
+  EXPECT_EQ(parse({"--fps", "24"}, front_door).options.frames_per_second, 24);
+  EXPECT_EQ(parse({"--rate", "100"}).options.frames_per_second, 60);
+  const test::ScopedEnv empty("VTE_VERSION", "");
+  EXPECT_EQ(parse({}, front_door).options.frames_per_second, front_frames_per_second);
 }
 
 TEST(Options, BadFrontDoorCommandLines) {
