@@ -195,9 +195,9 @@ int bench(long steps) {
     std::perror("saver_bench: /dev/null or a pseudo-terminal");
     return 1;
   }
-  // The pty's floor sits below what the plain code reaches on a quiet machine
-  // (0.90 to 0.96, medians 0.93), so that only a real loss misses it.
-  const Output outputs[] = {{"/dev/null", null, 0.8}, {"pty", pty.slave(), 0.90}};
+  // Each floor sits below what the code reaches on a quiet machine (see
+  // README.md), so that only a real loss misses it.
+  const Output outputs[] = {{"/dev/null", null, 0.85}, {"pty", pty.slave(), 0.92}};
 
   FILE* out = fdopen(table, "w");
   std::fprintf(out, "%-10s %-9s %14s %14s %6s %6s\n", "program", "output", "saver steps/s",
