@@ -73,13 +73,6 @@ std::string words_of(std::span<const WordChoice> words) {
   return out;
 }
 
-std::string saver_names() {
-  std::string out;
-  for (const SaverProgram& p : saver_programs)
-    out += (out.empty() ? "" : ", ") + std::string(p.name);
-  return out;
-}
-
 // getopt_long takes a unique prefix of a name; say when one is not unique.
 std::string unknown_long_option(std::span<const OptionRow* const> rows, std::string_view given) {
   if (!given.starts_with("--")) return "unknown option '" + showable(given) + "'";
@@ -161,7 +154,8 @@ ParsedOptions parse_options(int argc, char** argv, Takers takers) {
   if (takers == front_door && optind < argc) {
     parsed.options.saver = find_saver(argv[optind]);
     if (!parsed.options.saver)
-      return fail("no saver named '" + showable(argv[optind]) + "' (one of " + saver_names() + ")");
+      return fail("no saver named '" + showable(argv[optind]) + "' (one of " + saver_names(", ") +
+                  ")");
     ++optind;
   }
   if (optind < argc) return fail("unexpected argument '" + showable(argv[optind]) + "'");

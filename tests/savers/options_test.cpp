@@ -19,14 +19,6 @@ ParsedOptions parse(std::vector<std::string> args, Takers takers = typed_savers)
   return parse_options(static_cast<int>(args.size()), argv.data(), takers);
 }
 
-// "saver1, saver2, ...", as the roster has them.
-std::string roster_names() {
-  std::string names;
-  for (const SaverProgram& p : saver_programs)
-    names += (names.empty() ? "" : ", ") + std::string(p.name);
-  return names;
-}
-
 std::string join(const std::vector<std::string>& args) {
   std::string out;
   for (const std::string& a : args) out += "[" + a + "]";
@@ -131,12 +123,13 @@ TEST(Options, TheFrontDoorsDefaultsNameAndOwnOptions) {
 }
 
 TEST(Options, BadFrontDoorCommandLines) {
+  const std::string first(saver_programs[0].name), second(saver_programs[1].name);
   const struct {
     std::vector<std::string> args;
     std::string error;
   } cases[] = {
-      {{"saver9"}, "no saver named 'saver9' (one of " + roster_names() + ")"},
-      {{"saver1", "saver2"}, "unexpected argument 'saver2'"},
+      {{"saver9"}, "no saver named 'saver9' (one of " + saver_names(", ") + ")"},
+      {{first, second}, "unexpected argument '" + second + "'"},
       {{"--cycle", "0"},
        "bad value '0' for --cycle (a whole number of seconds from 1 to 1000000000)"},
       {{"--fps", "61"}, "bad value '61' for --fps (a whole number from 1 to 60)"},
@@ -204,7 +197,9 @@ TEST(Options, ControlBytesOfArgumentsShowAsUnderscores) {
       {front_door,
        {"--seed", "1\x1b]0;PWNED\a"},
        "bad value '1_]0;PWNED_' for --seed (a whole number from -2147483648 to 2147483647)"},
-      {front_door, {"sav\x1b[2Jer"}, "no saver named 'sav_[2Jer' (one of " + roster_names() + ")"},
+      {front_door,
+       {"sav\x1b[2Jer"},
+       "no saver named 'sav_[2Jer' (one of " + saver_names(", ") + ")"},
       {typed_savers,
        {"--color=\x1b[5m"},
        "bad value '_[5m' for --color (one of auto, always, never)"},

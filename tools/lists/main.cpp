@@ -41,13 +41,6 @@ std::vector<const OptionRow*> rows_for(unsigned takers) {
   return rows;
 }
 
-std::string saver_names() {
-  std::string names;
-  for (const SaverProgram& p : saver_programs)
-    names += (names.empty() ? "" : " ") + std::string(p.name);
-  return names;
-}
-
 // A completion's description: the help up to its first ';', on one line,
 // without what it says in parentheses.
 std::string description(const OptionRow& row) {
@@ -129,7 +122,7 @@ std::vector<std::string> names_in(const Group& group) {
 // too, while none is given.
 std::string bash_script() {
   std::string text =
-      "# bash completion for " + saver_names() + " and " + std::string(front_name) + "\n";
+      "# bash completion for " + saver_names(" ") + " and " + std::string(front_name) + "\n";
   for (const Group& group : groups) {
     const std::vector<std::string> names = names_in(group);
     if (names.empty()) continue;
@@ -148,8 +141,8 @@ std::string bash_script() {
             "  words='" + joined(words_of(rows), " ") + "'\n";
     if (group.takers & front_door)
       text += "  local i\n  for ((i = 1; i < COMP_CWORD; i++)); do\n" + std::string("    [[ \" ") +
-              saver_names() + " \" == *\" ${COMP_WORDS[i]} \"* ]] && break\n" + "  done\n" +
-              "  ((i < COMP_CWORD)) || words+=' " + saver_names() + "'\n";
+              saver_names(" ") + " \" == *\" ${COMP_WORDS[i]} \"* ]] && break\n" + "  done\n" +
+              "  ((i < COMP_CWORD)) || words+=' " + saver_names(" ") + "'\n";
     text += "  COMPREPLY=($(compgen -W \"$words\" -- \"$cur\"))\n}\ncomplete -F " + function + " " +
             joined(names, " ") + "\n";
   }
@@ -179,14 +172,14 @@ std::string zsh_entries(std::span<const OptionRow* const> rows) {
 // One branch for each group of programs.
 std::string zsh_function() {
   std::string text =
-      "#compdef " + saver_names() + " " + std::string(front_name) + "\n" + "case $service in\n";
+      "#compdef " + saver_names(" ") + " " + std::string(front_name) + "\n" + "case $service in\n";
   for (const Group& group : groups) {
     const std::vector<std::string> names = names_in(group);
     if (names.empty()) continue;
     text +=
         "  " + joined(names, "|") + ")\n    _arguments \\\n" + zsh_entries(rows_for(group.takers));
     if (group.takers & front_door)
-      text += "      '1:saver:(" + saver_names() + ")'\n";
+      text += "      '1:saver:(" + saver_names(" ") + ")'\n";
     else
       text.erase(text.size() - 3) += "\n";  // no line follows the last entry
     text += "    ;;\n";
@@ -206,7 +199,7 @@ std::string fish_file(const Program& program) {
   }
   if (program.takers & front_door)
     text += "complete -c " + program.name + " -f -n 'not __fish_seen_subcommand_from " +
-            saver_names() + "' -a '" + saver_names() + "'\n";
+            saver_names(" ") + "' -a '" + saver_names(" ") + "'\n";
   return text;
 }
 
