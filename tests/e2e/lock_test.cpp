@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "front_door.hpp"
+#include "support/need_tool.hpp"
 #include "support/pty_session.hpp"
 #include "support/temp_files.hpp"
 #include "tmux_server.hpp"
@@ -42,9 +43,12 @@ std::string user_name() {
 class PamService {
  public:
   // `extra_auth`: modules before the password's; `second_factor`: a second
-  // question after it, whose answer is second_answer. Any user may read it.
+  // question after it, whose answer is second_answer. Any user may read it
+  // where they may enter `under`.
   explicit PamService(const std::string& extra_auth = "", bool second_factor = false,
-                      const std::string& user = user_name()) {
+                      const std::string& user = user_name(),
+                      const std::filesystem::path& under = std::filesystem::temp_directory_path())
+      : folder_(under) {
     std::filesystem::permissions(folder_.path(), std::filesystem::perms::owner_all |
                                                      std::filesystem::perms::group_read |
                                                      std::filesystem::perms::group_exec |
@@ -74,10 +78,6 @@ class PamService {
 bool pam_wrapper_installed() {
   return std::string(TALVENIK_PAM_WRAPPER_LIBRARY) != "" &&
          std::string(TALVENIK_PAM_WRAPPER_MODULES) != "";
-}
-
-bool under_ci() {
-  return std::getenv("CI") != nullptr;
 }
 
 bool shows(const std::string& screen, const std::string& text) {
@@ -113,9 +113,11 @@ class Lock : public FrontDoor {
  protected:
   void SetUp() override {
     FrontDoor::SetUp();
-    if (find_tool("tmux").empty()) need("the package tmux");
-    if (!pam_wrapper_installed()) need("the package libpam-wrapper");
+    if (tool_missing(find_tool("tmux"), "tmux")) GTEST_SKIP() << "needs the package tmux";
+    if (lacking(pam_wrapper_installed(), "the package libpam-wrapper"))
+      GTEST_SKIP() << "needs the package libpam-wrapper";
 #ifdef TALVENIK_SANITIZED
+    // The sanitizer build registers the refusals alone (tests/e2e/CMakeLists.txt).
     GTEST_SKIP() << "pam_wrapper loads PAM with RTLD_DEEPBIND, which AddressSanitizer cannot "
                     "run: the lock's PAM tests run in the plain build";
 #endif
@@ -127,10 +129,6 @@ class Lock : public FrontDoor {
   }
   void TearDown() override {
     if (pam_wrapper_turn_ >= 0) close(pam_wrapper_turn_);
-  }
-  void need(const std::string& what) {
-    if (under_ci()) FAIL() << "needs " << what;
-    GTEST_SKIP() << "needs " << what;
   }
 
   // The lock in the pane "main" of the given size, inside the shell's part
@@ -153,7 +151,7 @@ class Lock : public FrontDoor {
     argv.push_back(find_tool("env"));
     // pam_wrapper preloaded into the lock alone.
     for (const std::string& setting : pam_->env()) argv.push_back(setting);
-    argv.insert(argv.end(), {front_door(), "--lock", "--seed", "5"});
+    argv.insert(argv.end(), {program_, "--lock", "--seed", "5"});
     argv.insert(argv.end(), args.begin(), args.end());
     ChildResult started = tmux_.run(argv);
     ASSERT_EQ(started.exit_code, 0) << started.err;
@@ -224,6 +222,7 @@ class Lock : public FrontDoor {
   std::unique_ptr<PamService> pam_ = std::make_unique<PamService>();
   TempFolder raw_;
   std::vector<std::string> runner_;  // what the lock runs under (another user)
+  std::string program_ = front_door();
   pid_t shell_ = 0;
   pid_t lock_ = 0;
   int pam_wrapper_turn_ = -1;
@@ -389,8 +388,9 @@ TEST_F(Lock, VerboseLinesComeAfterTheUnlockInOrder) {
   EXPECT_EQ(std::vector<std::string>(got.end() - 2, got.end()),
             (std::vector<std::string>{"modes kept", "status 0"}));
   const std::vector<std::string> said(got.begin() + 1, got.end() - 2);
-  // Each cycle picks another saver; the new picture starts at saver1 again.
-  const std::regex picture_line("talvenik: (saver[1-4]|shadewalk|fillwalk) --seed 5");
+  // Each cycle picks another saver; the new picture starts at the saver
+  // named again.
+  const std::regex picture_line("talvenik: (" + saver_names("|") + ") --seed 5");
   ASSERT_GE(said.size(), 4u) << tmux_.capture();
   EXPECT_EQ(said.front(), "talvenik: saver1 --seed 5");
   size_t restarts = 0;
@@ -489,13 +489,25 @@ TEST_F(Lock, PamsSecondQuestionGetsALineOfItsOwn) {
 // dumpable: not even its own user reads it through /proc.
 TEST_F(Lock, ItsMemoryIsLockedAndItsOwnUserCannotReadIt) {
   const std::string setpriv = find_tool("setpriv");
-  if (setpriv.empty()) return need("the package util-linux");
-  if (getuid() != 0) GTEST_SKIP() << "needs root, to run the lock as another user";
+  if (tool_missing(setpriv, "util-linux")) GTEST_SKIP() << "needs the package util-linux";
+  if (lacking(getuid() == 0, "root, to run the lock as another user"))
+    GTEST_SKIP() << "needs root, to run the lock as another user";
   const std::vector<std::string> as_nobody = {setpriv, "--reuid=65534", "--regid=65534",
                                               "--clear-groups"};
   const passwd* nobody = getpwuid(65534);
   ASSERT_NE(nobody, nullptr);
-  pam_ = std::make_unique<PamService>("", false, nobody->pw_name);
+  // Wherever the build is, nobody may be unable to reach it (a home of mode
+  // 0700): the lock runs from a copy in a folder anybody may enter, its
+  // service files beside it. It links no library of the build.
+  TempFolder reachable("/tmp");
+  std::filesystem::permissions(reachable.path(), std::filesystem::perms::owner_all |
+                                                     std::filesystem::perms::group_read |
+                                                     std::filesystem::perms::group_exec |
+                                                     std::filesystem::perms::others_read |
+                                                     std::filesystem::perms::others_exec);
+  program_ = reachable.file("talvenik");
+  std::filesystem::copy_file(front_door(), program_);
+  pam_ = std::make_unique<PamService>("", false, nobody->pw_name, reachable.path());
   runner_ = as_nobody;
   ASSERT_NO_FATAL_FAILURE(start({"shadewalk"}));
 
@@ -589,7 +601,7 @@ TEST_F(Lock, TmuxsLockCommandOpensOnThePasswordAndElseDetaches) {
 // detaches the window when the lock fails.
 TEST_F(Lock, ScreensLockProgramOpensOnThePasswordAndElseDetaches) {
   const std::string screen = find_tool("screen");
-  if (screen.empty()) return need("the package screen");
+  if (tool_missing(screen, "screen")) GTEST_SKIP() << "needs the package screen";
   TempFolder folder;
   const std::string marker = "marker text of the window";
   write_file(folder.file("screenrc"), "startup_message off\n");
@@ -642,7 +654,7 @@ TEST_F(Lock, ScreensLockProgramOpensOnThePasswordAndElseDetaches) {
 // zsh's idle trap runs the lock; when it fails the shell exits.
 TEST_F(Lock, ZshsIdleTrapOpensOnThePasswordAndElseTheShellExits) {
   const std::string zsh = find_tool("zsh");
-  if (zsh.empty()) return need("the package zsh");
+  if (tool_missing(zsh, "zsh")) GTEST_SKIP() << "needs the package zsh";
   ChildOptions options = user_terminal(25, 80, {"HOME=/nonexistent", "PS1=zsh> "});
   options.echo = true;
   PtySession session({zsh, "-f", "-i"}, options);
@@ -712,13 +724,33 @@ TEST(LockRefusal, WhereTheLockCouldNotOpenOrCouldOpenAnotherWay) {
 }
 
 // Without a service file in PAM's folders, PAM would fall back on "other".
+// Where the machine has one installed, the lock runs in a mount namespace
+// of its own in which an empty folder hides it.
 TEST(LockRefusal, WithoutTheServiceFileItSaysWhereItGoes) {
-  if (access("/etc/pam.d/talvenik", F_OK) == 0 || access("/usr/lib/pam.d/talvenik", F_OK) == 0)
-    GTEST_SKIP() << "this machine has the service file installed";
+  std::vector<std::string> argv = {front_door(), "--lock"};
+  std::string hide;
+  for (const char* folder : {"/etc/pam.d", "/usr/lib/pam.d"})
+    if (access((std::string(folder) + "/talvenik").c_str(), F_OK) == 0)
+      hide += "mount --bind \"$0\" " + std::string(folder) + " && ";
+  TempFolder empty;
+  if (!hide.empty()) {
+    const std::string unshare = find_tool("unshare");
+    if (tool_missing(unshare, "util-linux")) GTEST_SKIP() << "needs the package util-linux";
+    std::vector<std::string> namespaced = {unshare, "--mount"};
+    if (getuid() != 0) namespaced.insert(namespaced.end(), {"--user", "--map-root-user"});
+    std::vector<std::string> probe = namespaced;
+    probe.push_back(find_tool("true"));
+    if (lacking(run_program(probe).exit_code == 0,
+                "a mount namespace of its own (unshare), to hide the installed service file"))
+      GTEST_SKIP() << "needs a mount namespace of its own, to hide the installed service file";
+    namespaced.insert(namespaced.end(), {"/bin/sh", "-c", hide + "exec \"$@\"",
+                                         empty.path().string(), front_door(), "--lock"});
+    argv = namespaced;
+  }
   ChildOptions options = user_terminal(25, 80);
   options.timeout_seconds = 10;
-  ChildResult result = run_program({front_door(), "--lock"}, options);
-  EXPECT_EQ(result.exit_code, 2);
+  ChildResult result = run_program(argv, options);
+  EXPECT_EQ(result.exit_code, 2) << result.out;
   EXPECT_TRUE(shows(result.out, "/etc/pam.d/talvenik is missing")) << result.out;
 }
 

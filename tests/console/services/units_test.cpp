@@ -16,6 +16,7 @@
 #include "console/output/sys.hpp"
 #include "console/services/services_fixture.hpp"
 #include "support/child_run.hpp"
+#include "support/need_tool.hpp"
 #include "support/temp_files.hpp"
 #include "talvenik/arguments.hpp"
 #include "talvenik/fixed_text.hpp"
@@ -349,7 +350,8 @@ TEST_F(Units, AScratchFileLivesInMemoryWhenNoFolderTakesIt) {
     setenv("TMPDIR", folder.file("no-such-folder").c_str(), 1);
     return scratch_works(unit) ? 0 : 1;
   });
-  if (result.exit_code == 77) GTEST_SKIP() << "needs a mount namespace of its own (run as root)";
+  if (test::lacking(result.exit_code != 77, "a mount namespace of its own (run as root)"))
+    GTEST_SKIP() << "needs a mount namespace of its own (run as root)";
   EXPECT_EQ(result.exit_code, 0) << result.err;
 }
 
@@ -732,7 +734,8 @@ TEST_F(Units, ADirectWriteOnAFullFileSystemIsWholeOrNothing) {
       return 4;
     return unit_write_direct(unit, 1, "overwriting takes no room") == 0 ? 0 : 5;
   });
-  if (result.exit_code == 77) GTEST_SKIP() << "needs a mount namespace of its own (run as root)";
+  if (test::lacking(result.exit_code != 77, "a mount namespace of its own (run as root)"))
+    GTEST_SKIP() << "needs a mount namespace of its own (run as root)";
   EXPECT_EQ(result.exit_code, 0) << result.err;
 }
 
