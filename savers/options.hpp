@@ -1,9 +1,9 @@
-// The command line: the options of the six programs and of the front door,
-// in one table. Each row gives an option's name, its value, which programs
-// take it, its --help lines, its manual page entry and what it sets; the
-// getopt table, --help, the shell completions and the OPTIONS sections of
-// the manual pages are all made from it (completions and pages by
-// tools/lists at build time).
+// The command line: the options of the savers' own programs and of the
+// front door, in one table. Each row gives an option's name, its value,
+// which programs take it, its --help lines, its manual page entry and what
+// it sets; the getopt table, --help, the shell completions and the OPTIONS
+// sections of the manual pages are all made from it (completions and pages
+// by tools/lists at build time).
 #pragma once
 
 #include <cstdint>

@@ -25,8 +25,8 @@ constexpr int standard_error = 2;
 constexpr std::int64_t ns_per_second = 1'000'000'000;
 
 // --help, --version, --list and usage errors; nothing has reached the
-// console yet. The six give the usage after a usage error; the front door,
-// as GNU tools do, the line that says where to look.
+// console yet. The savers' own programs give the usage after a usage error;
+// the front door, as GNU tools do, the line that says where to look.
 int report(const ParsedOptions& parsed, std::string_view name, const std::string& usage,
            Takers takers) {
   std::string out;
@@ -228,8 +228,8 @@ const std::string green_clear_screen = make_record(carriage::overprint, "\x1b[0;
 // After the title screen, whose colours stay.
 const std::string clear_screen = make_record(carriage::overprint, "\x1b[2J");
 
-// The seed of saver1 to saver4: asked on the title screen, or without one
-// taken as if it had been answered.
+// The seed of the savers that ask for one: asked on the title screen, or
+// without one taken as if it had been answered.
 std::optional<std::int32_t> prompted_seed(const SaverProgram& saver, SaverRun& run, Console& out,
                                           std::optional<std::int32_t> seed) {
   if (run.title_screen)

@@ -115,7 +115,7 @@ void console_before_read();
 // At the normal end: ends a pending line.
 void console_close();
 // A frame's writes in one piece: the program's console holds its writes
-// until console_flush. The six programs never batch: one write each.
+// until console_flush. The savers' own programs never batch: one write each.
 void console_batch(bool batching);
 // Hands what the console holds to the terminal.
 void console_flush();
