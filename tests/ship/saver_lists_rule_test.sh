@@ -12,16 +12,19 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 git init -q .
 mkdir -p man savers/engine
-# Lists.
-printf 'for (auto s : {"alpha", "beta"}) run(s);\n' >one_line.cpp
-printf 'const Case cases[] = {\n    {"alpha", 401},\n    {"beta", 640},\n};\n' >table.cpp
-printf 'The savers `gamma` and\n`alpha` start at once.\n' >prose.md
-# No lists.
-printf 'run("alpha");\nrun_again("beta");\nalpha_rules and beta_rules;\ngamma gamma\n' >fine.cpp
-printf '*alpha* is the walk of *beta*(6) in a frame.\n' >man/alpha.6.scd
-printf '| `alpha` | `beta` |\n|---|---|\n| `gamma` | |\n' >README.md
-printf '{"alpha"}, {"beta"}, {"gamma"}\n' >savers/engine/programs.cpp
-printf 'alpha beta\0gamma\n' >recording.bin
+# shellcheck disable=SC2016  # Markdown's backticks, not the shell's
+{
+  # Lists.
+  printf 'for (auto s : {"alpha", "beta"}) run(s);\n' >one_line.cpp
+  printf 'const Case cases[] = {\n    {"alpha", 401},\n    {"beta", 640},\n};\n' >table.cpp
+  printf 'The savers `gamma` and\n`alpha` start at once.\n' >prose.md
+  # No lists.
+  printf 'run("alpha");\nrun_again("beta");\nalpha_rules and beta_rules;\ngamma gamma\n' >fine.cpp
+  printf '*alpha* is the walk of *beta*(6) in a frame.\n' >man/alpha.6.scd
+  printf '| `alpha` | `beta` |\n|---|---|\n| `gamma` | |\n' >README.md
+  printf '{"alpha"}, {"beta"}, {"gamma"}\n' >savers/engine/programs.cpp
+  printf 'alpha beta\0gamma\n' >recording.bin
+}
 git add .
 printf 'alpha, beta\n' >untracked.txt
 

@@ -25,6 +25,7 @@ cd "$source_dir"
 git rev-parse --is-inside-work-tree >/dev/null 2>&1 ||
   missing_tool "a git checkout of talvenik (the tracked files)" git
 
+# shellcheck disable=SC2016  # the awk program's $0 and $1
 found=$(git ls-files -z ':!savers/engine/programs.cpp' | xargs -0 grep -IlZ '' |
   xargs -0 awk -v names="$*" '
   function word_char(c) { return c ~ /[A-Za-z0-9_]/ }
