@@ -116,7 +116,7 @@ TEST_P(Golden, First8KMatchTheRecording) {
   }
   ASSERT_TRUE(file_exists(path))
       << "no recording for " << rec.program << ": tests/e2e/golden/" << rec.file
-      << " is missing; make it with TALVENIK_REMAKE_GOLDEN=1 ctest --preset dev -R Golden "
+      << " is missing; make it with TALVENIK_REMAKE_GOLDEN=1 ctest --preset test -R Golden "
          "and review it before committing";
   std::string difference = first_difference(read_file(path), got);
   EXPECT_TRUE(difference.empty()) << rec.file << ": " << difference;
