@@ -14,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -53,9 +54,11 @@ class ByteSink {
 
 // The record rules of one standard output. Each write is collected and handed
 // to the sink as one piece, at once; or, when batching, held with the writes
-// after it until flush (or a full buffer).
+// after it until flush, a full buffer, a read, close or a direct write.
 class Console {
  public:
+  static constexpr std::size_t buffer_size = 4096;  // bytes held at most
+
   // shared_state: standard input and output are the same console, so a read
   // sees and changes the output's flags; otherwise a read touches nothing here.
   Console(ByteSink& sink, bool shared_state);
@@ -87,7 +90,7 @@ class Console {
   bool batching_ = false;
   ConsoleState state_;
   std::size_t used_ = 0;
-  std::array<char, 4096> buffer_{};
+  std::array<char, buffer_size> buffer_{};
 };
 
 // The program's console on standard output: set up by console_init, after

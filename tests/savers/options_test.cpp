@@ -265,6 +265,58 @@ TEST(OptionTable, RowsAreWhole) {
   }
 }
 
+// The row that `takers` take under that name.
+const OptionRow& row_named(std::string_view name, unsigned takers) {
+  for (const OptionRow& row : option_table)
+    if (row.name == name && (row.takers & takers)) return row;
+  ADD_FAILURE() << "no row --" << name;
+  return option_table[0];
+}
+
+std::string one_line(std::string_view text) {
+  std::string line(text);
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  return line;
+}
+
+// The numbers the rows' texts state are those the table and the program
+// hold: a changed range, default or size fails here, naming the row.
+TEST(OptionTable, TextsStateTheNumbersTheProgramHolds) {
+  for (const OptionRow& row : option_table) {
+    if (!row.number.store) continue;
+    const NumberRule& rule = row.number;
+    const std::string range = rule.high == std::numeric_limits<std::int64_t>::max()
+                                  ? std::to_string(rule.low) + " or more"
+                                  : std::to_string(rule.low) + " to " + std::to_string(rule.high);
+    EXPECT_NE(rule.wanted.find(range), std::string::npos) << "--" << row.name << ": " << range;
+    EXPECT_NE(one_line(row.manual).find(range), std::string::npos)
+        << "--" << row.name << "'s manual entry: " << range;
+  }
+  const std::string fit_cols = std::to_string(smallest_fit.cols);
+  const std::string fit_rows = std::to_string(smallest_fit.rows);
+  const struct {
+    std::string_view name;
+    unsigned takers;
+    std::string help, manual;  // what each says; empty: nothing to say
+  } said[] = {
+      {"rate", front_door, "default: " + std::to_string(front_rate),
+       "default: " + std::to_string(front_rate)},
+      {"fps", front_door, "(default: " + std::to_string(front_frames_per_second) + ")",
+       "(default: " + std::to_string(front_frames_per_second) + ")"},
+      {"fps", front_door, "1 to " + std::to_string(most_frames_per_second), ""},
+      {"seed", front_door, "", "0 means " + std::to_string(default_seed)},
+      {"fit", every_program, "(" + fit_cols + " x " + fit_rows + " at least)",
+       "Below " + fit_cols + " columns by " + fit_rows + " rows"},
+  };
+  for (const auto& s : said) {
+    const OptionRow& row = row_named(s.name, s.takers);
+    EXPECT_NE(one_line(row.help).find(s.help), std::string::npos)
+        << "--" << s.name << ": " << s.help;
+    EXPECT_NE(one_line(row.manual).find(s.manual), std::string::npos)
+        << "--" << s.name << "'s manual entry: " << s.manual;
+  }
+}
+
 // The list keeps to 80 columns and lines the summaries up after the
 // longest name, however long the names are.
 TEST(ListText, LaidOutFromTheLongestName) {
