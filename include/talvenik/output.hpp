@@ -75,7 +75,11 @@ class Console {
   // Ends the stay marker of the last write with no record after it: the
   // next record's first character is carriage control again. Writes nothing.
   void end_stay() { state_.continuation = false; }
-  void set_batching(bool batching) { batching_ = batching; }
+  // Turned off, what is held goes out at once.
+  void set_batching(bool batching) {
+    batching_ = batching;
+    if (!batching) flush();
+  }
   void flush();
 
   const ConsoleState& state() const { return state_; }
@@ -113,14 +117,20 @@ inline void console_write(std::span<const std::string_view> records, Stay stay) 
 inline void console_write(std::initializer_list<std::string_view> records, Stay stay) {
   console().write(records, stay);
 }
-// Called by every keyboard read before it waits: ends a pending line on a terminal.
+// Called by every keyboard read before it waits: ends a pending line on a
+// terminal, and hands on what a batching console holds.
 void console_before_read();
 // At the normal end: ends a pending line.
 void console_close();
-// A frame's writes in one piece: the program's console holds its writes
-// until console_flush. The six programs never batch: one write each.
+// A frame's writes in one piece: with `batching`, the console in use holds
+// each write with the ones after it and hands them on in one piece at
+// console_flush; sooner when they fill its buffer (Console::buffer_size),
+// before a keyboard read (console_before_read), at console_close and at a
+// direct write. console_batch(false) hands on what is held and goes back to
+// one piece per console_write, the default. The saver programs never batch.
 void console_batch(bool batching);
-// Hands what the console holds to the terminal.
+// Hands what the console in use holds on in one piece; nothing when it
+// holds nothing.
 void console_flush();
 
 }  // namespace talvenik
