@@ -3,6 +3,7 @@
 #include <array>
 
 #include "console/output/clock.hpp"
+#include "console/output/default_seed.hpp"
 #include "talvenik/dialogue_state.hpp"
 #include "talvenik/file_control.hpp"
 #include "talvenik/fixed_text.hpp"
@@ -14,8 +15,6 @@
 namespace talvenik {
 
 namespace {
-
-constexpr std::int32_t default_seed = 94114;
 
 // Connected by the first call only, and kept for the whole run.
 constexpr int scratch_unit = 95;

@@ -29,7 +29,14 @@ namespace {
 
 constexpr int standard_error = 2;
 constexpr std::int64_t ns_per_ms = 1'000'000;
-constexpr std::int64_t prompt_timeout_ns = 30'000 * ns_per_ms;
+// The second of the prompt's timeout and of the delays after a failure. A
+// build for the tests of their timing makes it shorter, so that those need
+// not wait them out; the lock users get has 1000.
+#ifndef TALVENIK_LOCK_SECOND_MS
+#define TALVENIK_LOCK_SECOND_MS 1000
+#endif
+constexpr std::int64_t lock_second_ns = TALVENIK_LOCK_SECOND_MS * ns_per_ms;
+constexpr std::int64_t prompt_timeout_ns = prompt_timeout_seconds * lock_second_ns;
 // An Esc with nothing after it for this long is the key on its own.
 constexpr int escape_pause_ms = 50;
 // A picture that dies this soon after its start, this many times in a row,
@@ -249,7 +256,7 @@ void Lock::after_failure() {
   box_.messages.emplace_back(wrong_password);
   box_.prompt.clear();  // "Password:" only where keys are taken
   draw_box();
-  const std::int64_t until = monotonic_ns() + failure_delay_seconds(failures_) * 1000 * ns_per_ms;
+  const std::int64_t until = monotonic_ns() + failure_delay_seconds(failures_) * lock_second_ns;
   while (monotonic_ns() < until) wait_once(until);
   lock_terminal_discard_input();
   editor_.clear();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "console/output/default_seed.hpp"
 #include "console/output/parse_int.hpp"
 #include "talvenik/fixed_text.hpp"
 #include "talvenik/version.hpp"
@@ -11,9 +12,6 @@
 namespace talvenik {
 
 namespace {
-
-static_assert(front_rate == 500, "the front door's --rate row says 500");
-static_assert(front_frames_per_second == 24, "the --fps row says 24");
 
 // getopt_long's code of a row: past every one-letter code.
 constexpr int first_row_code = 256;
@@ -208,7 +206,8 @@ std::string usage_text(std::string_view program, const SaverProgram& saver) {
   text += options_help(takers_of(saver));
   text += "\nDefaults: --charset=utf8 --color=always.\n";
   if (saver.seeding != Seeding::clock)
-    text += "At the prompt, an empty answer (or 0) takes the seed 94114.\n";
+    text += "At the prompt, an empty answer (or 0) takes the seed " + std::to_string(default_seed) +
+            ".\n";
   return text;
 }
 

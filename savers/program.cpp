@@ -105,8 +105,6 @@ bool wait_until(std::int64_t deadline_ns, bool keys) {
   return key_waiting(timeout_ms);
 }
 
-constexpr Geometry smallest_fit = {10, 20};
-
 bool too_small(Geometry geometry) {
   return geometry.rows < smallest_fit.rows || geometry.cols < smallest_fit.cols;
 }
@@ -131,9 +129,6 @@ RunEnd wait_for_larger_window(Console& out, Geometry geometry, bool keys) {
     if (wait_until(monotonic_ns() + ns_per_second, keys)) return RunEnd::key;
   return RunEnd::restart;
 }
-
-// Steps between looks at the keyboard and the window when unpaced.
-constexpr std::int64_t unpaced_batch = 256;
 
 // The steps of one picture, until the steps are done, a key, `until_ns`,
 // an ending signal, or a change that asks for the picture again (the

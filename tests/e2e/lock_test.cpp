@@ -1,7 +1,9 @@
 // talvenik --lock where a user meets it, in tmux, against real PAM
 // conversations: pam_wrapper preloaded with a service folder of the test's
 // own, whose pam_matrix module checks a password file. Each test tries a
-// way past the lock, then opens it with the password.
+// way past the lock, then opens it with the password. The tests of the
+// prompt's timeout and of the delays run a build of the lock whose second
+// is short (quick_lock), and check its times in that second.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -23,6 +25,8 @@
 #include <vector>
 
 #include "front_door.hpp"
+#include "lock/backoff.hpp"
+#include "lock/run_lock.hpp"
 #include "support/need_tool.hpp"
 #include "support/pty_session.hpp"
 #include "support/temp_files.hpp"
@@ -75,6 +79,12 @@ class PamService {
   TempFolder folder_;
 };
 
+// talvenik built with a lock whose second lasts quick_second.
+std::string quick_lock() {
+  return TALVENIK_QUICK_LOCK;
+}
+constexpr std::chrono::milliseconds quick_second(TALVENIK_QUICK_LOCK_SECOND_MS);
+
 bool pam_wrapper_installed() {
   return std::string(TALVENIK_PAM_WRAPPER_LIBRARY) != "" &&
          std::string(TALVENIK_PAM_WRAPPER_MODULES) != "";
@@ -121,8 +131,9 @@ class Lock : public FrontDoor {
     GTEST_SKIP() << "pam_wrapper loads PAM with RTLD_DEEPBIND, which AddressSanitizer cannot "
                     "run: the lock's PAM tests run in the plain build";
 #endif
-    // pam_wrapper copies the services into /tmp/pam.X, X one random
-    // letter: one test at a time, so that two never take the same.
+    // pam_wrapper copies the services into /tmp/pam.X, X one letter a
+    // process: ctest runs these tests in turn, and this lock keeps another
+    // run on the machine from taking the same.
     pam_wrapper_turn_ = open("/tmp/talvenik-tests-pam_wrapper.lock", O_RDWR | O_CREAT, 0600);
     ASSERT_GE(pam_wrapper_turn_, 0);
     ASSERT_EQ(flock(pam_wrapper_turn_, LOCK_EX), 0);
@@ -221,8 +232,8 @@ class Lock : public FrontDoor {
   Tmux tmux_;
   std::unique_ptr<PamService> pam_ = std::make_unique<PamService>();
   TempFolder raw_;
-  std::vector<std::string> runner_;  // what the lock runs under (another user)
-  std::string program_ = front_door();
+  std::string program_ = front_door();  // or quick_lock()
+  std::vector<std::string> runner_;     // what the lock runs under (another user)
   pid_t shell_ = 0;
   pid_t lock_ = 0;
   int pam_wrapper_turn_ = -1;
@@ -246,7 +257,7 @@ TEST_F(Lock, TheRightPasswordUnlocksAndNothingTypedReachesTheTerminal) {
 
 TEST_F(Lock, WrongPasswordsStayLockedAndTheNumberIsToldAtTheEnd) {
   ASSERT_NO_FATAL_FAILURE(start({"saver1"}));
-  for (int failure = 1; failure <= 3; ++failure) {
+  for (int failure = 1; failure <= 2; ++failure) {
     SCOPED_TRACE("failure " + std::to_string(failure));
     type("wrong" + std::to_string(failure));
     key("Enter");
@@ -260,7 +271,31 @@ TEST_F(Lock, WrongPasswordsStayLockedAndTheNumberIsToldAtTheEnd) {
     EXPECT_TRUE(still_locked());
   }
   ASSERT_NO_FATAL_FAILURE(unlock());
-  expect_unlocked("3 failed attempts since [0-2][0-9]:[0-5][0-9]");
+  expect_unlocked("2 failed attempts since [0-2][0-9]:[0-5][0-9]");
+}
+
+// Each failure's wait is its share of the backoff, counted in the short
+// build's second: from the Enter to the prompt again, at least the delay,
+// and not half a second more.
+TEST_F(Lock, EachWrongPasswordWaitsTwiceAsLongAsTheOneBefore) {
+  program_ = quick_lock();
+  ASSERT_NO_FATAL_FAILURE(start({"saver1"}));
+  constexpr int failures = 5;
+  for (int failure = 1; failure <= failures; ++failure) {
+    SCOPED_TRACE("failure " + std::to_string(failure));
+    type("wrong" + std::to_string(failure));
+    const auto entered = std::chrono::steady_clock::now();
+    key("Enter");
+    ASSERT_TRUE(wait_for([](const std::string& s) {
+      return shows(s, "Wrong password") && shows(s, "Password:");
+    })) << tmux_.capture();
+    const auto waited = std::chrono::steady_clock::now() - entered;
+    const auto delay = failure_delay_seconds(failure) * quick_second;
+    EXPECT_GE(waited, delay);
+    EXPECT_LT(waited, delay + std::chrono::milliseconds(500));
+  }
+  ASSERT_NO_FATAL_FAILURE(unlock());
+  expect_unlocked(std::to_string(failures) + " failed attempts since [0-2][0-9]:[0-5][0-9]");
 }
 
 // Enter and Esc on the picture only bring the prompt up: no try, no going
@@ -297,15 +332,18 @@ TEST_F(Lock, ControlKeysOnThePictureAndAtThePromptAreJustKeys) {
   expect_unlocked();
 }
 
-TEST_F(Lock, ThirtySecondsWithoutAKeyGoBackToThePicture) {
+// The timeout counts from the last key, in the short build's second.
+TEST_F(Lock, APromptWithoutAKeyGivesWayToThePictureAtItsTimeout) {
+  program_ = quick_lock();
   ASSERT_NO_FATAL_FAILURE(start({"saver1"}));
+  const auto timeout = prompt_timeout_seconds * quick_second;
+  const auto typed = std::chrono::steady_clock::now();
   type("x");
   ASSERT_TRUE(wait_for(prompt_shown));
-  auto shown = std::chrono::steady_clock::now();
-  std::this_thread::sleep_for(std::chrono::seconds(25));
+  std::this_thread::sleep_until(typed + timeout * 8 / 10);
   EXPECT_TRUE(prompt_shown(tmux_.capture())) << "the prompt went before its time";
   EXPECT_TRUE(wait_for(locked_picture, 10)) << tmux_.capture();
-  EXPECT_GE(std::chrono::steady_clock::now() - shown, std::chrono::seconds(29));
+  EXPECT_GE(std::chrono::steady_clock::now() - typed, timeout);
   EXPECT_TRUE(still_locked());
   ASSERT_NO_FATAL_FAILURE(unlock());
   expect_unlocked();

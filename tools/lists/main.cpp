@@ -1,11 +1,14 @@
 // Writes what is shipped beside the programs from the roster and the option
 // table, at build time:
 //   talvenik_lists completions DIR      bash/talvenik, zsh/_talvenik, fish/NAME.fish
-//   talvenik_lists manual NAME IN OUT   IN with its "@OPTIONS@" line replaced
-//                                       by the OPTIONS entries of program NAME
+//   talvenik_lists manual NAME IN OUT   the page IN of NAME with its "@OPTIONS@"
+//                                       line replaced by the OPTIONS entries of
+//                                       program NAME, and each "@fact@" by its
+//                                       value (facts.hpp)
 //   talvenik_lists pictures             "NAME SEED STEPS", a line for each
 //                                       saver that has a picture (tools/pictures)
-// Exits 1, saying why, when a file cannot be read or written.
+// Exits 1, saying why, when a file cannot be read or written, or a page
+// names what neither the table nor the facts have.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "savers/options.hpp"
+#include "tools/lists/facts.hpp"
 
 namespace talvenik {
 namespace {
@@ -253,14 +257,27 @@ int manual(std::string_view name, const std::filesystem::path& in,
     std::cerr << "talvenik_lists: cannot read " << in.string() << "\n";
     return 1;
   }
-  if (takers == 0) {
-    std::cerr << "talvenik_lists: no program named '" << name << "'\n";
+  const std::string page = in.filename().string();
+  std::string text, line;
+  while (std::getline(source, line)) {
+    if (line != "@OPTIONS@") {
+      text += line + "\n";
+    } else if (takers == 0) {
+      std::cerr << "talvenik_lists: " << page << " has @OPTIONS@, but there is no program named '"
+                << name << "'\n";
+      return 1;
+    } else {
+      text += manual_entries(takers);
+    }
+  }
+  const std::vector<Fact> known = facts(find_saver(name));
+  const FilledIn filled = fill_in(text, known);
+  if (!filled.unknown.empty()) {
+    std::cerr << "talvenik_lists: " << page << " names @" << filled.unknown
+              << "@, which is no fact of tools/lists/facts.cpp\n";
     return 1;
   }
-  std::string text, line;
-  while (std::getline(source, line))
-    text += line == "@OPTIONS@" ? manual_entries(takers) : line + "\n";
-  return write(out, text) ? 0 : 1;
+  return write(out, filled.text) ? 0 : 1;
 }
 
 int pictures() {
