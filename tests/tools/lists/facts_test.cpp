@@ -109,11 +109,11 @@ constexpr Stated stated[] = {
     {"README.md", "at the default @front_rate@ steps a second"},
     {"HACKING.md", "(`Geometry`) is chosen at start, @grid_rows@ x @grid_cols@ unless told"},
     {"HACKING.md",
-     "at most @most_frames_per_second@ a second for the six and @front_frames_per_second@ for "
-     "the front door (`--fps`)"},
+     "at most @most_frames_per_second@ a second for the savers' own programs and "
+     "@front_frames_per_second@ for the front door (`--fps`)"},
     {"HACKING.md",
      "wakes at most @front_frames_per_second@ times a second (@most_frames_per_second@ for the "
-     "six)"},
+     "savers' own programs)"},
     {"HACKING.md", "(`tools/screen_model`, @screen_model_size@ unless given a size"},
     {"bench/README.md", "saver_bench # @bench_steps@ steps a round"},
     {"bench/README.md", "`saver_programs`, seed @default_seed@, UTF-8 output"},
@@ -126,7 +126,7 @@ constexpr Stated stated[] = {
     {"bench/README.md", "so it is set at @pty_floor@,"},
     {"bench/README.md", "on a pseudo-terminal of @pty_size@ that it drains"},
     {"bench/README.md",
-     "paced_bench # @paced_rate@ steps a second, @paced_seconds@ s, all six "
+     "paced_bench # @paced_rate@ steps a second, @paced_seconds@ s, every saver "
      "build/test/bench/paced_bench --rate @front_rate@ saver3 # talvenik's default rate"},
     {"bench/README.md", "The program wakes at most @front_frames_per_second@ times a second"},
     {"bench/README.md", "at @tmux_sizes@, and after @settle_seconds@ s of start-up"},
