@@ -12,10 +12,13 @@
 
 namespace talvenik {
 
-// replacement: a fresh file (mode 0600) made for this open alone beside
-// `name`, never a file or link found there under any name; closing the unit
-// with `keep` renames it over `name` once all of it is on the disk, closing
-// it without removes it. `name` is so replaced whole or not at all.
+// replacement: a fresh hidden file made for this open alone beside `name`
+// (".NAME.talvenik-save-" and six letters or digits), never a file or link
+// found there under any name; closing the unit with `keep` renames it over
+// `name` once all of it is on the disk, closing it without removes it. `name`
+// is so replaced whole or not at all, with its permissions and group. Such
+// files of the user's a killed save left are removed by a later replacement
+// of the same file once they are a minute old; no other file is.
 enum class OpenKind { existing, new_file, either, scratch, replacement };
 // How an open unit is read and written: line by line, after the last line,
 // or by record number.
