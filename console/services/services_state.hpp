@@ -6,10 +6,12 @@
 #include <sys/types.h>
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console/services/replacement.hpp"
+#include "console/services/scratch_file.hpp"
 
 namespace talvenik {
 
@@ -24,7 +26,8 @@ struct UnitFile {
   bool line_open = false;   // the bytes before `position` end without a line end
   std::vector<char> ahead;  // bytes read ahead, from `ahead_at` on
   off_t ahead_at = 0;
-  Replacement replacement;  // for OpenKind::replacement
+  Replacement replacement;              // for OpenKind::replacement
+  std::optional<ScratchPlace> scratch;  // where a scratch file lives
 };
 
 struct ServicesState {

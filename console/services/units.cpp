@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <limits.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include "console/output/sys.hpp"
 #include "console/services/host_names.hpp"
 #include "console/services/replacement.hpp"
+#include "console/services/scratch_file.hpp"
 #include "console/services/services_state.hpp"
 #include "talvenik/arguments.hpp"
 #include "talvenik/fixed_text.hpp"
@@ -41,6 +41,7 @@ using Unit = UnitFile;
 struct Outcome {
   int status = 0;
   std::string message;
+  int error = 0;  // errno of a failed system call
 };
 
 struct OpenRule {
@@ -61,7 +62,8 @@ Outcome fail(std::string what) {
 }
 
 Outcome fail_errno(const std::string& what) {
-  return fail(what + ": " + std::strerror(errno));
+  const int error = errno;
+  return {1, what + ": " + std::strerror(error), error};
 }
 
 Outcome at_end(const Unit& u) {
@@ -93,26 +95,6 @@ std::string_view trimmed(std::string_view name) {
 
 bool seek(const Unit& u, off_t at) {
   return lseek(u.fd, at, SEEK_SET) == at;
-}
-
-int scratch_in(const std::string& folder) {
-  int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
-  if (fd >= 0) return fd;
-  // Not every file system has nameless files: a named one, unlinked at once.
-  std::string pattern = folder + "/talvenik-XXXXXX";
-  fd = mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd >= 0) unlink(pattern.c_str());
-  return fd;
-}
-
-// $TMPDIR, else /tmp, else memory: a nameless file can be had while memory
-// lasts, whatever the folders allow.
-int open_scratch() {
-  const char* tmpdir = std::getenv("TMPDIR");
-  if (tmpdir && *tmpdir)
-    if (const int fd = scratch_in(tmpdir); fd >= 0) return fd;
-  if (const int fd = scratch_in("/tmp"); fd >= 0) return fd;
-  return memfd_create("talvenik-scratch", MFD_CLOEXEC);
 }
 
 // Appending after a last line without a line end must not join the two.
@@ -327,8 +309,10 @@ Outcome open_unit(int unit, std::string_view name, OpenKind kind, Access access,
   u.direct = access == Access::direct;
   u.record_length = record_length;
   if (kind == OpenKind::scratch) {
-    u.fd = open_scratch();
+    ScratchPlace place{};
+    u.fd = open_scratch(place);
     if (u.fd < 0) return fail_errno("cannot open " + u.shown);
+    u.scratch = place;
   } else if (Outcome opened = open_named(unit, name, kind, u); opened.status != 0) {
     return opened;
   }
@@ -353,15 +337,32 @@ Outcome read_next(int unit, std::span<char> text) {
   return u.direct ? read_record(u, u.position, text) : read_line(u, text);
 }
 
-Outcome write_next(int unit, std::string_view text) {
-  const Found found = connected(unit, "write");
-  if (!found.unit) return found.failure;
-  Unit& u = *found.unit;
+Outcome write_next(Unit& u, std::string_view text) {
   if (!u.direct) return write_line(u, text);
   const off_t size = lseek(u.fd, 0, SEEK_END);
   if (size < 0) return fail_errno("cannot write " + u.shown);
   const off_t records = (size + u.record_length - 1) / u.record_length;
   return write_record_at(u, records * u.record_length, text);
+}
+
+// A scratch file whose place has no more room moves to the next place that
+// has, and the write is made again there: a failed write leaves the file as
+// it was, so the copy holds what the unit had written.
+template <typename Write>
+Outcome with_room(Unit& u, Write write) {
+  for (;;) {
+    Outcome outcome = write(u);
+    if (outcome.status <= 0 || !u.scratch || !is_out_of_room(outcome.error) ||
+        !move_scratch(u.fd, *u.scratch))
+      return outcome;
+    u.ahead.clear();
+  }
+}
+
+Outcome write_next(int unit, std::string_view text) {
+  const Found found = connected(unit, "write");
+  if (!found.unit) return found.failure;
+  return with_room(*found.unit, [&](Unit& u) { return write_next(u, text); });
 }
 
 void or_stop(const Outcome& outcome) {
@@ -452,7 +453,10 @@ int unit_read_direct(int unit, int record_number, std::span<char> text) {
 int unit_write_direct(int unit, int record_number, std::string_view text) {
   const Found found = direct_unit(unit, record_number, "write");
   if (!found.unit) return found.failure.status;
-  return write_record_at(*found.unit, record_offset(*found.unit, record_number), text).status;
+  return with_room(
+             *found.unit,
+             [&](Unit& u) { return write_record_at(u, record_offset(u, record_number), text); })
+      .status;
 }
 
 int unit_rewind(int unit) {

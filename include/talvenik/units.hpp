@@ -35,7 +35,9 @@ inline constexpr int default_record_length = 8192;
 // When "either" opens an existing file, a sequential write makes the written
 // record the last one: a rewritten file never keeps stale lines after it.
 // `name` is code page 437 text (trailing blanks ignored); a scratch file has
-// none, and lives in $TMPDIR, else /tmp, else in memory. A blank name takes
+// none, and lives in $TMPDIR, else /tmp, else in memory; when its place
+// fills up it moves on to the next with what it holds, so a write fails for
+// want of room only when memory is full too. A blank name takes
 // the next unused argument, else asks on the console.
 int unit_open(int unit, std::string_view name, OpenKind kind, Access access, int record_length);
 // The same, asking no status.

@@ -354,6 +354,58 @@ TEST_F(Units, AScratchFileLivesInMemoryWhenNoFolderTakesIt) {
   EXPECT_EQ(result.exit_code, 0) << result.err;
 }
 
+// Fills the file system of `folder` to its last byte.
+bool fill_up(const std::string& folder) {
+  const int fd = open((folder + "/filler").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  const std::string block(4096, 'f');
+  while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0) {
+  }
+  const bool full = fd >= 0 && errno == ENOSPC;
+  if (fd >= 0) close(fd);
+  return full;
+}
+
+// A scratch file whose folder fills up while it is written moves on to the
+// next place, with what it held: $TMPDIR, /tmp, then memory.
+TEST_F(Units, AScratchFileMovesOnWhenItsFolderFillsUp) {
+  const struct {
+    const char* what;
+    bool tmp_full_too;
+    Access access;
+  } cases[] = {
+      {"to /tmp, lines", false, Access::sequential},
+      {"to memory, lines", true, Access::sequential},
+      {"to memory, records", true, Access::direct},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const test::ChildResult result = test::run_child([&] {
+      std::string tmpdir = folder.scratch_folder().string();
+      if (c.tmp_full_too) {
+        // The test's folder is in /tmp: $TMPDIR goes inside the new one.
+        if (!test::mount_private_tmpfs("/tmp", "size=64k")) return 77;
+        tmpdir = "/tmp/scratch";
+        mkdir(tmpdir.c_str(), 0700);
+        setenv("TMPDIR", tmpdir.c_str(), 1);
+      }
+      if (!test::mount_private_tmpfs(tmpdir, "size=64k")) return 77;
+      if (unit_open(unit, "", OpenKind::scratch, c.access, 5000) != 0) return 1;
+      if (unit_write_record(unit, "first") != 0) return 2;
+      if (!fill_up(tmpdir) || (c.tmp_full_too && !fill_up("/tmp"))) return 3;
+      for (int i = 0; i < 20; ++i)
+        if (unit_write_record(unit, std::string(4000, static_cast<char>('a' + i))) != 0) return 4;
+      unit_rewind(unit);
+      std::string text(5000, ' ');
+      if (unit_read_line(unit, text) != 0 || text.substr(0, 6) != "first ") return 5;
+      for (int i = 0; i < 20; ++i)
+        if (unit_read_line(unit, text) != 0 || text[3999] != 'a' + i) return 6;
+      return unit_close(unit, false) == 0 ? 0 : 7;
+    });
+    if (result.exit_code == 77) GTEST_SKIP() << "needs a mount namespace of its own (run as root)";
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+  }
+}
+
 TEST_F(Units, OnlyRegularFilesOpen) {
   std::filesystem::create_directory(folder.file("folder"));
   for (OpenKind kind : {OpenKind::existing, OpenKind::either})
