@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/output/control_bytes.hpp"
 #include "console/output/cp437.hpp"
 #include "talvenik/number_format.hpp"
 
@@ -29,7 +30,7 @@ std::string shown_text(std::string_view text, std::size_t width) {
   for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (!continuation_byte(byte) && characters++ == width) break;
-    out += byte < 0x20 || byte == 0x7f ? '?' : c;
+    out += is_control_byte(byte) ? '?' : c;
   }
   return out;
 }
