@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
 #include <set>
 #include <string>
 
+#include "console/services/services_fixture.hpp"
 #include "dialogue_fixture.hpp"
 #include "support/captured_console.hpp"
 #include "support/child_options.hpp"
@@ -170,6 +173,34 @@ TEST(ApplyScheme, AFailedSaveLeavesTheOldFileWhole) {
   EXPECT_EQ(file_or_missing(folders.drive_c_file()), "P131171070\r\n");
   EXPECT_EQ(names_in(folders.drive_c_file().parent_path()), std::set<std::string>{"QRB.INI"});
   EXPECT_FALSE(std::filesystem::exists(folders.current_file()));
+}
+
+// Drive C on a file system with no room left: its file stays as it was,
+// nothing is left beside it, and the save goes to the next location.
+TEST(ApplyScheme, ASaveThatDriveCCannotTakeGoesToTheCurrentFolder) {
+  ConfigFolders folders;
+  const std::filesystem::path drive_c = folders.drive_c_file().parent_path();
+  std::filesystem::create_directories(drive_c);
+  const test::ChildResult result = test::run_dialogue(
+      [&] {
+        if (!test::mount_private_tmpfs(drive_c.string(), "size=64k")) return 77;
+        write_file(folders.drive_c_file(), "P131171070\r\n");
+        const int filler = open((drive_c / "filler").c_str(), O_WRONLY | O_CREAT, 0600);
+        const std::string block(4096, 'f');
+        while (::write(filler, block.data(), block.size()) > 0) {
+        }
+        close(filler);
+        set_default_colors();
+        apply_scheme('T');
+        // The mount goes with the child: drive C is looked at here.
+        if (file_or_missing(folders.drive_c_file()) != "P131171070\r\n") return 2;
+        return names_in(drive_c) == std::set<std::string>{"QRB.INI", "filler"} ? 0 : 3;
+      },
+      test::on_terminal());
+  if (result.exit_code == 77) GTEST_SKIP() << "needs a mount namespace of its own (run as root)";
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out, "\r\x1b[0;30;47m" + clear);  // no message
+  EXPECT_EQ(file_or_missing(folders.current_file()), "P007047070\r\n");
 }
 
 // A link planted beside the file, under the name a save might take, in a
