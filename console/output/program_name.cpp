@@ -18,9 +18,7 @@ void set_program_name(std::string_view argv0) {
   if (slash != std::string_view::npos) argv0.remove_prefix(slash + 1);
   if (argv0.empty()) return;
   // Every message starts with it: argv[0] is anything its starter chose.
-  name = argv0;
-  for (char& c : name)
-    if (is_control_byte(static_cast<unsigned char>(c))) c = '_';
+  name = printable_host_text(argv0);
 }
 
 std::string_view program_name() {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "console/output/control_bytes.hpp"
 #include "console/output/parse_int.hpp"
 #include "console/output/read_some.hpp"
 #include "console/output/sys.hpp"
@@ -116,7 +117,8 @@ Outcome open_named(int unit, std::string_view name, OpenKind kind, Unit& u) {
   if (given.find('\0') != std::string::npos)
     return fail("cannot open " + unit_text(unit) + ": the file name holds a NUL byte");
   u.path = host_path(given);
-  u.shown = unit_text(unit) + " (" + showable(u.path.empty() ? host_text(given) : u.path) + ")";
+  u.shown = unit_text(unit) + " (" +
+            printable_host_text(u.path.empty() ? host_text(given) : u.path) + ")";
   if (u.path.empty()) return fail("cannot open " + u.shown + ": no such drive");
 
   if (kind == OpenKind::replacement) {
