@@ -10,7 +10,6 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
-#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <string_view>
@@ -47,19 +46,11 @@ bool is_temporary_of(std::string_view entry, std::string_view name) {
                      [](char c) { return random_letters.find(c) != std::string_view::npos; });
 }
 
+// The random letters only keep saves from meeting; O_EXCL keeps any name
+// safe, so bytes getrandom could not give stay zero.
 std::string temporary_name_for(std::string_view name) {
   std::array<unsigned char, random_length> bytes{};
-  if (getrandom(bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
-    // Only to avoid another save's name: O_EXCL keeps any name safe.
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    auto mixed =
-        static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(getpid()) << 32);
-    for (unsigned char& byte : bytes) {
-      byte = static_cast<unsigned char>(mixed);
-      mixed >>= 8;
-    }
-  }
+  if (getrandom(bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) bytes = {};
   std::string temporary = "." + std::string(name_part(name)) + std::string(marker);
   for (unsigned char byte : bytes) temporary += random_letters[byte % random_letters.size()];
   return temporary;
