@@ -5,8 +5,8 @@
 //   arguments give the same result;
 // - every value accepted is in its option's range, and a saver is named
 //   only on the front door's command line;
-// - every rejection has a message, and a message holds no control byte:
-//   the arguments it shows cannot act on the terminal.
+// - every rejection has a message, and a message holds no control byte, C1
+//   controls included: the arguments it shows cannot act on the terminal.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -42,9 +42,16 @@ ParsedOptions parse(std::vector<std::string> args, talvenik::Takers takers) {
   return talvenik::parse_options(static_cast<int>(args.size()), argv.data(), takers);
 }
 
+// C0 controls and DEL, and C1 controls: U+0080 to U+009F in UTF-8, or a
+// byte 0x80 to 0x9F where no UTF-8 character can have it (first, or after
+// an ASCII byte).
 bool holds_control_bytes(std::string_view text) {
-  for (const char c : text)
-    if (static_cast<unsigned char>(c) < 32 || c == 127) return true;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const auto before = i == 0 ? 0 : static_cast<unsigned char>(text[i - 1]);
+    if (c < 32 || c == 127) return true;
+    if (c >= 0x80 && c <= 0x9f && (before == 0xc2 || before < 0x80)) return true;
+  }
   return false;
 }
 

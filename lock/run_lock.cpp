@@ -12,6 +12,7 @@
 #include "console/lock/picture_child.hpp"
 #include "console/lock/secret_memory.hpp"
 #include "console/output/clock.hpp"
+#include "console/output/control_bytes.hpp"
 #include "console/output/end_notes.hpp"
 #include "console/output/output_filters.hpp"
 #include "console/output/signals.hpp"
@@ -48,8 +49,10 @@ constexpr std::int64_t read_error_pause_ns = 100 * ns_per_ms;
 constexpr std::string_view blank_screen = "\x18\x1b[0m\x1b[2J";
 constexpr std::string_view wrong_password = "Wrong password";
 
+// `why` may name what the environment gave (PAM's folder).
 int refuse(const std::string& why) {
-  write_all(standard_error, std::string(program_name()) + ": --lock: " + why + "\n");
+  write_all(standard_error,
+            std::string(program_name()) + ": --lock: " + printable_host_text(why) + "\n");
   return 2;
 }
 

@@ -32,7 +32,7 @@ struct DialogueState {
   ScreenState screen;  // all NUL: colours disabled
   FileSettings files;
   int preview_count = 0;              // lines shown by the last preview_file
-  bool clock_unit_connected = false;  // clock_seed's scratch unit, by its first call
+  bool clock_unit_connected = false;  // string_to_unit connected unit 95, not yet deleted
 };
 
 // The one state of the run.

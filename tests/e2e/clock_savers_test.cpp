@@ -1,6 +1,7 @@
 // The savers seeded by the time of day: no start-up screen, then the
 // frame, and for those with a trail the blanks that follow it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <set>
 #include <string>
@@ -85,6 +86,28 @@ TEST(ClockSavers, TimeOfDayIsTheSeed) {
       EXPECT_EQ(faked.out, seeded.out) << saver << " at " << c.time;
       EXPECT_TRUE(scratch.empty()) << saver << " left a file in TMPDIR";
     }
+  }
+}
+
+// A $TMPDIR whose file system is full does not take the clock's scratch
+// record: it goes to /tmp instead, and the saver starts.
+TEST(ClockSavers, StartWhenTmpdirIsFull) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs a mount namespace of its own (run as root)";
+  const std::string unshare = find_tool("unshare");
+  if (tool_missing(unshare, "util-linux")) GTEST_SKIP() << "needs the package util-linux";
+  for (const std::string& saver : clock_savers()) {
+    TempFolder scratch;
+    ChildOptions options;
+    options.env = {"TMPDIR=" + scratch.path().string()};
+    const ChildResult r =
+        run_program({unshare, "-m", "--propagation", "private", "sh", "-c",
+                     "mount -t tmpfs -o size=4k talvenik-test \"$TMPDIR\" || exit 77;"
+                     " cat /dev/zero > \"$TMPDIR/filler\" 2>/dev/null; exec \"$0\" --steps 10",
+                     built_program("savers/" + saver)},
+                    options);
+    ASSERT_NE(r.exit_code, 77) << r.err;
+    EXPECT_EQ(r.exit_code, 0) << saver << ": " << r.err;
+    EXPECT_EQ(r.err, "") << saver;
   }
 }
 

@@ -748,6 +748,13 @@ TEST(LockRefusal, WhereTheLockCouldNotOpenOrCouldOpenAnotherWay) {
        Via::pty,
        wrapped_without_service,
        no_service.path().string() + "/talvenik is missing"},
+      {"a service folder named with controls",
+       {front_door(), "--lock"},
+       Via::pty,
+       {"PAM_WRAPPER=1",
+        "PAM_WRAPPER_SERVICE_DIR=/no\x1b[2J\xc2\x9b"
+        "2J"},
+       "the PAM service file /no_[2J_2J/talvenik is missing"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

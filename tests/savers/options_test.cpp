@@ -211,6 +211,20 @@ TEST(Options, ControlBytesOfArgumentsShowAsUnderscores) {
       {typed_savers, {"--s\r", "1"}, "unknown option '--s_'"},
       {typed_savers, {"-\x1b"}, "unknown option '-_'"},
       {typed_savers, {"\x1b[2J"}, "unexpected argument '_[2J'"},
+      // C1 controls, as UTF-8 (VTE takes U+009B for CSI) and as 8-bit bytes.
+      {typed_savers,
+       {"--bo\xc2\x9b"
+        "2Jgus"},
+       "unknown option '--bo_2Jgus'"},
+      {front_door,
+       {"sav\x9b"
+        "2Jer"},
+       "no saver named 'sav_2Jer' (one of " + roster_names() + ")"},
+      {typed_savers,
+       {"--seed",
+        "\xc2\x9d"
+        "0;t\xc2\x9c\xc3\xa9"},
+       "bad value '_0;t_\xc3\xa9' for --seed (a whole number from -2147483648 to 2147483647)"},
   };
   for (const auto& c : cases) {
     ParsedOptions parsed = parse(c.args, c.takers);
