@@ -219,7 +219,7 @@ TEST(Options, ControlBytesOfArgumentsShowAsUnderscores) {
       {front_door,
        {"sav\x9b"
         "2Jer"},
-       "no saver named 'sav_2Jer' (one of " + roster_names() + ")"},
+       "no saver named 'sav_2Jer' (one of " + saver_names(", ") + ")"},
       {typed_savers,
        {"--seed",
         "\xc2\x9d"
