@@ -10,6 +10,7 @@
 #include "console/output/cp437.hpp"
 #include "console/output/output_filters.hpp"
 #include "console/output/sys.hpp"
+#include "console/output/terminal_strip.hpp"
 
 namespace talvenik {
 
@@ -21,8 +22,8 @@ struct TerminalState {
   Encoding encoding = Encoding::utf8;
   bool input_tty = false;
   bool output_tty = false;
-  bool strip_colors = false;
-  ColorStrip color_strip;
+  Dropped dropped = Dropped::none;
+  ColorStrip strip;
 };
 
 TerminalState terminal;
@@ -62,6 +63,12 @@ void write_reset() {
   terminal_write_raw(reset_attributes);
 }
 
+// A fresh strip: what the old one held of an unfinished sequence goes with it.
+void drop_sequences(Dropped dropped) {
+  terminal.dropped = dropped;
+  terminal.strip = ColorStrip(dropped);
+}
+
 }  // namespace
 
 void terminal_init(Encoding chosen) {
@@ -74,8 +81,12 @@ Encoding terminal_encoding() {
   return terminal.encoding;
 }
 
+Dropped terminal_dropped() {
+  return terminal.dropped;
+}
+
 void terminal_strip_colors(bool strip) {
-  terminal.strip_colors = strip;
+  drop_sequences(strip ? Dropped::colors : Dropped::none);
 }
 
 void terminal_strip_colours(bool strip) {
@@ -83,8 +94,12 @@ void terminal_strip_colours(bool strip) {
 }
 
 void terminal_modern() {
-  terminal_strip_colors(!environment_wants_color());
-  if (!terminal.strip_colors && terminal.output_tty) add_way_out(write_reset);
+  // A terminal that cannot move the cursor cannot clear the screen either.
+  if (environment_names_dumb_terminal())
+    drop_sequences(Dropped::controls);
+  else
+    terminal_strip_colors(!environment_wants_color());
+  if (terminal.dropped == Dropped::none && terminal.output_tty) add_way_out(write_reset);
 }
 
 bool terminal_shared_state() {
@@ -105,8 +120,8 @@ void terminal_write(std::string_view bytes) {
   do {
     std::string_view piece = bytes.substr(0, piece_size);
     bytes.remove_prefix(piece.size());
-    if (terminal.strip_colors)
-      piece = {stripped.data(), terminal.color_strip.filter(stripped.data(), piece)};
+    if (terminal.dropped != Dropped::none)
+      piece = {stripped.data(), terminal.strip.filter(stripped.data(), piece)};
     std::size_t size = translate(translated.data(), piece);
     if (size > 0 && !write_all(STDOUT_FILENO, {translated.data(), size})) write_failed();
   } while (!bytes.empty());
