@@ -67,7 +67,7 @@ void write_prompt(const Marker& marker, std::string_view text) {
                (color_enabled(colors.typing_color) ? std::string(view_of(colors.typing_color))
                                                    : std::string(" "));
       if (marker.empty_line_first)
-        console_write({" ", record}, Stay::open);
+        console_write({"", record}, Stay::open);
       else
         console_write({record}, Stay::open);
       return;
