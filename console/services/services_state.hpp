@@ -33,4 +33,8 @@ struct ServicesState {
 
 ServicesState& services_state();
 
+// As at program start: every unit closed (a named file kept, a scratch
+// file or an unfinished replacement gone), no arguments.
+void services_reset();
+
 }  // namespace talvenik

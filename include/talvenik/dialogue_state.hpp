@@ -31,11 +31,22 @@ struct FileSettings {
 struct DialogueState {
   ScreenState screen;  // all NUL: colours disabled
   FileSettings files;
-  int preview_count = 0;              // lines shown by the last preview_file
-  bool clock_unit_connected = false;  // clock_seed's scratch unit, by its first call
+  int preview_count = 0;  // lines shown by the last preview_file
+  // clock_seed's scratch unit 95 was connected by its first call: a second
+  // call does not connect it again.
+  bool clock_unit_connected = false;
 };
 
 // The one state of the run.
 extern DialogueState dialogue_state;
+
+// Puts the library's state back as the program started with it, for tests
+// that run one after another in one process: dialogue_state all zero bytes
+// (no colours, the file settings 0), every unit closed (named files kept,
+// scratch files and unfinished replacements gone), the command-line
+// arguments of services_init forgotten and the answers' history emptied.
+// What the program chose through the _use routines (console, keyboard, end,
+// configuration folder) and the terminal's settings stay.
+void dialogue_reset();
 
 }  // namespace talvenik
