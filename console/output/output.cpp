@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "console/output/signals.hpp"
-#include "console/output/terminal_strip.hpp"
+#include "console/output/terminal_edge.hpp"
 #include "talvenik/terminal.hpp"
 
 namespace talvenik {

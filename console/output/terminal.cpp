@@ -1,6 +1,7 @@
 #include "talvenik/terminal.hpp"
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <array>
 #include <cerrno>
@@ -10,7 +11,7 @@
 #include "console/output/cp437.hpp"
 #include "console/output/output_filters.hpp"
 #include "console/output/sys.hpp"
-#include "console/output/terminal_strip.hpp"
+#include "console/output/terminal_edge.hpp"
 
 namespace talvenik {
 
@@ -100,6 +101,13 @@ void terminal_modern() {
   else
     terminal_strip_colors(!environment_wants_color());
   if (terminal.dropped == Dropped::none && terminal.output_tty) add_way_out(write_reset);
+}
+
+bool terminal_error_is_output() {
+  struct stat output {
+  }, error{};
+  return terminal.output_tty && isatty(STDERR_FILENO) == 1 && fstat(STDOUT_FILENO, &output) == 0 &&
+         fstat(STDERR_FILENO, &error) == 0 && output.st_rdev == error.st_rdev;
 }
 
 bool terminal_shared_state() {

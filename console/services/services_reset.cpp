@@ -12,6 +12,7 @@ void services_reset() {
   for (int unit : connected) unit_close(unit, state.units.at(unit).replaces.empty());
   state.arguments.clear();
   state.arguments_used = 0;
+  state.last_read_failure.clear();
 }
 
 }  // namespace talvenik

@@ -29,6 +29,7 @@ struct ServicesState {
   std::map<int, UnitFile> units;  // the connected units by number
   std::vector<std::string> arguments;
   std::size_t arguments_used = 0;
+  std::string last_read_failure;  // the reason of the last unit_read_line that failed
 };
 
 ServicesState& services_state();
