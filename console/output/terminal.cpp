@@ -103,6 +103,17 @@ void terminal_modern() {
   if (terminal.dropped == Dropped::none && terminal.output_tty) add_way_out(write_reset);
 }
 
+std::string terminal_bytes(std::string_view bytes) {
+  std::string stripped(bytes.size() + ColorStrip::max_held, '\0');
+  if (terminal.dropped == Dropped::none)
+    stripped.assign(bytes);
+  else
+    stripped.resize(ColorStrip(terminal.dropped).filter(stripped.data(), bytes));
+  std::string translated(3 * stripped.size(), '\0');
+  translated.resize(translate(translated.data(), stripped));
+  return translated;
+}
+
 bool terminal_error_is_output() {
   struct stat output {
   }, error{};

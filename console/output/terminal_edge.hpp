@@ -2,6 +2,9 @@
 // the library, beyond talvenik/terminal.hpp. Not installed.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "console/output/output_filters.hpp"
 
 namespace talvenik {
@@ -10,6 +13,11 @@ namespace talvenik {
 // terminal_modern), for the record layer: a record of nothing but such
 // sequences is dropped whole, its carriage control with it (output.cpp).
 Dropped terminal_dropped();
+
+// What terminal_write would send for `bytes` (a prompt, for an editor to
+// draw again): the sequences it drops dropped, the rest translated to the
+// terminal's encoding. A sequence cut off at the end is dropped.
+std::string terminal_bytes(std::string_view bytes);
 
 // Standard error is the terminal standard output is: a message there lands
 // on the console's open line unless that line is ended first.
