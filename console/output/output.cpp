@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "console/output/signals.hpp"
+#include "console/output/sys.hpp"
 #include "console/output/terminal_edge.hpp"
 #include "talvenik/terminal.hpp"
 
@@ -142,6 +143,10 @@ void make_program_console() {
 void console_init() {
   make_program_console();
   install_signal_handlers();
+}
+
+int ending_signal_pending() {
+  return arrived_signal;
 }
 
 Console& console() {

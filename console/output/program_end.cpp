@@ -2,8 +2,6 @@
 
 #include <cstdlib>
 
-#include "console/output/sys.hpp"
-
 namespace talvenik {
 
 namespace {
@@ -20,10 +18,6 @@ void end_program(int status) {
   if (program_end) program_end(status);
   // A routine in use that returned all the same: the program still ends.
   std::exit(status);
-}
-
-int ending_signal_pending() {
-  return arrived_signal;
 }
 
 }  // namespace talvenik

@@ -28,3 +28,4 @@
 #include "talvenik/terminal.hpp"
 #include "talvenik/text.hpp"
 #include "talvenik/units.hpp"
+#include "talvenik/version.hpp"

@@ -13,24 +13,24 @@ using ColorString = std::array<char, 11>;
 
 // The colours the library draws in (screen_state.hpp).
 struct ScreenState {
-  ColorString text_color{};
-  ColorString typing_color{};
-  ColorString exit_color{};
-  std::array<char, 2> rule_pattern{};
+  ColorString text_color{};            // ordinary text, written as a record of its own
+  ColorString typing_color{};          // the typing, after a prompt's " =>"
+  ColorString exit_color{};            // the screen's colours as the program ends
+  std::array<char, 2> rule_pattern{};  // repeated 39 times for a "Z" heading
 };
 
 // The settings of file_control.
 struct FileSettings {
   std::array<char, 76> unit_format_codes{};  // entry for unit u: [u - unit_base - 1]
-  int unit_base = 0;
-  int first_out_unit = 0;
-  char overwrite_mode = '\0';
+  int unit_base = 0;                         // subtracted from a unit number for its entry
+  int first_out_unit = 0;      // the first unit opened under a path prefix with ".OUT"
+  char overwrite_mode = '\0';  // "P": a file that cannot be created may be overwritten
 };
 
 // All of the library's state.
 struct DialogueState {
-  ScreenState screen;  // all NUL: colours disabled
-  FileSettings files;
+  ScreenState screen;     // all NUL: colours disabled (screen_state)
+  FileSettings files;     // unit_format_codes, unit_base, ... (file_control.hpp)
   int preview_count = 0;  // lines shown by the last preview_file
   // clock_seed's scratch unit 95 was connected by its first call: a second
   // call does not connect it again.

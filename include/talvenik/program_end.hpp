@@ -15,10 +15,4 @@ void program_end_use(ProgramEnd end);
 // or the program itself ended it, 1 when the work could not be done.
 [[noreturn]] void end_program(int status);
 
-// The ending signal (SIGINT, SIGTERM, SIGHUP or SIGQUIT) that has arrived
-// since console_init, or 0. The program ends by it, the terminal given back,
-// at its next keyboard read: long work between questions looks here to stop
-// early and go on to that read.
-int ending_signal_pending();
-
 }  // namespace talvenik

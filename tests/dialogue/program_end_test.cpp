@@ -18,6 +18,7 @@
 #include "talvenik/dialogue_version.hpp"
 #include "talvenik/file_control.hpp"
 #include "talvenik/fixed_text.hpp"
+#include "talvenik/output.hpp"
 #include "talvenik/program_end.hpp"
 #include "talvenik/read_answer.hpp"
 #include "talvenik/screen_state.hpp"
