@@ -5,11 +5,11 @@
 // core over its run, the share the drain took, and the rate the run reached.
 //   paced_bench [--rate N] [--seconds S] [NAME]...
 // With --tmux, the cost with a real terminal counted: talvenik at its
-// defaults in a detached tmux server's pane, 80 x 25 and 200 x 60, the
-// program's and the server's CPU (from /proc), bytes and writes a second,
-// next to a bare loop writing the same bytes at the same frame rate, and
-// whether the goal holds (program and terminal together at most 0.5 % of a
-// core).
+// defaults in a detached tmux server's pane at each of bench::tmux_sizes,
+// the program's and the server's CPU (from /proc), bytes and writes a
+// second, next to a bare loop writing the same bytes at the same frame
+// rate, and whether the goal holds (program and terminal together at most
+// bench::goal_percent of a core).
 //   paced_bench --tmux [--seconds S] [NAME]...
 #include <poll.h>
 #include <pty.h>
@@ -29,9 +29,13 @@
 #include <thread>
 #include <vector>
 
+#include "bench/settings.hpp"
 #include "savers/engine/programs.hpp"
 
 namespace {
+
+namespace bench = talvenik::bench;
+using bench::Size;
 
 struct Figures {
   double wall_s = 0;
@@ -53,8 +57,8 @@ double own_cpu_s() {
 Figures measure(const std::string& name, long rate, long steps) {
   Figures figures;
   winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
+  size.ws_row = bench::pty_size.rows;
+  size.ws_col = bench::pty_size.cols;
   int master = -1;
   std::string rate_text = std::to_string(rate), steps_text = std::to_string(steps);
   double drain_start = own_cpu_s();
@@ -85,7 +89,7 @@ Figures measure(const std::string& name, long rate, long steps) {
 
 // The tmux case.
 
-constexpr double goal_percent = 0.5;  // program and terminal together, of one core
+using bench::goal_percent;
 
 // A process's time on a CPU so far, in seconds (schedstat counts nanoseconds).
 double cpu_s_of(pid_t pid) {
@@ -121,10 +125,6 @@ std::string output_of(const std::string& command) {
   }
   return out;
 }
-
-struct Size {
-  int cols, rows;
-};
 
 // Whether a shell command ran and succeeded.
 bool run_shell(const std::string& command) {
@@ -241,7 +241,7 @@ int tmux_case(const char* self, const std::vector<std::string>& names, long seco
     std::fprintf(stderr, "paced_bench: --tmux needs tmux (Debian: tmux)\n");
     return 2;
   }
-  const double settle_s = 2;
+  const double settle_s = bench::settle_seconds;
   std::printf("talvenik at its defaults in a detached tmux pane, %ld s after %.0f s of start-up;\n",
               seconds, settle_s);
   std::printf(
@@ -250,7 +250,7 @@ int tmux_case(const char* self, const std::vector<std::string>& names, long seco
               "tmux %", "both %", "bytes/s", "writes/s");
   bool holds = true;
   int status = 0;
-  for (Size size : {Size{80, 25}, Size{200, 60}}) {
+  for (Size size : bench::tmux_sizes) {
     for (const std::string& name : names) {
       const std::string command =
           std::string("env TERM=screen LANG=C.UTF-8 ") + TALVENIK_PROGRAM + " --seed 1 " + name;
@@ -279,7 +279,7 @@ int tmux_case(const char* self, const std::vector<std::string>& names, long seco
   }
   std::printf("goal: talvenik and tmux at most %.1f %% of a core at its defaults: %s\n",
               goal_percent, holds ? "holds" : "MISSED");
-  if (status == 0 && !holds) status = 3;
+  if (status == 0 && !holds) status = bench::missed_status;
   return status;
 }
 
@@ -288,7 +288,7 @@ int tmux_case(const char* self, const std::vector<std::string>& names, long seco
 int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "--write-at")
     return write_at_pace(argv[2], std::atof(argv[3]), std::atof(argv[4]));
-  long rate = 1000, seconds = 10;
+  long rate = bench::default_rate, seconds = bench::default_seconds;
   bool in_tmux = false;
   std::vector<std::string> names;
   for (int i = 1; i < argc; ++i) {
@@ -311,7 +311,8 @@ int main(int argc, char** argv) {
     if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return 1;
     return tmux_case(self, names, seconds);
   }
-  std::printf("%ld steps a second for %ld s, on a pseudo-terminal of 80 x 25\n", rate, seconds);
+  std::printf("%ld steps a second for %ld s, on a pseudo-terminal of %d x %d\n", rate, seconds,
+              bench::pty_size.cols, bench::pty_size.rows);
   std::printf("%-10s %12s %12s %14s %10s\n", "saver", "saver CPU %", "drain CPU %", "steps/s",
               "of rate");
   int status = 0;

@@ -120,13 +120,15 @@ std::string p_record(bool no_color) {
   return record;
 }
 
-// The first location that opens takes the save, whole or not at all: the old
-// file stays as it was when anything fails, and no message is written.
+// The first location that takes the save whole has it. One that fails at
+// any step, the open or the write or the rename at the close (a full disk),
+// keeps its old file as it was and leaves the save to the next; no message
+// is written.
 void save(std::string_view record) {
   for (std::string_view name : config_names) {
     if (!open_config(OpenKind::replacement, name)) continue;
-    unit_close(config_unit, unit_write_record(config_unit, record) == 0);
-    return;
+    const bool written = unit_write_record(config_unit, record) == 0;
+    if (unit_close(config_unit, written) == 0 && written) return;
   }
 }
 

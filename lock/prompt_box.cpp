@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/output/control_bytes.hpp"
 #include "console/output/cp437.hpp"
 #include "talvenik/number_format.hpp"
 
@@ -22,14 +23,13 @@ std::size_t characters_of(std::string_view text) {
   }));
 }
 
-// The text with its control bytes shown as "?", cut to `width` characters.
+// The text with its controls shown as "?", cut to `width` characters.
 std::string shown_text(std::string_view text, std::size_t width) {
   std::string out;
   std::size_t characters = 0;
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (!continuation_byte(byte) && characters++ == width) break;
-    out += byte < 0x20 || byte == 0x7f ? '?' : c;
+  for (char c : printable_host_text(text, '?')) {
+    if (!continuation_byte(static_cast<unsigned char>(c)) && characters++ == width) break;
+    out += c;
   }
   return out;
 }

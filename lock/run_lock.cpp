@@ -12,6 +12,7 @@
 #include "console/lock/picture_child.hpp"
 #include "console/lock/secret_memory.hpp"
 #include "console/output/clock.hpp"
+#include "console/output/control_bytes.hpp"
 #include "console/output/end_notes.hpp"
 #include "console/output/output_filters.hpp"
 #include "console/output/signals.hpp"
@@ -29,7 +30,14 @@ namespace {
 
 constexpr int standard_error = 2;
 constexpr std::int64_t ns_per_ms = 1'000'000;
-constexpr std::int64_t prompt_timeout_ns = 30'000 * ns_per_ms;
+// The second of the prompt's timeout and of the delays after a failure. A
+// build for the tests of their timing makes it shorter, so that those need
+// not wait them out; the lock users get has 1000.
+#ifndef TALVENIK_LOCK_SECOND_MS
+#define TALVENIK_LOCK_SECOND_MS 1000
+#endif
+constexpr std::int64_t lock_second_ns = TALVENIK_LOCK_SECOND_MS * ns_per_ms;
+constexpr std::int64_t prompt_timeout_ns = prompt_timeout_seconds * lock_second_ns;
 // An Esc with nothing after it for this long is the key on its own.
 constexpr int escape_pause_ms = 50;
 // A picture that dies this soon after its start, this many times in a row,
@@ -41,8 +49,10 @@ constexpr std::int64_t read_error_pause_ns = 100 * ns_per_ms;
 constexpr std::string_view blank_screen = "\x18\x1b[0m\x1b[2J";
 constexpr std::string_view wrong_password = "Wrong password";
 
+// `why` may name what the environment gave (PAM's folder).
 int refuse(const std::string& why) {
-  write_all(standard_error, std::string(program_name()) + ": --lock: " + why + "\n");
+  write_all(standard_error,
+            std::string(program_name()) + ": --lock: " + printable_host_text(why) + "\n");
   return 2;
 }
 
@@ -249,7 +259,7 @@ void Lock::after_failure() {
   box_.messages.emplace_back(wrong_password);
   box_.prompt.clear();  // "Password:" only where keys are taken
   draw_box();
-  const std::int64_t until = monotonic_ns() + failure_delay_seconds(failures_) * 1000 * ns_per_ms;
+  const std::int64_t until = monotonic_ns() + failure_delay_seconds(failures_) * lock_second_ns;
   while (monotonic_ns() < until) wait_once(until);
   lock_terminal_discard_input();
   editor_.clear();

@@ -6,6 +6,9 @@
 
 namespace talvenik {
 
+// The prompt gives way to the picture again after this long without a key.
+constexpr int prompt_timeout_seconds = 30;
+
 // Refuses with status 2, before anything is locked, where the lock could
 // not be opened or could be opened without the password. Then ends only
 // on the right password (0), SIGTERM (by the signal, 143 to a shell) or a

@@ -25,8 +25,8 @@ constexpr int standard_error = 2;
 constexpr std::int64_t ns_per_second = 1'000'000'000;
 
 // --help, --version, --list and usage errors; nothing has reached the
-// console yet. The six give the usage after a usage error; the front door,
-// as GNU tools do, the line that says where to look.
+// console yet. The savers' own programs give the usage after a usage error;
+// the front door, as GNU tools do, the line that says where to look.
 int report(const ParsedOptions& parsed, std::string_view name, const std::string& usage,
            Takers takers) {
   std::string out;
@@ -105,8 +105,6 @@ bool wait_until(std::int64_t deadline_ns, bool keys) {
   return key_waiting(timeout_ms);
 }
 
-constexpr Geometry smallest_fit = {10, 20};
-
 bool too_small(Geometry geometry) {
   return geometry.rows < smallest_fit.rows || geometry.cols < smallest_fit.cols;
 }
@@ -131,9 +129,6 @@ RunEnd wait_for_larger_window(Console& out, Geometry geometry, bool keys) {
     if (wait_until(monotonic_ns() + ns_per_second, keys)) return RunEnd::key;
   return RunEnd::restart;
 }
-
-// Steps between looks at the keyboard and the window when unpaced.
-constexpr std::int64_t unpaced_batch = 256;
 
 // The steps of one picture, until the steps are done, a key, `until_ns`,
 // an ending signal, or a change that asks for the picture again (the
@@ -228,8 +223,8 @@ const std::string green_clear_screen = make_record(carriage::overprint, "\x1b[0;
 // After the title screen, whose colours stay.
 const std::string clear_screen = make_record(carriage::overprint, "\x1b[2J");
 
-// The seed of saver1 to saver4: asked on the title screen, or without one
-// taken as if it had been answered.
+// The seed of the savers that ask for one: asked on the title screen, or
+// without one taken as if it had been answered.
 std::optional<std::int32_t> prompted_seed(const SaverProgram& saver, SaverRun& run, Console& out,
                                           std::optional<std::int32_t> seed) {
   if (run.title_screen)

@@ -14,6 +14,12 @@
 
 namespace talvenik {
 
+// The smallest window --fit draws in; below it a message says so.
+constexpr Geometry smallest_fit = {10, 20};
+// The most steps between two looks at the keys, the window, an ending
+// signal and the cycle's time, at any rate.
+constexpr std::int64_t unpaced_batch = 256;
+
 // The clock seed of the dialogue library, which only the clock savers link.
 using ClockSeed = void (*)(std::int32_t& seed);
 

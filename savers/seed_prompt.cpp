@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/output/default_seed.hpp"
 #include "console/output/keyboard.hpp"
 #include "console/output/parse_int.hpp"
 #include "console/output/sys.hpp"
@@ -15,7 +16,6 @@ namespace talvenik {
 
 namespace {
 
-constexpr std::int32_t default_seed = 94114;
 constexpr std::size_t seed_field_length = 12;
 
 // The block (banner lines, then the title line) from row 1, column 1, and

@@ -84,12 +84,11 @@ void Console::append_record(std::string_view record) {
 
 void Console::before_read() {
   // With input or output redirected the read has a state of its own.
-  if (!shared_) return;
-  if (state_.pending_line && !state_.continuation) {
-    append("\r\n");
-    flush();
+  if (shared_) {
+    if (state_.pending_line && !state_.continuation) append("\r\n");
+    state_.continuation = false;
   }
-  state_.continuation = false;
+  flush();  // a batched prompt is shown before the wait
 }
 
 void Console::close() {

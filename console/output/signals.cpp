@@ -56,6 +56,8 @@ void on_resize(int) {
 
 void on_broken_pipe(int) {}
 
+void on_file_too_large(int) {}
+
 struct Handler {
   int signal_number;
   void (*handler)(int);
@@ -67,11 +69,13 @@ struct Handler {
 // program with the terminal changed, or (SIGPIPE) end it without a message.
 // SIGPIPE is caught even where it was ignored: a command the program starts
 // gets the default back at exec, where an ignored signal would stay ignored.
+// SIGXFSZ is caught, not ignored, for the same reason.
 constexpr Handler handlers[] = {
-    {SIGINT, note_ending, true}, {SIGTERM, note_ending, true},
-    {SIGHUP, note_ending, true}, {SIGQUIT, note_ending, true},
-    {SIGTSTP, on_stop},          {SIGCONT, on_continue},
-    {SIGWINCH, on_resize},       {SIGPIPE, on_broken_pipe, false, true},
+    {SIGINT, note_ending, true},  {SIGTERM, note_ending, true},
+    {SIGHUP, note_ending, true},  {SIGQUIT, note_ending, true},
+    {SIGTSTP, on_stop},           {SIGCONT, on_continue},
+    {SIGWINCH, on_resize},        {SIGPIPE, on_broken_pipe, false, true},
+    {SIGXFSZ, on_file_too_large},
 };
 
 bool installed = false;

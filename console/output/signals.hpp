@@ -20,6 +20,8 @@ namespace talvenik {
 //     (terminal_modes.hpp); SIGCONT: the modes again.
 //   SIGWINCH: noted for window_resized (window_size.hpp).
 //   SIGPIPE: nothing, so that a write to a closed pipe fails with EPIPE.
+//   SIGXFSZ: nothing, so that a write past the file size limit (ulimit -f)
+//     fails with EFBIG, as on a full disk, rather than ending the program.
 void install_signal_handlers();
 
 // talvenik --lock, in place of install_signal_handlers: every signal's

@@ -8,6 +8,7 @@
 
 #include "console/output/read_some.hpp"
 #include "console/output/sys.hpp"
+#include "console/services/replacement.hpp"
 
 namespace talvenik {
 
@@ -37,15 +38,13 @@ Read read_whole(const std::string& path, std::string& text) {
   return result;
 }
 
+// In the per-user folder, as the colour file is: a link of the user's own
+// is saved through to its target.
 bool write_replacing(const std::string& path, std::string_view text) {
-  std::string temporary = path + ".XXXXXX";
-  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  Replacement replacement;
+  const int fd = start_replacement(path, true, replacement);
   if (fd < 0) return false;
-  const bool written = write_all(fd, text) && fsync(fd) == 0;
-  const bool closed = close(fd) == 0;
-  if (written && closed && rename(temporary.c_str(), path.c_str()) == 0) return true;
-  unlink(temporary.c_str());
-  return false;
+  return finish_replacement(replacement, fd, write_all(fd, text)) == 0;
 }
 
 }  // namespace

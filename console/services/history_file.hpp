@@ -17,9 +17,9 @@ bool read_history_file(const std::string& path, AnswerHistory& history);
 
 // Adds `answer` to the file at `path`: the file is read again, so that the
 // answers another run kept in the meantime stay, the answer is added with
-// `length` answers of each kind at most, and the whole is written to a new
-// file of mode 0600 beside it, which is renamed over it once it is all on the
-// disk. False, and the file as it was, when anything fails.
+// `length` answers of each kind at most, and the whole replaces the file
+// once it is all on the disk (replacement.hpp; a new file is the user's
+// alone). False, and the file as it was, when anything fails.
 bool add_to_history_file(const std::string& path, AnswerKind kind, std::string_view answer,
                          std::size_t length);
 

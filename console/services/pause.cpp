@@ -13,6 +13,7 @@
 #include <ctime>
 #include <string>
 
+#include "console/output/control_bytes.hpp"
 #include "console/output/keyboard.hpp"
 #include "console/output/sys.hpp"
 #include "console/services/host_names.hpp"
@@ -30,8 +31,8 @@ namespace {
 constexpr std::size_t longest_command = 127;
 
 void report_not_started(const std::string& shell, int error) {
-  const std::string line =
-      std::string(program_name()) + ": cannot run " + shell + ": " + std::strerror(error) + "\n";
+  const std::string line = std::string(program_name()) + ": cannot run " +
+                           printable_host_text(shell) + ": " + std::strerror(error) + "\n";
   write_all(STDERR_FILENO, line);
 }
 

@@ -9,7 +9,7 @@ void services_reset() {
   ServicesState& state = services_state();
   std::vector<int> connected;
   for (const auto& [unit, file] : state.units) connected.push_back(unit);
-  for (int unit : connected) unit_close(unit, state.units.at(unit).replaces.empty());
+  for (int unit : connected) unit_close(unit, state.units.at(unit).replacement.folder < 0);
   state.arguments.clear();
   state.arguments_used = 0;
   state.last_read_failure.clear();

@@ -32,9 +32,7 @@ struct DialogueState {
   ScreenState screen;     // all NUL: colours disabled (screen_state)
   FileSettings files;     // unit_format_codes, unit_base, ... (file_control.hpp)
   int preview_count = 0;  // lines shown by the last preview_file
-  // clock_seed's scratch unit 95 was connected by its first call: a second
-  // call does not connect it again.
-  bool clock_unit_connected = false;
+  bool clock_unit_connected = false;  // string_to_unit connected unit 95, not yet deleted
 };
 
 // The one state of the run.

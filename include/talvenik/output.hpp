@@ -14,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -54,9 +55,11 @@ class ByteSink {
 
 // The record rules of one standard output. Each write is collected and handed
 // to the sink as one piece, at once; or, when batching, held with the writes
-// after it until flush (or a full buffer).
+// after it until flush, a full buffer, a read, close or a direct write.
 class Console {
  public:
+  static constexpr std::size_t buffer_size = 4096;  // bytes held at most
+
   // shared_state: standard input and output are the same console, so a read
   // sees and changes the output's flags; otherwise a read touches nothing here.
   Console(ByteSink& sink, bool shared_state);
@@ -77,8 +80,13 @@ class Console {
   // next record's first character is carriage control again. Writes nothing.
   void end_stay() { state_.continuation = false; }
   // Holds each write with those after it until flush, or hands each to the
-  // sink at once (the default); a full buffer goes to the sink either way.
-  void set_batching(bool batching) { batching_ = batching; }
+  // sink at once (the default); a full buffer goes to the sink either way,
+  // and turned off, what is held goes out at once.
+  void set_batching(bool batching) {
+    batching_ = batching;
+    if (!batching) flush();
+  }
+  // Hands what is held to the sink, in one piece.
   void flush();
 
   // The two flags, and whether reads share them (the constructor's
@@ -95,7 +103,7 @@ class Console {
   bool batching_ = false;
   ConsoleState state_;
   std::size_t used_ = 0;
-  std::array<char, 4096> buffer_{};
+  std::array<char, buffer_size> buffer_{};
 };
 
 // The program's console on standard output: set up by console_init, after
@@ -123,14 +131,20 @@ inline void console_write(std::span<const std::string_view> records, Stay stay) 
 inline void console_write(std::initializer_list<std::string_view> records, Stay stay) {
   console().write(records, stay);
 }
-// Called by every keyboard read before it waits: ends a pending line on a terminal.
+// Called by every keyboard read before it waits: ends a pending line on a
+// terminal, and hands on what a batching console holds.
 void console_before_read();
 // At the normal end: ends a pending line.
 void console_close();
-// A frame's writes in one piece: the program's console holds its writes
-// until console_flush. The six programs never batch: one write each.
+// A frame's writes in one piece: with `batching`, the console in use holds
+// each write with the ones after it and hands them on in one piece at
+// console_flush; sooner when they fill its buffer (Console::buffer_size),
+// before a keyboard read (console_before_read), at console_close and at a
+// direct write. console_batch(false) hands on what is held and goes back to
+// one piece per console_write, the default. The saver programs never batch.
 void console_batch(bool batching);
-// Hands what the console holds to the terminal.
+// Hands what the console in use holds on in one piece; nothing when it
+// holds nothing.
 void console_flush();
 
 }  // namespace talvenik

@@ -1,11 +1,17 @@
 // The example program, run as a person would on a terminal.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <ctime>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "dialogue_fixture.hpp"
 #include "support/child_options.hpp"
+#include "support/temp_files.hpp"
 
 namespace talvenik {
 namespace {
@@ -94,6 +100,55 @@ TEST(AskExample, ADataFileOfOneHugeLineIsRefusedWithTheReason) {
             std::string::npos)
       << result.out;
   EXPECT_NE(result.out.find("Data file: none"), std::string::npos) << result.out;
+}
+
+// A colour chosen at a question, "~" then "S", is saved beside the user's
+// own files, and the question comes back.
+ChildResult choose_sunset(const test::ConfigFolders& folders, const std::string& shell_prefix) {
+  test::ChildOptions options;
+  options.input = "~\nS\n/\n";
+  options.cwd = folders.work().string();
+  return test::run_program(
+      {"/bin/sh", "-c", shell_prefix + "exec \"$0\"", test::built_program("examples/ask")},
+      options);
+}
+
+// Backups named as people name them, an hour old: no save takes them.
+TEST(AskExample, AColourSaveLeavesTheUsersOwnFilesBesideIt) {
+  test::ConfigFolders folders;
+  const std::filesystem::path drive_c = folders.drive_c_file().parent_path();
+  std::filesystem::create_directories(drive_c);
+  const std::set<std::string> backups = {"QRB.INI.backup", "QRB.INI.201224", "QRB.INI.orig12"};
+  for (const std::string& backup : backups) {
+    test::write_file(drive_c / backup, "P174134070\r\n");
+    const timespec hour_ago[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (drive_c / backup).c_str(), hour_ago, 0), 0);
+  }
+  const ChildResult result = choose_sunset(folders, "");
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(test::file_or_missing(folders.drive_c_file()), "P131171070\r\n");
+  std::set<std::string> expected = backups;
+  expected.insert("QRB.INI");
+  EXPECT_EQ(test::names_in(drive_c), expected);
+}
+
+// Under a file size limit the save cannot be written: it fails whole and
+// quietly, as on a full disk, and the dialogue goes on.
+TEST(AskExample, AColourSaveOverTheFileSizeLimitFailsQuietly) {
+  test::ConfigFolders folders;
+  std::filesystem::create_directories(folders.drive_c_file().parent_path());
+  test::write_file(folders.drive_c_file(), "P007047070\r\n");
+  const ChildResult result = choose_sunset(folders, "ulimit -f 0; ");
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  const std::string question = "Answer a few questions?  <Y>/N => ";
+  const std::size_t menu = result.out.find("S   Sunset");
+  ASSERT_NE(menu, std::string::npos) << result.out;
+  EXPECT_NE(result.out.find(question, menu), std::string::npos) << "asked again\n" << result.out;
+  EXPECT_EQ(test::file_or_missing(folders.drive_c_file()), "P007047070\r\n");
+  EXPECT_EQ(test::names_in(folders.drive_c_file().parent_path()), std::set<std::string>{"QRB.INI"});
+  EXPECT_FALSE(std::filesystem::exists(folders.current_file()));
 }
 
 }  // namespace

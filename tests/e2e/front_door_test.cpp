@@ -112,9 +112,12 @@ std::vector<Invocation> fitted_runs() {
   const std::vector<std::string> options = {"--seed", "5", "--steps", "20000", "--rate", "1000000"};
   std::vector<std::string> fitted = options;
   fitted.push_back("--fit");
-  return {talvenik_running("saver1", options),  talvenik_running("shadewalk", options),
-          talvenik_running("saver3", options),  program_running("saver4", fitted),
-          program_running("shadewalk", fitted), program_running("saver3", fitted)};
+  std::vector<Invocation> runs;
+  for (const std::string& saver : one_of_each_kind())
+    runs.push_back(talvenik_running(saver, options));
+  for (const std::string& saver : one_of_each_kind())
+    runs.push_back(program_running(saver, fitted));
+  return runs;
 }
 
 TEST_F(FrontDoor, FitDrawsTheWholeWindowAndNothingBeyondIt) {
@@ -161,9 +164,8 @@ bool lower_case_contains(std::string text, const std::string& word) {
 
 TEST_F(FrontDoor, FitStartsAgainAtEachNewSize) {
   const std::vector<std::string> paced = {"--seed", "5", "--rate", "20000"};
-  for (const Invocation& run :
-       {talvenik_running("saver1", paced), talvenik_running("shadewalk", paced),
-        talvenik_running("saver3", paced)}) {
+  for (const std::string& saver : one_of_each_kind()) {
+    const Invocation run = talvenik_running(saver, paced);
     SCOPED_TRACE(run.name);
     PtySession session(run.argv, user_terminal(25, 80));
     ASSERT_TRUE(read_draws(session, 0, 20, 10)) << "no picture";
@@ -231,7 +233,7 @@ std::string stray_bytes(const std::string& out) {
 
 TEST_F(FrontDoor, ANewPictureWritesNoStrayByte) {
   const std::vector<std::string> paced = {"--seed", "5", "--rate", "20000"};
-  for (std::string saver : {"saver1", "shadewalk", "saver3"}) {
+  for (const std::string& saver : one_of_each_kind()) {
     SCOPED_TRACE(saver + " resized");
     PtySession session(talvenik_running(saver, paced).argv, user_terminal(25, 80));
     ASSERT_TRUE(read_draws(session, 0, 20, 10)) << "no picture";
@@ -266,8 +268,10 @@ TEST_F(FrontDoor, ANewPictureWritesNoStrayByte) {
 std::vector<Invocation> short_runs(const std::vector<std::string>& extra) {
   std::vector<std::string> options = {"--seed", "5", "--steps", "3000", "--rate", "1000000"};
   options.insert(options.end(), extra.begin(), extra.end());
-  return {talvenik_running("saver1", options), talvenik_running("shadewalk", options),
-          talvenik_running("saver3", options)};
+  std::vector<Invocation> runs;
+  for (const std::string& saver : one_of_each_kind())
+    runs.push_back(talvenik_running(saver, options));
+  return runs;
 }
 
 TEST_F(FrontDoor, ColorsOnlyWhereTheTerminalAndTheUserWantThem) {
@@ -282,8 +286,8 @@ TEST_F(FrontDoor, ColorsOnlyWhereTheTerminalAndTheUserWantThem) {
       {"--color=never", {"--color=never"}, {}, false},
       {"--color=always under NO_COLOR=1", {"--color=always"}, {"NO_COLOR=1"}, true},
   };
-  // The six only: talvenik does not draw on a dumb terminal.
-  for (std::string saver : {"saver3", "shadewalk"}) {
+  // The savers' own programs only: talvenik does not draw on a dumb terminal.
+  for (const std::string& saver : one_of_each_kind()) {
     SCOPED_TRACE(saver + ", TERM=dumb");
     ChildResult r = run_saver(saver, {"--seed", "5", "--steps", "3000", "--color=auto"},
                               user_terminal(25, 80, {"TERM=dumb"}));
@@ -347,9 +351,10 @@ TEST_F(FrontDoor, PlainLocaleGivesAsciiOnly) {
   }
 }
 
-// The charset option names what --cp437 and the default give the six.
-TEST(SixPrograms, CharsetOptionMatchesTheirEncodings) {
-  for (std::string saver : {"saver1", "shadewalk", "saver3"}) {
+// The charset option names what --cp437 and the default give the savers'
+// own programs.
+TEST(OwnPrograms, CharsetOptionMatchesTheirEncodings) {
+  for (const std::string& saver : one_of_each_kind()) {
     const std::vector<std::string> seeded = {"--seed", "5", "--steps", "500"};
     auto run = [&](std::vector<std::string> extra) {
       extra.insert(extra.begin(), seeded.begin(), seeded.end());
@@ -442,7 +447,7 @@ pid_t job_of(PtySession& session) {
 
 TEST_F(FrontDoor, ASignalEndsItWithTheUsersScreenAndModesBack) {
   for (int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
-    for (const std::string& saver : {std::string("shadewalk"), std::string("saver3")}) {
+    for (const std::string& saver : one_of_each_kind()) {
       SCOPED_TRACE(saver + " " + strsignal(signal_number));
       std::vector<std::string> argv = talvenik_running(saver).argv;
       PtySession session([&] { return job_control_shell(argv); }, user_terminal());
@@ -496,7 +501,7 @@ TEST_F(FrontDoor, BackgroundedByTheShellKillEndsIt) {
 }
 
 TEST_F(FrontDoor, StoppedItGivesTheScreenBackAndContinuedItDrawsAgain) {
-  for (const std::string& saver : {std::string("shadewalk"), std::string("saver3")}) {
+  for (const std::string& saver : one_of_each_kind()) {
     SCOPED_TRACE(saver);
     std::vector<std::string> argv = talvenik_running(saver).argv;
     PtySession session([&] { return job_control_shell(argv); }, user_terminal());

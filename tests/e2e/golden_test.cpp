@@ -106,14 +106,18 @@ TEST_P(Golden, First8KMatchTheRecording) {
   const std::filesystem::path path = std::filesystem::path(TALVENIK_GOLDEN_DIR) / rec.file;
   const char* remake = std::getenv("TALVENIK_REMAKE_GOLDEN");
   if (remake && std::string(remake) == "1") {
+    // A run that remakes what it compares with checks nothing.
+    ASSERT_EQ(std::getenv("CI"), nullptr) << "TALVENIK_REMAKE_GOLDEN=1 and CI are both set";
     std::filesystem::path part = path;
     part += ".part";
     write_file(part, got);
     std::filesystem::rename(part, path);  // never a half-written recording
     GTEST_SKIP() << "remade " << path.string();
   }
-  ASSERT_TRUE(file_exists(path)) << path.string()
-                                 << " is missing; TALVENIK_REMAKE_GOLDEN=1 makes it";
+  ASSERT_TRUE(file_exists(path))
+      << "no recording for " << rec.program << ": tests/e2e/golden/" << rec.file
+      << " is missing; make it with TALVENIK_REMAKE_GOLDEN=1 ctest --preset test -R Golden "
+         "and review it before committing";
   std::string difference = first_difference(read_file(path), got);
   EXPECT_TRUE(difference.empty()) << rec.file << ": " << difference;
 }

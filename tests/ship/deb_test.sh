@@ -3,11 +3,13 @@
 # hold, unpacks them into a temporary root and uses them from there: the
 # programs run, man finds their pages, a program builds against the library.
 # lintian, where installed, must report no error.
-#   deb_test.sh SOURCE_DIR
+#   deb_test.sh SOURCE_DIR SAVER...
 set -euo pipefail
 # shellcheck source=tests/support/need_tool.sh
 . "$(dirname "$0")/../support/need_tool.sh"
 source_dir=$1
+shift
+savers=("$@")
 need_tool dpkg-deb dpkg-dev
 need_tool dpkg-shlibdeps dpkg-dev
 need_tool man man-db
@@ -34,10 +36,13 @@ done
 contents() { dpkg-deb -c "$1" | awk '{print $6}' | sed 's|^\./|/|'; }
 programs_contents=$(contents "$programs")
 dev_contents=$(contents "$dev")
-for path in /usr/games/saver1 /usr/games/fillwalk /usr/share/man/man6/saver1.6.gz \
-  /usr/share/bash-completion/completions/saver1 /usr/share/zsh/vendor-completions/_talvenik \
-  /usr/share/fish/vendor_completions.d/saver1.fish /usr/share/doc/talvenik/copyright \
-  /etc/pam.d/talvenik; do
+paths=(/usr/share/zsh/vendor-completions/_talvenik /usr/share/doc/talvenik/copyright
+  /etc/pam.d/talvenik)
+for saver in "${savers[@]}"; do
+  paths+=("/usr/games/$saver" "/usr/share/man/man6/$saver.6.gz"
+    "/usr/share/bash-completion/completions/$saver" "/usr/share/fish/vendor_completions.d/$saver.fish")
+done
+for path in "${paths[@]}"; do
   grep -qx "$path" <<<"$programs_contents" || fail "talvenik lacks $path"
 done
 for pattern in '/usr/include/talvenik/dialogue.hpp' \
@@ -75,7 +80,7 @@ fi
 
 # Built with Debian's hardening flags: position-independent, relro and
 # bindnow, the stack protector and fortified functions.
-for program in talvenik saver1 shadewalk; do
+for program in talvenik "${savers[@]}"; do
   file=$root/usr/games/$program
   header=$(readelf -h "$file")
   grep -q 'Type:.*DYN' <<<"$header" || fail "$program is not position-independent"

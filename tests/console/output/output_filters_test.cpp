@@ -151,7 +151,7 @@ TEST(OutputFilters, TheLocalesNameSaysUtf8) {
         << (c.lang ? c.lang : "-");
 }
 
-// Every glyph the six programs draw has a look-alike, and the text stays ASCII.
+// Every glyph the savers draw has a look-alike, and the text stays ASCII.
 TEST(OutputFilters, AsciiLookAlikes) {
   const struct {
     const char* what;

@@ -105,6 +105,9 @@ TEST_F(Pause, GoesOnAfterAFailingCommand) {
       {"no-such-command-here 2>/dev/null\n", nullptr, "after"},
       {"A:\n", "/no/such/interpreter",
        "svc: cannot run /no/such/interpreter: No such file or directory\nafter"},
+      // COMSPEC is anyone's text: its control bytes do not reach the terminal.
+      {"A:\n", "/no/\x1b[2J\x1b]0;such\a",
+       "svc: cannot run /no/_[2J_]0;such_: No such file or directory\nafter"},
   };
   for (const Case& c : cases) {
     const ChildResult result = pause(c.input, c.comspec);

@@ -213,8 +213,8 @@ TEST(ScreenModel, CursorMovesAndClearingToTheEnd) {
 
 TEST(ScreenModel, SequencesSplitAcrossFeedsAreJoined) {
   ScreenModel screen;
-  for (std::string piece : {esc + "[1", std::string("0;2"), std::string("0H"),
-                            std::string("\xe2\x96"), std::string("\x91")})
+  for (const std::string& piece : {esc + "[1", std::string("0;2"), std::string("0H"),
+                                   std::string("\xe2\x96"), std::string("\x91")})
     screen.feed(piece, true);
   EXPECT_EQ(screen.at(10, 20).ch, 0xb0);
 }
