@@ -29,9 +29,9 @@ struct FileSettings {
 
 // All of the library's state.
 struct DialogueState {
-  ScreenState screen;     // all NUL: colours disabled (screen_state)
-  FileSettings files;     // unit_format_codes, unit_base, ... (file_control.hpp)
-  int preview_count = 0;  // lines shown by the last preview_file
+  ScreenState screen;                 // all NUL: colours disabled (screen_state)
+  FileSettings files;                 // unit_format_codes, unit_base, ... (file_control.hpp)
+  int preview_count = 0;              // lines shown by the last preview_file
   bool clock_unit_connected = false;  // string_to_unit connected unit 95, not yet deleted
 };
 
