@@ -4,7 +4,7 @@
 
 # The date of this release: the manual pages and the changelog carry it, so
 # that a build does not depend on the day it ran (SOURCE_DATE_EPOCH wins).
-set(TALVENIK_RELEASE_EPOCH 1798200000)
+set(TALVENIK_RELEASE_EPOCH 1798286400)
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(TALVENIK_RELEASE_EPOCH $ENV{SOURCE_DATE_EPOCH})
 endif()

@@ -16,7 +16,14 @@ namespace {
 // A UTF-8 character is at most 4 bytes.
 constexpr std::size_t longest_kept_raw = 4 * longest_kept_line;
 
-LineSource* keyboard_source = nullptr;
+// Where lines come from: the program's source (with its questions when it
+// is an AnswerSource), else the editor on a terminal, else standard input.
+struct LineSources {
+  LineSource* source = nullptr;
+  AnswerSource* answer_source = nullptr;
+  AnswerSource* editor = nullptr;
+};
+LineSources sources;
 
 int read_standard_input(std::string& raw) {
   // A read after an ending signal would wait for a line the program will not use.
@@ -32,19 +39,39 @@ int read_standard_input(std::string& raw) {
   }
 }
 
+int read_raw(std::string& raw, const Question& question) {
+  if (sources.answer_source) return sources.answer_source->next_answer(raw, question);
+  if (sources.source) return sources.source->next_line(raw);
+  // The editor's raw keys would show what a hidden answer types.
+  if (sources.editor && !question.hidden && terminal_shared_state())
+    return sources.editor->next_answer(raw, question);
+  return read_standard_input(raw);
+}
+
 }  // namespace
 
 void keyboard_use(LineSource& source) {
-  keyboard_source = &source;
+  sources.source = &source;
+  sources.answer_source = nullptr;
+}
+
+void keyboard_use(AnswerSource& source) {
+  sources.source = &source;
+  sources.answer_source = &source;
 }
 
 void keyboard_use_standard_input() {
-  keyboard_source = nullptr;
+  sources.source = nullptr;
+  sources.answer_source = nullptr;
 }
 
-int keyboard_read_line_unprompted(KeyboardLine& line) {
+void keyboard_edit_with(AnswerSource* editor) {
+  sources.editor = editor;
+}
+
+int keyboard_read_line_unprompted(KeyboardLine& line, const Question& question) {
   std::string raw;
-  const int status = keyboard_source ? keyboard_source->next_line(raw) : read_standard_input(raw);
+  const int status = read_raw(raw, question);
   if (status != 0) return status;
   if (!raw.empty() && raw.back() == '\r') raw.pop_back();
   if (raw.size() > longest_kept_raw) raw.resize(longest_kept_raw);
@@ -63,16 +90,17 @@ int keyboard_read_line_unprompted(std::string& line) {
   return status;
 }
 
-int keyboard_read_line(KeyboardLine& line, AfterStop after_stop) {
-  return keyboard_read_line(console(), line, after_stop);
+int keyboard_read_line(KeyboardLine& line, AfterStop after_stop, const Question& question) {
+  return keyboard_read_line(console(), line, after_stop, question);
 }
 
-int keyboard_read_line(Console& out, KeyboardLine& line, AfterStop after_stop) {
+int keyboard_read_line(Console& out, KeyboardLine& line, AfterStop after_stop,
+                       const Question& question) {
   out.before_read();
   show_typing_cursor(true);
   const int status = after_stop == AfterStop::redraw && !input_before_resume()
                          ? keyboard_resumed
-                         : keyboard_read_line_unprompted(line);
+                         : keyboard_read_line_unprompted(line, question);
   show_typing_cursor(false);
   return status;
 }

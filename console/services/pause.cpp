@@ -94,7 +94,7 @@ void pause_for_command() {
   if (out.state().pending_line) out.write_direct("\r\n");
   out.write_direct("Pause - Please enter a blank line (to continue) or a DOS command.\r\n");
   KeyboardLine line;
-  const int status = read_typed_line(line);
+  const int status = read_typed_line(line, {.width = longest_command, .kind = AnswerKind::command});
   if (status < 0) stop_with_error("end of input at the pause");
   if (status > 0) stop_with_error("cannot read the keyboard at the pause");
   const std::string command =

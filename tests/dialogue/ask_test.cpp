@@ -82,22 +82,24 @@ TEST(AskExample, WithStandardErrorClosedTheDataFileStaysWhole) {
 }
 
 // A data file of one enormous line (sparse: it takes no disk) is not read to
-// its end: a message names it.
-TEST(AskExample, ADataFileOfOneHugeLineEndsWithAMessageNamingIt) {
+// its end: it is refused with the reason, and the question comes again.
+TEST(AskExample, ADataFileOfOneHugeLineIsRefusedWithTheReason) {
   test::ConfigFolders folders;
   const std::filesystem::path data = folders.work() / "huge.dat";
   test::write_file(data, "");
   std::filesystem::resize_file(data, std::uintmax_t{1} << 30);
   test::ChildOptions options;
-  options.input = "\nbob\nsec\n\nhuge.dat\n";
+  options.input = "\nbob\nsec\n\nhuge.dat\n\n\n";  // the pause, then no file
   options.cwd = folders.work().string();
   options.timeout_seconds = 5;  // reading it all takes several seconds
   const ChildResult result = test::run_program({test::built_program("examples/ask")}, options);
   EXPECT_FALSE(result.timed_out);
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.err,
-            "ask: cannot read unit 10 (huge.dat): a line is longer than the record length "
-            "65530\n");
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_NE(result.out.find("Cannot read file huge.dat: a line is longer than the record "
+                            "length 65530\r\nPause - "),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("Data file: none"), std::string::npos) << result.out;
 }
 
 // A colour chosen at a question, "~" then "S", is saved beside the user's
