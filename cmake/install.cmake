@@ -3,9 +3,6 @@
 # talvenik::dialogue (or talvenik::dialogue_static).
 include(CMakePackageConfigHelpers)
 
-# Everything here belongs to the development package.
-set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME dev)
-
 install(TARGETS ${TALVENIK_INSTALLED_LIBRARIES}
   EXPORT talvenikTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
