@@ -71,9 +71,12 @@ set(TALVENIK_INSTALLED_LIBRARIES
   talvenik_output talvenik_services talvenik_dialogue)
 
 # pkg-config, beside the CMake package: talvenik-dialogue for the shared
-# library, talvenik-dialogue-static for the archives.
-file(RELATIVE_PATH pc_up /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
-string(REGEX REPLACE "/$" "" pc_up "${pc_up}")
+# library, talvenik-dialogue-static for the archives. The prefix is written
+# in at install time, the one installed to (`cmake --install --prefix`
+# included): pkg-config leaves the system's own folders (/usr/include,
+# /usr/lib/<triplet>) out of the flags only when they are spelt as such.
+# In a tree unpacked elsewhere, PKG_CONFIG_SYSROOT_DIR names its root.
+set(pc_prefix "@CMAKE_INSTALL_PREFIX@")  # for the install step to fill in
 foreach(form shared static)
   if(form STREQUAL shared)
     set(pc_name talvenik-dialogue)
@@ -84,6 +87,8 @@ foreach(form shared static)
     set(pc_what ", static archives")
     set(pc_libs "-ltalvenik_dialogue -ltalvenik_services -ltalvenik_output")
   endif()
-  configure_file(${PROJECT_SOURCE_DIR}/cmake/talvenik-dialogue.pc.in ${pc_name}.pc @ONLY)
-  install(FILES ${PROJECT_BINARY_DIR}/${pc_name}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+  set(pc ${PROJECT_BINARY_DIR}/pkgconfig/${pc_name}.pc)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/talvenik-dialogue.pc.in ${pc}.in @ONLY)
+  install(CODE "configure_file(\"${pc}.in\" \"${pc}\" @ONLY)")
+  install(FILES ${pc} DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endforeach()

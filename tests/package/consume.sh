@@ -5,13 +5,15 @@
 # with today's include lines and with those of 1.0, and the -dev package's
 # examples, whose bytes must be those of tests/package/expected/. A program
 # built on the shared library loads it from PREFIX; one built on the
-# archives loads none. Builds use at most 4 jobs.
-#   consume.sh PREFIX WORK_DIR
+# archives loads none. Builds use at most 4 jobs. ROOT is the folder that
+# packages for another prefix were unpacked into (PREFIX is then ROOT/usr).
+#   consume.sh PREFIX WORK_DIR [ROOT]
 set -euo pipefail
 # shellcheck source=tests/support/need_tool.sh
 . "$(dirname "$0")/../support/need_tool.sh"
 need_tool pkg-config pkgconf
 prefix=$1 work=$2
+if [ $# -gt 2 ]; then export PKG_CONFIG_SYSROOT_DIR=$3; fi
 here=$(cd "$(dirname "$0")" && pwd)
 # lib/ or lib/<multiarch>/, as the prefix has it.
 pc_file=$(find "$prefix/lib" -maxdepth 3 -path '*/pkgconfig/talvenik-dialogue.pc' -print -quit)

@@ -118,6 +118,10 @@ root=$work/root
 for package in talvenik libtalvenik-dialogue1 talvenik-dev; do
   dpkg-deb -x "$(deb "$package")" "$root"
 done
+# pkg-config knows the system's folders when they are spelt as such.
+for pc in talvenik-dialogue talvenik-dialogue-static; do
+  grep -qx 'prefix=/usr' "$root$lib/pkgconfig/$pc.pc" || fail "$pc.pc's prefix is not /usr"
+done
 # The archives carry no debug information (it would be most of their size).
 for archive in "$root$lib"/libtalvenik_*.a; do
   sections=$(objdump -h "$archive")
@@ -154,7 +158,7 @@ for file in "$root/usr/games/talvenik" "$root/usr/games/saver1" "$root/usr/games
     fail "$name calls no fortified function"
 done
 
-"$(dirname "$0")/../package/consume.sh" "$root/usr" "$work/consume" || status=1
+"$(dirname "$0")/../package/consume.sh" "$root/usr" "$work/consume" "$root" || status=1
 # A program built on the shared library needs only libtalvenik-dialogue1.
 alone=$work/alone
 dpkg-deb -x "$(deb libtalvenik-dialogue1)" "$alone"
