@@ -15,6 +15,29 @@ endif()
 add_subdirectory(man)
 add_subdirectory(completions)
 
+# The savers the talvenik package's description names, from the roster, as
+# the lines of a description (dpkg's ${Newline} and a blank at the start of
+# each): debian/rules hands this file to dh_gencontrol.
+set(words ${TALVENIK_SAVERS})
+list(TRANSFORM words APPEND ",")
+list(POP_BACK words last_saver)
+string(REGEX REPLACE ",$" "." last_saver "${last_saver}")
+list(POP_BACK words before_last)
+string(REGEX REPLACE ",$" "" before_last "${before_last}")
+set(described "The savers:")
+set(line_length 11)
+foreach(word IN LISTS words before_last ITEMS and ${last_saver})
+  string(LENGTH " ${word}" length)
+  math(EXPR line_length "${line_length} + ${length}")
+  if(line_length GREATER 79)
+    string(APPEND described "\${Newline} ${word}")
+    string(LENGTH " ${word}" line_length)
+  else()
+    string(APPEND described " ${word}")
+  endif()
+endforeach()
+file(WRITE ${PROJECT_BINARY_DIR}/debian.substvars "talvenik:Savers=${described}\n")
+
 # The PAM service of `talvenik --lock`. PAM reads /etc/pam.d alone: the
 # package puts it there, as a conffile the administrator may change; an
 # install under another prefix leaves it in <prefix>/etc/pam.d, and the

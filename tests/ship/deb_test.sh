@@ -52,6 +52,14 @@ report=$(lintian --pedantic --info --display-experimental --fail-on error,warnin
   "$work/talvenik_${version}_${arch}.changes" 2>&1) || fail "lintian reports:"
 grep -v 'running with root privileges' <<<"$report" || true
 
+# The description names every saver (the arguments after the front door),
+# as the build reads them from the roster.
+savers=("${programs[@]:1}")
+described=$(printf '%s, ' "${savers[@]:0:${#savers[@]}-1}")
+described="The savers: ${described%, } and ${savers[-1]}."
+dpkg-deb -f "$(deb talvenik)" Description | tr '\n' ' ' | tr -s ' ' | grep -qF " $described " ||
+  fail "talvenik's description does not say '$described'"
+
 # Each package holds exactly these files, besides its copyright and changelog.
 # Listed once each: a `grep -q` that stops reading a listing pipe early
 # would fail the pipe under pipefail.
@@ -143,8 +151,7 @@ got=$(root=$root zsh -fc 'fpath=($fpath "${fpath[@]/#/$root}"); autoload -U comp
 
 # Built with every hardening flag: position-independent, relro and bindnow,
 # the stack protector and fortified functions.
-for file in "$root/usr/games/talvenik" "$root/usr/games/saver1" "$root/usr/games/shadewalk" \
-  "$root$lib/libtalvenik-dialogue.so.1"; do
+for file in "${programs[@]/#/$root/usr/games/}" "$root$lib/libtalvenik-dialogue.so.1"; do
   name=$(basename "$file")
   header=$(readelf -h "$file")
   grep -q 'Type:.*DYN' <<<"$header" || fail "$name is not position-independent"
