@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "console/output/cp437.hpp"
-#include "savers/program.hpp"
+#include "savers/run_loop.hpp"
 #include "talvenik/clock_seed.hpp"
 #include "talvenik/output.hpp"
 #include "talvenik/terminal.hpp"

@@ -21,7 +21,7 @@
 #include "lock/failed_attempts.hpp"
 #include "lock/line_editor.hpp"
 #include "lock/prompt_box.hpp"
-#include "savers/program.hpp"
+#include "savers/run_loop.hpp"
 
 namespace talvenik {
 

@@ -1,4 +1,4 @@
-#include "savers/program.hpp"
+#include "savers/run_loop.hpp"
 
 #include <gtest/gtest.h>
 
