@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "console/output/cp437.hpp"
-#include "savers/run_loop.hpp"
+#include "savers/saver_start.hpp"
 #include "talvenik/clock_seed.hpp"
 #include "talvenik/output.hpp"
 #include "talvenik/terminal.hpp"

@@ -21,7 +21,6 @@
 #include "lock/failed_attempts.hpp"
 #include "lock/line_editor.hpp"
 #include "lock/prompt_box.hpp"
-#include "savers/run_loop.hpp"
 
 namespace talvenik {
 
@@ -60,8 +59,9 @@ Options picture_options(const Options& options) {
 
 class Lock : public PamQuestions {
  public:
-  Lock(const Options& options, PamCheck& pam, std::string title)
-      : encoding_(options.encoding.value_or(locale_is_utf8() ? Encoding::utf8 : Encoding::ascii)),
+  Lock(const Options& options, DrawPicture draw, PamCheck& pam, std::string title)
+      : draw_(draw),
+        encoding_(options.encoding.value_or(locale_is_utf8() ? Encoding::utf8 : Encoding::ascii)),
         pam_(pam),
         editor_(secret_buffer()),
         locked_at_(time_of_day()) {
@@ -97,6 +97,7 @@ class Lock : public PamQuestions {
   std::int64_t prompt_deadline() const { return last_key_ns_ + prompt_timeout_ns; }
 
   Options picture_;
+  DrawPicture draw_;
   Encoding encoding_;
   PamCheck& pam_;
   LineEditor editor_;
@@ -194,7 +195,7 @@ void Lock::look_after_picture() {
 void Lock::start_picture() {
   // Started only while no password is in the buffer: the child has a copy
   // of the lock's memory.
-  if (!picture_given_up_ && child_.start([this] { return play_front(picture_); })) return;
+  if (!picture_given_up_ && child_.start([this] { return draw_(picture_); })) return;
   picture_given_up_ = true;
   lock_terminal_write(blank_screen);
 }
@@ -288,7 +289,7 @@ void Lock::tell(std::string_view message, bool) {
 
 }  // namespace
 
-int run_lock(const Options& options) {
+int run_lock(const Options& options, DrawPicture draw) {
   take_lock_signals();
   if (!lock_input_is_terminal()) return refuse("standard input is not a terminal");
   if (!lock_output_is_terminal()) return refuse("standard output is not a terminal");
@@ -302,7 +303,7 @@ int run_lock(const Options& options) {
   make_undumpable();
   PamCheck pam;
   if (std::string error; !pam.open(*user, error)) return refuse(error);
-  static Lock lock(options, pam, *user + "@" + host_name());
+  static Lock lock(options, draw, pam, *user + "@" + host_name());
   lock.run();
 }
 

@@ -6,10 +6,14 @@
 
 namespace talvenik {
 
+// What draws the picture behind the box, from the options on, in the
+// lock's child; returns the child's exit status.
+using DrawPicture = int (*)(const Options& options);
+
 // Refuses with status 2, before anything is locked, where the lock could
 // not be opened or could be opened without the password. Then ends only
 // on the right password (0), SIGTERM (by the signal, 143 to a shell) or a
 // terminal that is gone (1).
-int run_lock(const Options& options);
+int run_lock(const Options& options, DrawPicture draw);
 
 }  // namespace talvenik

@@ -1,7 +1,7 @@
 // The main of a saver seeded from the time of day, through the dialogue
 // library's clock seed; the build compiles it once for each, naming the
 // saver.
-#include "savers/run_loop.hpp"
+#include "savers/program.hpp"
 #include "talvenik/clock_seed.hpp"
 
 int main(int argc, char** argv) {
