@@ -1,11 +1,11 @@
 #include "savers/run_loop.hpp"
 
+#include <unistd.h>
 #include <algorithm>
 
 #include "console/output/clock.hpp"
+#include "console/output/events.hpp"
 #include "console/output/sys.hpp"
-#include "console/output/terminal_modes.hpp"
-#include "console/output/window_size.hpp"
 #include "savers/session.hpp"
 #include "savers/step_pacer.hpp"
 #include "savers/window_fit.hpp"
@@ -15,27 +15,40 @@ namespace talvenik {
 
 namespace {
 
-constexpr std::int64_t ns_per_second = 1'000'000'000;
-
-// Waits until deadline_ns, or less when a signal comes; true when a key
-// ended the wait.
-bool wait_until(std::int64_t deadline_ns, bool keys) {
-  if (!keys) {
-    sleep_until(deadline_ns);
-    return false;
+// What a wait until `deadline_ns` brings to the picture: nullopt when the
+// time came and nothing else did.
+std::optional<RunEnd> wait_in_picture(std::int64_t deadline_ns, const Options& options, bool keys) {
+  for (;;) {
+    const Event event = wait_for_event(deadline_ns, {.keys = keys ? STDIN_FILENO : -1});
+    switch (event.kind) {
+      case EventKind::hang_up:
+      case EventKind::ending_signal:
+        return RunEnd::signal;
+      case EventKind::resumed:
+        return RunEnd::restart;
+      case EventKind::resized:
+        if (options.fit) return RunEnd::restart;
+        break;
+      // The input ended, or failed, as a key would: nothing will come.
+      case EventKind::key:
+      case EventKind::input_ended:
+      case EventKind::input_failed:
+        return RunEnd::key;
+      case EventKind::timeout:
+        return std::nullopt;
+      case EventKind::child:
+      case EventKind::descriptor:
+        break;
+    }
   }
-  std::int64_t left_ns = std::max<std::int64_t>(deadline_ns - monotonic_ns(), 0);
-  int timeout_ms = static_cast<int>(std::min<std::int64_t>((left_ns + 999'999) / 1'000'000, 1000));
-  return key_waiting(timeout_ms);
 }
 
 // One line on a clean screen until the window changes (or the program
 // continues after a stop, to show it again), a key or an ending signal.
-RunEnd wait_for_larger_window(Console& out, Geometry geometry, bool keys) {
+RunEnd wait_for_larger_window(Console& out, Geometry geometry, const Options& options, bool keys) {
   show_too_small(out, geometry);
-  while (!arrived_signal && !window_resized() && !terminal_modes_resumed())
-    if (wait_until(monotonic_ns() + ns_per_second, keys)) return RunEnd::key;
-  return RunEnd::restart;
+  for (;;)
+    if (std::optional<RunEnd> end = wait_in_picture(no_deadline, options, keys)) return *end;
 }
 
 // Steps between looks at the keyboard and the window when unpaced.
@@ -49,13 +62,12 @@ RunEnd animate(Console& out, const SaverProgram& saver, SaverRun& run, const Opt
   const bool keys = reads_keys(options);
   std::optional<StepPacer> pacer;
   if (options.rate) pacer.emplace(*options.rate, options.frames_per_second, monotonic_ns());
-  // A wake-up's steps go in batches with a look in between, so that a key,
-  // a resize or a signal never waits for the whole of a high rate's burst.
-  auto interrupted = [&]() -> std::optional<RunEnd> {
-    if (arrived_signal) return RunEnd::signal;
-    if ((options.fit && window_resized()) || terminal_modes_resumed()) return RunEnd::restart;
+  // A look that does not wait: a wake-up's steps go in batches with one in
+  // between, so that a key, a resize or a signal never waits for the whole
+  // of a high rate's burst.
+  auto look = [&]() -> std::optional<RunEnd> {
+    if (std::optional<RunEnd> end = wait_in_picture(0, options, keys)) return end;
     if (until_ns && monotonic_ns() >= *until_ns) return RunEnd::time_up;
-    if (keys && key_waiting(0)) return RunEnd::key;
     return std::nullopt;
   };
   for (;;) {
@@ -67,23 +79,19 @@ RunEnd animate(Console& out, const SaverProgram& saver, SaverRun& run, const Opt
       steps_done += batch;
       due -= batch;
       if (due == 0) break;
-      if (std::optional<RunEnd> end = interrupted()) return *end;
+      if (std::optional<RunEnd> end = look()) return *end;
     }
     out.flush();
-    if (arrived_signal) return RunEnd::signal;
+    if (ending_signal()) return RunEnd::signal;
     if (options.steps && steps_done >= *options.steps) return RunEnd::steps_done;
-    if ((options.fit && window_resized()) || terminal_modes_resumed()) return RunEnd::restart;
-    if (pacer || until_ns) {
-      std::int64_t now = monotonic_ns();
-      if (until_ns && now >= *until_ns) return RunEnd::time_up;
-      if (pacer) {
-        std::int64_t wake = pacer->next_wake(now);
-        if (until_ns) wake = std::min(wake, *until_ns);
-        if (wait_until(wake, keys)) return RunEnd::key;
-        continue;
-      }
+    if (pacer) {
+      std::int64_t wake = pacer->next_wake(monotonic_ns());
+      if (until_ns) wake = std::min(wake, *until_ns);
+      if (std::optional<RunEnd> end = wait_in_picture(wake, options, keys)) return *end;
+      if (until_ns && monotonic_ns() >= *until_ns) return RunEnd::time_up;
+      continue;
     }
-    if (keys && key_waiting(0)) return RunEnd::key;
+    if (std::optional<RunEnd> end = look()) return *end;
   }
 }
 
@@ -99,10 +107,10 @@ RunEnd play(Console& out, const SaverProgram& saver, SaverRun& run, const Option
     if (!run.title_screen) out.end_stay();
     RunEnd end;
     if (options.fit) fit_to_window(run, options);
-    if (arrived_signal) {
+    if (ending_signal()) {
       end = RunEnd::signal;  // before the picture: while it waited for the foreground
     } else if (options.fit && too_small(run.geometry)) {
-      end = wait_for_larger_window(out, run.geometry, keys);
+      end = wait_for_larger_window(out, run.geometry, options, keys);
     } else if (std::optional<std::int32_t> started = saver_start(saver, run, out, seed, clock)) {
       seed = started;
       run.title_screen = false;

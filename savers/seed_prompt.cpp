@@ -83,7 +83,7 @@ std::optional<std::int32_t> seed_prompt(Console& out, Random& random, char title
     // A stop takes the alternate screen away: after it, the prompt again.
     int status = keyboard_read_line(out, line, AfterStop::redraw);
     if (status == keyboard_resumed) continue;
-    if (status > 0 && arrived_signal) return std::nullopt;
+    if (status > 0 && ending_signal()) return std::nullopt;
     if (status > 0) give_up(out, "cannot read the seed from standard input");
     // On a terminal the user can type again after Ctrl-D; elsewhere the end
     // is final and asking again would redraw for ever.

@@ -3,7 +3,6 @@
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
-#include <cerrno>
 
 #include "talvenik/terminal.hpp"
 
@@ -21,11 +20,6 @@ struct LockTerminal {
   bool entered = false;
 };
 LockTerminal terminal;
-
-bool hung_up() {
-  pollfd input{STDIN_FILENO, POLLIN, 0};
-  return poll(&input, 1, 0) > 0 && (input.revents & POLLHUP) != 0;
-}
 
 }  // namespace
 
@@ -70,11 +64,9 @@ void lock_terminal_write(std::string_view bytes) {
   terminal_write_raw(bytes);
 }
 
-LockRead lock_terminal_read(std::span<char> into) {
-  const ssize_t got = read(STDIN_FILENO, into.data(), into.size());
-  if (got > 0) return {static_cast<std::size_t>(got), false};
-  if (got == 0 || errno == EIO) return {0, hung_up()};
-  return {};
+bool lock_terminal_hung_up() {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  return poll(&input, 1, 0) > 0 && (input.revents & POLLHUP) != 0;
 }
 
 void lock_terminal_discard_input() {

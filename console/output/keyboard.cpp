@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
-#include "console/output/read_some.hpp"
-#include "console/output/sys.hpp"
+#include "console/output/events.hpp"
+#include "console/output/signals.hpp"
 #include "console/output/terminal_modes.hpp"
 #include "talvenik/line_source.hpp"
 #include "talvenik/output.hpp"
@@ -18,17 +18,36 @@ constexpr std::size_t longest_kept_raw = 4 * longest_kept_line;
 
 LineSource* keyboard_source = nullptr;
 
-int read_standard_input(std::string& raw) {
+// A line through the wait, which takes a stop (and with it, the echo of
+// concealed typing back) while the line is being typed. A key at a time,
+// never past the line's end: a command run by the pause reads the rest.
+int read_standard_input(std::string& raw, AfterStop after_stop) {
   // A read after an ending signal would wait for a line the program will not use.
-  if (arrived_signal) return 1;
-  // One byte at a time: a command run by the pause reads the rest.
+  if (ending_signal()) return 1;
   for (;;) {
-    char byte;
-    ssize_t got = read_some(STDIN_FILENO, &byte, 1);
-    if (got < 0) return 1;
-    if (got == 0) return raw.empty() ? -1 : 0;  // a last line without a line end
-    if (byte == '\n') return 0;
-    if (raw.size() < longest_kept_raw) raw += byte;
+    const Event event = wait_for_event(no_deadline, {.keys = STDIN_FILENO});
+    switch (event.kind) {
+      case EventKind::key:
+        for (char byte : event.key()) {
+          if (byte == '\n') return 0;
+          if (raw.size() < longest_kept_raw) raw += byte;
+        }
+        break;
+      case EventKind::input_ended:
+        return raw.empty() ? -1 : 0;  // a last line without a line end
+      case EventKind::resumed:
+        if (after_stop == AfterStop::redraw && raw.empty()) return keyboard_resumed;
+        break;
+      case EventKind::input_failed:
+      case EventKind::hang_up:
+      case EventKind::ending_signal:
+        return 1;
+      case EventKind::resized:
+      case EventKind::child:
+      case EventKind::descriptor:
+      case EventKind::timeout:
+        break;
+    }
   }
 }
 
@@ -42,9 +61,10 @@ void keyboard_use_standard_input() {
   keyboard_source = nullptr;
 }
 
-int keyboard_read_line_unprompted(KeyboardLine& line) {
+int keyboard_read_line_unprompted(KeyboardLine& line, AfterStop after_stop) {
   std::string raw;
-  const int status = keyboard_source ? keyboard_source->next_line(raw) : read_standard_input(raw);
+  const int status =
+      keyboard_source ? keyboard_source->next_line(raw) : read_standard_input(raw, after_stop);
   if (status != 0) return status;
   if (!raw.empty() && raw.back() == '\r') raw.pop_back();
   if (raw.size() > longest_kept_raw) raw.resize(longest_kept_raw);
@@ -70,9 +90,7 @@ int keyboard_read_line(KeyboardLine& line, AfterStop after_stop) {
 int keyboard_read_line(Console& out, KeyboardLine& line, AfterStop after_stop) {
   out.before_read();
   show_typing_cursor(true);
-  const int status = after_stop == AfterStop::redraw && !input_before_resume()
-                         ? keyboard_resumed
-                         : keyboard_read_line_unprompted(line);
+  const int status = keyboard_read_line_unprompted(line, after_stop);
   show_typing_cursor(false);
   return status;
 }
