@@ -13,6 +13,7 @@
 #include "console/lock/secret_memory.hpp"
 #include "console/output/clock.hpp"
 #include "console/output/end_notes.hpp"
+#include "console/output/escape_sequences.hpp"
 #include "console/output/events.hpp"
 #include "console/output/output_filters.hpp"
 #include "console/output/signals.hpp"
@@ -38,7 +39,9 @@ constexpr std::int64_t short_life_ns = 2'000 * ns_per_ms;
 constexpr int most_short_lives = 3;
 constexpr std::int64_t read_error_pause_ns = 100 * ns_per_ms;
 
-constexpr std::string_view blank_screen = "\x18\x1b[0m\x1b[2J";
+constexpr auto blanking_screen =
+    escape::join({escape::cancel, escape::reset_attributes, escape::clear_screen});
+constexpr std::string_view blank_screen = blanking_screen.view();
 constexpr std::string_view wrong_password = "Wrong password";
 
 int refuse(const std::string& why) {
@@ -127,7 +130,8 @@ void Lock::run() {
       // Enter or Esc that bring the prompt up are not the line's; a
       // printable key is its first character.
       std::string_view& keys = wake.keys;
-      if (keys == "\x1b" || keys.front() == '\r' || keys.front() == '\n') keys.remove_prefix(1);
+      if (keys == std::string_view(&escape::esc, 1) || keys.front() == '\r' || keys.front() == '\n')
+        keys.remove_prefix(1);
     }
     switch (edit(wake)) {
       case LineEditor::Event::enter:

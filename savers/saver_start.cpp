@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/output/escape_sequences.hpp"
 #include "savers/seed_prompt.hpp"
 #include "talvenik/output.hpp"
 
@@ -11,9 +12,10 @@ namespace {
 
 // The screen the clock savers start on, and the prompted ones without their
 // title screen: bright green on black, cleared.
-const std::string green_clear_screen = make_record(carriage::overprint, "\x1b[0;1;32;40m\x1b[2J");
+const std::string green_clear_screen =
+    make_record(carriage::overprint, escape::sgr("0;1;32;40") + std::string(escape::clear_screen));
 // After the title screen, whose colours stay.
-const std::string clear_screen = make_record(carriage::overprint, "\x1b[2J");
+const std::string clear_screen = make_record(carriage::overprint, escape::clear_screen);
 
 // The seed of the savers that ask for one: asked on the title screen, or
 // without one taken as if it had been answered.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/output/escape_sequences.hpp"
 #include "console/output/keyboard.hpp"
 #include "console/output/parse_int.hpp"
 #include "console/output/sys.hpp"
@@ -31,8 +32,9 @@ void show_start_up_screen(Console& out, char title_number,
   block.push_back(title);
 
   std::vector<std::string> records;
-  records.push_back(
-      make_record(carriage::new_line, "\x1b[0;1;32;40m\x1b[2J\x1b[H" + std::string(block.front())));
+  records.push_back(make_record(carriage::new_line,
+                                escape::sgr("0;1;32;40") + std::string(escape::clear_screen) +
+                                    std::string(escape::cursor_home) + std::string(block.front())));
   for (std::size_t i = 1; i < block.size(); ++i)
     records.push_back(make_record(carriage::new_line, block[i]));
   records.push_back(make_record(carriage::new_line, "Enter a large number => "));

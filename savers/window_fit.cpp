@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/output/clean_exit.hpp"
+#include "console/output/escape_sequences.hpp"
 #include "console/output/window_size.hpp"
 #include "talvenik/output.hpp"
 
@@ -34,7 +35,10 @@ bool too_small(Geometry geometry) {
 
 void show_too_small(Console& out, Geometry geometry) {
   out.write({make_record(carriage::overprint,
-                         "\x1b[0m\x1b[2J\x1b[H" + std::string(too_small_message(geometry.cols)))},
+                         std::string(escape::join({escape::reset_attributes, escape::clear_screen,
+                                                   escape::cursor_home})
+                                         .view()) +
+                             std::string(too_small_message(geometry.cols)))},
             Stay::no);
   out.flush();
 }

@@ -1,4 +1,5 @@
 #include "console/output/output_filters.hpp"
+#include "console/output/escape_sequences.hpp"
 
 #include <langinfo.h>
 #include <unistd.h>
@@ -11,8 +12,6 @@
 namespace talvenik {
 
 namespace {
-
-constexpr char escape = '\x1b';
 
 bool is_parameter(char c) {
   return (c >= '0' && c <= '9') || c == ';' || c == '?';
@@ -28,12 +27,12 @@ std::size_t ColorStrip::filter(char* out, std::string_view in) {
   char* at = out;
   for (char c : in) {
     if (held_size_ > 0) {
-      const bool goes_on = held_size_ == 1 ? c == '[' : is_parameter(c);
+      const bool goes_on = held_size_ == 1 ? c == escape::csi[1] : is_parameter(c);
       if (goes_on && held_size_ < max_held) {
         held_[held_size_++] = c;
         continue;
       }
-      if (held_size_ > 1 && c == 'm') {  // an attribute sequence: dropped
+      if (held_size_ > 1 && c == escape::sgr_end) {  // an attribute sequence: dropped
         held_size_ = 0;
         continue;
       }
@@ -42,7 +41,7 @@ std::size_t ColorStrip::filter(char* out, std::string_view in) {
       at += held_size_;
       held_size_ = 0;
     }
-    if (c == escape)
+    if (c == escape::esc)
       held_[held_size_++] = c;
     else
       *at++ = c;

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <string_view>
 
+#include "console/output/escape_sequences.hpp"
 #include "console/output/signals.hpp"
 #include "console/output/sys.hpp"
 #include "talvenik/terminal.hpp"
@@ -14,14 +15,19 @@ namespace talvenik {
 
 namespace {
 
-constexpr std::string_view enter_alternate_screen = "\x1b[?1049h\x1b[?25l";
-constexpr std::string_view leave_alternate_screen = "\x1b[0m\x1b[?25h\x1b[?1049l";
-constexpr std::string_view enter_clicks = "\x1b[?1000h";
-constexpr std::string_view leave_clicks = "\x1b[?1000l";
-constexpr std::string_view show_cursor = "\x1b[?25h";
-constexpr std::string_view hide_cursor = "\x1b[?25l";
-constexpr std::string_view enter_no_wrap = "\x1b[?7l";
-constexpr std::string_view leave_no_wrap = "\x1b[?7h";
+constexpr auto entering_alternate_screen =
+    escape::join({escape::alternate_screen_on, escape::cursor_hidden});
+constexpr std::string_view enter_alternate_screen = entering_alternate_screen.view();
+// The colours reset too, so that the user's screen is not left in ours.
+constexpr auto leaving_alternate_screen =
+    escape::join({escape::reset_attributes, escape::cursor_shown, escape::alternate_screen_off});
+constexpr std::string_view leave_alternate_screen = leaving_alternate_screen.view();
+constexpr std::string_view enter_clicks = escape::clicks_on;
+constexpr std::string_view leave_clicks = escape::clicks_off;
+constexpr std::string_view show_cursor = escape::cursor_shown;
+constexpr std::string_view hide_cursor = escape::cursor_hidden;
+constexpr std::string_view enter_no_wrap = escape::wrap_off;
+constexpr std::string_view leave_no_wrap = escape::wrap_on;
 
 // What the program asked for and what the terminal has now. One for the
 // program; a handler that must end the program at once reads it
