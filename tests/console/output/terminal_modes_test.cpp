@@ -145,6 +145,10 @@ TEST(TerminalModes, EveryWayOutRestoresTheTerminal) {
       {"SIGTERM", false, SIGTERM, entered + left + "signal 15"},
       {"SIGHUP", false, SIGHUP, entered + left + "signal 1"},
       {"SIGQUIT", false, SIGQUIT, entered + left + "signal 3"},
+      {"SIGUSR1", false, SIGUSR1, entered + left + "signal 10"},
+      {"SIGRTMIN", false, SIGRTMIN, entered + left + "signal " + std::to_string(SIGRTMIN)},
+      // A fault of the program's own: the modes alone, at once.
+      {"SIGABRT", false, SIGABRT, entered + left + "signal 6"},
       {"SIGTERM with clean exit", true, SIGTERM,
        entered + left + "\x1b[0m\x1b[25;01H\r\nsignal 15"},
       {"SIGQUIT with clean exit", true, SIGQUIT, entered + left + "\x1b[0m\x1b[25;01H\r\nsignal 3"},
