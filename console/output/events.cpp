@@ -16,17 +16,6 @@ namespace {
 
 constexpr std::int64_t ns_per_second = 1'000'000'000;
 
-// Notes taken from the handlers and not reported yet: one event a call.
-signal_notes::Notes pending;
-
-void take_notes() {
-  const signal_notes::Notes notes = signal_notes::take();
-  pending.ending = notes.ending;
-  pending.resized = pending.resized || notes.resized;
-  pending.continued = pending.continued || notes.continued;
-  pending.child = pending.child || notes.child;
-}
-
 Event of_kind(EventKind kind) {
   Event event;
   event.kind = kind;
@@ -39,20 +28,25 @@ Event ending_event(int signal_number) {
   return event;
 }
 
-// A noted signal as an event, or timeout for none; a continue enters the
-// modes again, and is an event when that changed the terminal.
-Event noted_event() {
-  if (pending.ending) return ending_event(pending.ending);
-  if (pending.continued) {
-    pending.continued = false;
+bool any(const signal_notes::Notes& notes) {
+  return notes.ending || notes.continued || notes.resized || notes.child;
+}
+
+// A noted signal as an event (one a call: the others stay noted), or
+// timeout for none; a continue enters the modes again, and is an event when
+// that changed the terminal.
+Event noted_event(signal_notes::Notes& notes) {
+  if (notes.ending) return ending_event(notes.ending);
+  if (notes.continued) {
+    notes.continued = false;
     if (resume_terminal_modes()) return of_kind(EventKind::resumed);
   }
-  if (pending.resized) {
-    pending.resized = false;
+  if (notes.resized) {
+    notes.resized = false;
     return of_kind(EventKind::resized);
   }
-  if (pending.child) {
-    pending.child = false;
+  if (notes.child) {
+    notes.child = false;
     return of_kind(EventKind::child);
   }
   return of_kind(EventKind::timeout);
@@ -118,10 +112,13 @@ Event wait_for_event(std::int64_t deadline_ns, const EventSources& sources) {
     // lets them in, so that none can come in between and be missed.
     sigset_t before;
     sigprocmask(SIG_BLOCK, &signal_notes::noted_set(), &before);
-    take_notes();
-    if (pending.ending || pending.continued || pending.resized || pending.child) {
+    signal_notes::Notes& notes = signal_notes::take();
+    if (any(notes)) {
+      // The handlers note elsewhere: the notes taken are the wait's to
+      // clear, and a continue's resume may wait to be in the foreground,
+      // where an ending signal must come in.
       sigprocmask(SIG_SETMASK, &before, nullptr);
-      const Event event = noted_event();
+      const Event event = noted_event(notes);
       if (event.kind != EventKind::timeout) return event;
       continue;
     }

@@ -10,8 +10,9 @@ namespace talvenik {
 
 namespace {
 
-// The notes, set by the handlers and taken by the wait; the ending signal
-// is read by the writes and reads as well.
+// The notes, set by the handlers and taken by the wait into
+// SignalsState::unreported; the ending signal is read by the writes and
+// reads as well.
 volatile std::sig_atomic_t ending = 0;
 volatile std::sig_atomic_t resized = 0;
 volatile std::sig_atomic_t continued = 0;
@@ -19,6 +20,7 @@ volatile std::sig_atomic_t child_changed = 0;
 
 struct SignalsState {
   bool installed = false;
+  signal_notes::Notes unreported;
   SignalPlan plan = SignalPlan::program;
   sigset_t noted{};          // the signals whose handlers note
   sigset_t at_start{};       // the mask the process started with
@@ -232,8 +234,12 @@ void end_by_default_action(int signal_number) {
 
 namespace signal_notes {
 
-Notes take() {
-  Notes notes{ending, resized != 0, continued != 0, child_changed != 0};
+Notes& take() {
+  Notes& notes = signals.unreported;
+  notes.ending = ending;
+  notes.resized = notes.resized || resized;
+  notes.continued = notes.continued || continued;
+  notes.child = notes.child || child_changed;
   resized = 0;
   continued = 0;
   child_changed = 0;

@@ -70,9 +70,10 @@ struct Notes {
   bool child = false;
 };
 
-// What was noted since the last take; the noted signals must be held
-// (noted_set) while it is called.
-Notes take();
+// What was noted and not yet reported, the handlers' newest added in; the
+// wait clears each as it reports it (the handlers never touch these). The
+// noted signals must be held (noted_set) while it is called.
+Notes& take();
 
 // The signals whose handlers note: held while the notes are looked at,
 // let in while the wait waits.
