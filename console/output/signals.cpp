@@ -3,7 +3,6 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 #include <algorithm>
-#include <cerrno>
 #include <span>
 
 namespace talvenik {
@@ -29,9 +28,10 @@ struct SignalsState {
 };
 SignalsState signals;
 
-// Ends at once, the terminal's modes put back first with a try that does
-// not wait: for a second ending signal while the way out waits for a
-// terminal that is behind.
+// Notes the first ending signal. A second one, which comes while the way
+// out waits for a terminal that is behind, ends the program at once: the
+// way out finished first, the terminal's modes back with a try that does
+// not wait.
 void note_ending(int signal_number) {
   if (!ending) {
     ending = signal_number;

@@ -45,8 +45,8 @@ sigset_t starting_signal_mask();
 // is ending, by it. Writes and reads stop waiting once it is set.
 int ending_signal();
 
-// The terminal's restoring that a second ending signal or a fault runs
-// before the end (terminal_modes.hpp registers it); safe in a handler.
+// What a second ending signal or a fault runs before the end: the way out
+// at once (sys.hpp registers it); safe in a handler.
 void restore_at_once_with(void (*restore)());
 
 // While held, SIGTSTP stays pending instead of stopping the program, and

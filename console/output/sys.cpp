@@ -120,6 +120,7 @@ struct WayOut {
   std::array<void (*)(), 4> steps{};
   std::size_t count = 0;
   volatile std::sig_atomic_t taken = 0;
+  volatile std::sig_atomic_t left = 0;  // steps not yet done, the next one at left - 1
 };
 WayOut way_out;
 
@@ -127,18 +128,39 @@ void take_the_way_out_at_exit() {
   take_the_way_out();
 }
 
+// From the step it had reached: a step that a handler cut short runs again.
+void run_the_steps_left() {
+  while (way_out.left > 0) {
+    way_out.steps[static_cast<std::size_t>(way_out.left) - 1]();
+    way_out.left = way_out.left - 1;
+  }
+}
+
+// For a handler that must end the program now (signals.hpp): the way out
+// begun or finished, none of its writes waiting.
+void take_the_way_out_at_once() {
+  stop_waiting_for_writes();
+  if (!way_out.taken) way_out.left = static_cast<std::sig_atomic_t>(way_out.count);
+  way_out.taken = 1;
+  run_the_steps_left();
+}
+
 }  // namespace
 
 void add_way_out(void (*step)()) {
   if (way_out.count == way_out.steps.size()) return;
-  if (way_out.count == 0) std::atexit(take_the_way_out_at_exit);
+  if (way_out.count == 0) {
+    std::atexit(take_the_way_out_at_exit);
+    restore_at_once_with(take_the_way_out_at_once);
+  }
   way_out.steps[way_out.count++] = step;
 }
 
 void take_the_way_out() {
   if (way_out.taken) return;
+  way_out.left = static_cast<std::sig_atomic_t>(way_out.count);
   way_out.taken = 1;
-  for (std::size_t i = way_out.count; i > 0; --i) way_out.steps[i - 1]();
+  run_the_steps_left();
 }
 
 void end_by_signal(int signal_number) {

@@ -53,7 +53,10 @@ void set_write_call(WriteCall call);
 // bounded try (terminal_write_raw), so that a terminal that stopped reading
 // never holds the end; they run once, the last added first, as atexit does:
 // the terminal modes, entered after --clean-exit is installed, are left
-// before its clean-up bytes are written.
+// before its clean-up bytes are written. A handler that must end the
+// program now (a second ending signal, a fault; signals.hpp) finishes it
+// from the step it had reached, none of its writes waiting: each step is
+// safe in a signal handler.
 void add_way_out(void (*step)());
 void take_the_way_out();
 

@@ -30,8 +30,8 @@ constexpr std::string_view enter_no_wrap = escape::wrap_off;
 constexpr std::string_view leave_no_wrap = escape::wrap_on;
 
 // What the program asked for and what the terminal has now. One for the
-// program; a handler that must end the program at once reads it
-// (leave_at_once).
+// program; a handler that must end the program at once may take the way out
+// (sys.hpp) while it changes.
 struct ModesState {
   volatile std::sig_atomic_t want_alternate_screen = 0;
   volatile std::sig_atomic_t want_keys = 0;
@@ -140,15 +140,6 @@ bool restore_terminal() {
   return written;
 }
 
-// For a handler that ends the program at once: the settings first, then
-// one try at the bytes, which does not wait for a terminal that is behind.
-void leave_at_once() {
-  stop_waiting_for_writes();
-  put_original_termios();
-  char bytes[most_leave_bytes];
-  terminal_write_raw({bytes, leave_bytes(bytes)});
-}
-
 bool anything_in_force() {
   return state.termios_changed || state.alternate_screen_on || state.clicks_on || state.no_wrap_on;
 }
@@ -197,13 +188,11 @@ bool settings_wanted() {
 // came is not let in any more.
 bool leave_every_mode(bool on_the_way_out);
 
-// The first change of the terminal puts its restoring on the way out, and
-// on the end at once of a second ending signal or a fault.
+// The first change of the terminal puts its restoring on the way out.
 void restore_on_the_way_out() {
   if (state.on_the_way_out) return;
   state.on_the_way_out = true;
   add_way_out([] { leave_every_mode(true); });
-  restore_at_once_with(leave_at_once);
 }
 
 template <typename Change>
