@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "console/output/clock.hpp"
+#include "console/output/escape_sequences.hpp"
 #include "console/output/signals.hpp"
 #include "console/output/terminal_modes.hpp"
 
@@ -161,10 +162,10 @@ bool key_complete(std::string_view bytes) {
   if (bytes.empty()) return false;
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
   const std::size_t size = bytes.size();
-  if (byte(0) == 0x1b) {
+  if (bytes[0] == escape::esc) {
     if (size < 2) return false;
     if (bytes[1] == 'O') return size >= 3;
-    if (bytes[1] != '[') return true;
+    if (bytes[1] != escape::csi[1]) return true;
     if (size >= 3 && bytes[2] == 'M') return size >= 6;  // ESC [ M, button, column, row
     return size >= 3 && byte(size - 1) >= 0x40 && byte(size - 1) <= 0x7e;
   }
