@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "console/output/escape_sequences.hpp"
 #include "console/output/keyboard.hpp"
 #include "console/output/terminal_edge.hpp"
 #include "console/services/typed_line.hpp"
@@ -47,10 +48,12 @@ const Marker& marker_of(std::string_view prompt) {
   return markers.back();
 }
 
-constexpr std::string_view conceal = "\x1b[8m ";
+// The blank after the arrow, typed in the concealed colour.
+constexpr auto concealed_blank = escape::join({escape::conceal, " "});
+constexpr std::string_view conceal = concealed_blank.view();
 // SGR 8 lasts until a reset, and the bright schemes' text colours hold none:
 // without this everything after a concealed answer stays invisible.
-constexpr std::string_view reveal = "\x1b[0m";
+constexpr std::string_view reveal = escape::reset_attributes;
 
 // The reset is written only where the text colour that follows holds none.
 bool needs_reveal(const ScreenState& colors) {

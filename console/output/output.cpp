@@ -145,7 +145,7 @@ void console_init() {
 }
 
 int ending_signal_pending() {
-  return arrived_signal;
+  return ending_signal();
 }
 
 Console& console() {

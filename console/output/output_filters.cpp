@@ -1,4 +1,5 @@
 #include "console/output/output_filters.hpp"
+#include "console/output/escape_sequences.hpp"
 
 #include <langinfo.h>
 #include <unistd.h>
@@ -11,8 +12,6 @@
 namespace talvenik {
 
 namespace {
-
-constexpr char escape = '\x1b';
 
 bool is_parameter(char c) {
   return (c >= '0' && c <= '9') || c == ';' || c == '?';
@@ -30,11 +29,13 @@ bool is_control_final(char c) {
 // The length of the sequence of `dropped`'s kind at the start of `text`
 // (an ESC), or 0 when none starts there.
 std::size_t dropped_at(std::string_view text, Dropped dropped) {
-  if (dropped == Dropped::none || text.size() < 3 || text[0] != escape || text[1] != '[') return 0;
+  if (dropped == Dropped::none || text.size() < 3 || text[0] != escape::esc ||
+      text[1] != escape::csi[1])
+    return 0;
   std::size_t end = 2;
   if (dropped == Dropped::colors) {
     while (end < text.size() && is_parameter(text[end])) ++end;
-    return end < text.size() && text[end] == 'm' ? end + 1 : 0;
+    return end < text.size() && text[end] == escape::sgr_end ? end + 1 : 0;
   }
   while (end < text.size() && is_control_middle(text[end])) ++end;
   return end < text.size() && is_control_final(text[end]) ? end + 1 : 0;
@@ -51,14 +52,14 @@ std::size_t ColorStrip::filter(char* out, std::string_view in) {
   for (char c : in) {
     if (held_size_ > 0) {
       const bool colors = dropped_ == Dropped::colors;
-      const bool goes_on = held_size_ == 1 ? c == '['
+      const bool goes_on = held_size_ == 1 ? c == escape::csi[1]
                            : colors        ? is_parameter(c)
                                            : is_control_middle(c);
       if (goes_on && held_size_ < max_held) {
         held_[held_size_++] = c;
         continue;
       }
-      if (held_size_ > 1 && (colors ? c == 'm' : is_control_final(c))) {  // dropped
+      if (held_size_ > 1 && (colors ? c == escape::sgr_end : is_control_final(c))) {  // dropped
         held_size_ = 0;
         continue;
       }
@@ -67,7 +68,7 @@ std::size_t ColorStrip::filter(char* out, std::string_view in) {
       at += held_size_;
       held_size_ = 0;
     }
-    if (c == escape)
+    if (c == escape::esc)
       held_[held_size_++] = c;
     else
       *at++ = c;

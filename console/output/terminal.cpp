@@ -9,6 +9,7 @@
 #include <string>
 
 #include "console/output/cp437.hpp"
+#include "console/output/escape_sequences.hpp"
 #include "console/output/output_filters.hpp"
 #include "console/output/sys.hpp"
 #include "console/output/terminal_edge.hpp"
@@ -58,10 +59,8 @@ std::size_t translate(char* out, std::string_view piece) {
   return 0;
 }
 
-constexpr std::string_view reset_attributes = "\x1b[0m";
-
 void write_reset() {
-  terminal_write_raw(reset_attributes);
+  terminal_write_raw(escape::reset_attributes);
 }
 
 // A fresh strip: what the old one held of an unfinished sequence goes with it.

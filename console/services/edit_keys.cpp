@@ -2,11 +2,11 @@
 
 #include <string_view>
 
+#include "console/output/escape_sequences.hpp"
+
 namespace talvenik {
 
 namespace {
-
-constexpr char escape = '\x1b';
 
 // The control bytes that are keys.
 constexpr struct {
@@ -152,7 +152,7 @@ Keys KeyDecoder::take_pending() {
 
 void KeyDecoder::start(char byte, Keys& keys) {
   const auto code = static_cast<unsigned char>(byte);
-  if (byte == escape) {
+  if (byte == escape::esc) {
     character_size_ = 0;
     hold(byte);
     return;

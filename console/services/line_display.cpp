@@ -2,16 +2,15 @@
 
 #include <algorithm>
 
+#include "console/output/escape_sequences.hpp"
+
 namespace talvenik {
 
 namespace {
 
-constexpr char escape = '\x1b';
-
 void move_by(int count, char direction, std::string& out) {
   if (count <= 0) return;
-  out += escape;
-  out += '[';
+  out += escape::csi;
   if (count > 1) out += std::to_string(count);
   out += direction;
 }
@@ -20,7 +19,7 @@ void move_by(int count, char direction, std::string& out) {
 // final byte, else ESC and one byte.
 std::size_t sequence_length(std::string_view text) {
   if (text.size() < 2) return text.size();
-  if (text[1] != '[') return 2;
+  if (text[1] != escape::csi[1]) return 2;
   std::size_t end = 2;
   while (end < text.size() && !(text[end] >= 0x40 && text[end] <= 0x7e)) ++end;
   return std::min(end + 1, text.size());
@@ -32,7 +31,7 @@ int visible_columns(std::string_view prompt, bool utf8) {
   int columns = 0;
   std::string plain;
   while (!prompt.empty()) {
-    const std::size_t skip = prompt[0] == escape ? sequence_length(prompt) : 0;
+    const std::size_t skip = prompt[0] == escape::esc ? sequence_length(prompt) : 0;
     if (skip == 0) plain += prompt[0];
     prompt.remove_prefix(skip == 0 ? 1 : skip);
   }
@@ -65,7 +64,8 @@ void LineDisplay::place_cursor(const EditedLine& line, std::string& out) {
 
 void LineDisplay::redraw(const EditedLine& line, Where where, std::string& out) {
   if (where == Where::cleared_screen) {
-    out += "\x1b[H\x1b[2J";
+    out += escape::cursor_home;
+    out += escape::clear_screen;
   } else {
     out += '\r';
     clear_rest(out);
@@ -138,7 +138,7 @@ void LineDisplay::write(const EditedLine& line, std::size_t from, std::string& o
 }
 
 void LineDisplay::clear_rest(std::string& out) const {
-  out += prompt_known() ? "\x1b[J" : "\x1b[K";
+  out += prompt_known() ? escape::erase_below : escape::erase_line_rest;
 }
 
 void LineDisplay::after_prompt() {

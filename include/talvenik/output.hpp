@@ -108,10 +108,11 @@ class Console {
 
 // The program's console on standard output: set up by console_init, after
 // terminal_init, or on first use. console_init also installs the program's
-// signal handlers, once, at start: an ending signal (Ctrl-C, SIGTERM,
-// SIGHUP, SIGQUIT) ends the program at its next keyboard read, or at a
-// write the terminal does not take, with the terminal given back; a stop
-// gives the terminal back while the program is stopped.
+// signal handlers, once, at start: a signal whose default action ends a
+// program (Ctrl-C, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, ...) ends it at its
+// next keyboard read, or at a write the terminal does not take, with the
+// terminal given back; a stop gives the terminal back while the program is
+// stopped.
 void console_init();
 // The ending signal (SIGINT, SIGTERM, SIGHUP or SIGQUIT) that has arrived
 // since console_init, or 0. The program ends by it, the terminal given back,
