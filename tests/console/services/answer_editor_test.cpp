@@ -19,7 +19,7 @@ const std::string home = "\x1b[H", end = "\x1b[F", erase_key = "\x1b[3~";
 
 // A question asked on a screen: the prompt written, then what the keys do.
 struct Asked {
-  explicit Asked(Question question, int columns = 80, std::vector<std::string> earlier = {},
+  explicit Asked(Question question, int columns = 80, const std::vector<std::string>& earlier = {},
                  ListFolder list = folder_entries, int screen_columns = 0)
       : prompt(question.prompt),
         screen(25, screen_columns > 0 ? screen_columns : columns),
