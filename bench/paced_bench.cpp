@@ -34,10 +34,14 @@
 #include <thread>
 #include <vector>
 
+#include "bench/settings.hpp"
 #include "bench/terminals.hpp"
 #include "savers/engine/programs.hpp"
 
 namespace {
+
+namespace bench = talvenik::bench;
+using bench::Size;
 
 struct Figures {
   double wall_s = 0;
@@ -59,8 +63,8 @@ double own_cpu_s() {
 Figures measure(const std::string& name, long rate, long steps) {
   Figures figures;
   winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
+  size.ws_row = static_cast<unsigned short>(bench::pty_size.rows);
+  size.ws_col = static_cast<unsigned short>(bench::pty_size.cols);
   int master = -1;
   std::string rate_text = std::to_string(rate), steps_text = std::to_string(steps);
   double drain_start = own_cpu_s();
@@ -90,8 +94,6 @@ Figures measure(const std::string& name, long rate, long steps) {
 }
 
 // The terminal cases.
-
-using bench::Size;
 
 // The bytes and the write calls a process has made so far.
 struct Written {
@@ -170,7 +172,7 @@ struct Case {
   std::string comm;     // the program's process name
 };
 
-constexpr double settle_s = 2;
+constexpr double settle_s = bench::settle_seconds;
 
 // The case in a fresh terminal: after `settle_s` of start-up, over `seconds`.
 std::optional<Share> measure_case(const bench::TerminalKind& kind, const bench::XServer* x,
@@ -243,8 +245,8 @@ void print_machine() {
 }
 
 struct Options {
-  double seconds = 10;
-  int rounds = 3;
+  double seconds = bench::default_seconds;
+  int rounds = bench::default_rounds;
   std::vector<std::string> terminals;  // empty: every one installed
   std::vector<std::string> savers;
 };
@@ -320,8 +322,8 @@ bool terminal_table(const char* self, const bench::TerminalKind& kind, const ben
     std::printf("  goal: talvenik / %s = %.2f, at most %.2f: %s\n", what, ratio, most,
                 ok ? "holds" : "MISSED");
   };
-  goal("bare loop", "bare loop", 1.10);
-  goal("cmatrix -s", "cmatrix -s", 1.00);
+  goal("bare loop", "bare loop", bench::most_of_bare);
+  goal("cmatrix -s", "cmatrix -s", bench::most_of_cmatrix);
   return holds;
 }
 
@@ -354,18 +356,19 @@ int terminal_cases(const char* self, const Options& options) {
         continue;
       }
     }
-    for (Size size : {Size{80, 25}, Size{200, 60}})
+    for (Size size : bench::terminal_sizes)
       for (const std::string& saver : options.savers)
         holds = terminal_table(self, kind, x.get(), size, saver, options, status) && holds;
     std::fflush(stdout);
   }
   std::printf("%s\n", holds ? "every goal holds" : "a goal is missed");
-  if (status == 0 && !holds) status = 3;
+  if (status == 0 && !holds) status = bench::missed_status;
   return status;
 }
 
 int pty_case(const std::vector<std::string>& names, long rate, long seconds) {
-  std::printf("%ld steps a second for %ld s, on a pseudo-terminal of 80 x 25\n", rate, seconds);
+  std::printf("%ld steps a second for %ld s, on a pseudo-terminal of %d x %d\n", rate, seconds,
+              bench::pty_size.cols, bench::pty_size.rows);
   std::printf("%-10s %12s %12s %14s %10s\n", "saver", "saver CPU %", "drain CPU %", "steps/s",
               "of rate");
   int status = 0;
@@ -394,7 +397,7 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "--write-at")
     return write_at_pace(argv[2], std::atof(argv[3]), std::atof(argv[4]));
   Options options;
-  long rate = 1000;
+  long rate = bench::default_rate;
   bool pty = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];

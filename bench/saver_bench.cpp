@@ -20,8 +20,10 @@
 #include <thread>
 #include <vector>
 
+#include "bench/settings.hpp"
 #include "console/output/cp437.hpp"
-#include "savers/program.hpp"
+#include "console/output/default_seed.hpp"
+#include "savers/saver_start.hpp"
 #include "talvenik/clock_seed.hpp"
 #include "talvenik/output.hpp"
 #include "talvenik/terminal.hpp"
@@ -29,14 +31,12 @@
 namespace talvenik {
 namespace {
 
-constexpr std::int32_t seed = 94114;
-
 SaverRun run;
 
 // A fresh run of the program, from the start of its state and generator.
 void start(const SaverProgram& program) {
   run = {};
-  saver_start(program, run, console(), seed, clock_seed);
+  saver_start(program, run, console(), default_seed, clock_seed);
 }
 
 // Keeps every write of a run as the terminal would receive it (UTF-8).
@@ -140,8 +140,8 @@ struct Figures {
 // this close together compare (whole runs in turn left the pty's ratio
 // anywhere from 0.89 to 0.98 for the same build). The median round counts, as others on the
 // machine come and go in bursts.
-constexpr int rounds = 41;
-constexpr long chunk_steps = 500;
+using bench::chunk_steps;
+using bench::rounds;
 
 double median(std::vector<double> values) {
   std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
@@ -185,7 +185,7 @@ bool measure(const SaverProgram& program, long steps, const Output& output, Figu
   return true;
 }
 
-int bench(long steps) {
+int run_all(long steps) {
   int null = open("/dev/null", O_WRONLY);
   int table = dup(STDOUT_FILENO);
   std::vector<int> cpus = allowed_cpus();
@@ -195,9 +195,8 @@ int bench(long steps) {
     std::perror("saver_bench: /dev/null or a pseudo-terminal");
     return 1;
   }
-  // Each floor sits below what the code reaches on a quiet machine (see
-  // README.md), so that only a real loss misses it.
-  const Output outputs[] = {{"/dev/null", null, 0.85}, {"pty", pty.slave(), 0.92}};
+  const Output outputs[] = {{"/dev/null", null, bench::null_floor},
+                            {"pty", pty.slave(), bench::pty_floor}};
 
   FILE* out = fdopen(table, "w");
   std::fprintf(out, "%-10s %-9s %14s %14s %6s %6s\n", "program", "output", "saver steps/s",
@@ -222,14 +221,14 @@ int bench(long steps) {
   std::fprintf(out, "%s\n", all_hold ? "every floor holds" : "a floor is missed");
   std::fclose(out);
   dup2(null, STDOUT_FILENO);  // the pty's reader ends with its last slave
-  return all_hold ? 0 : 3;
+  return all_hold ? 0 : bench::missed_status;
 }
 
 }  // namespace
 }  // namespace talvenik
 
 int main(int argc, char** argv) {
-  long steps = 30000;
+  long steps = talvenik::bench::default_steps;
   if (argc > 2 ||
       (argc == 2 &&
        (std::from_chars(argv[1], argv[1] + std::char_traits<char>::length(argv[1]), steps).ptr !=
@@ -238,5 +237,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Usage: saver_bench [STEPS]\n  STEPS: steps per program, 1 or more\n");
     return 2;
   }
-  return talvenik::bench(steps);
+  return talvenik::run_all(steps);
 }

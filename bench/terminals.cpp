@@ -15,7 +15,7 @@
 #include <sstream>
 #include <thread>
 
-namespace bench {
+namespace talvenik::bench {
 
 namespace {
 
@@ -270,4 +270,4 @@ pid_t TerminalRun::find(const std::string& comm) const {
   return 0;
 }
 
-}  // namespace bench
+}  // namespace talvenik::bench

@@ -10,11 +10,9 @@
 #include <string>
 #include <vector>
 
-namespace bench {
+#include "bench/settings.hpp"
 
-struct Size {
-  int cols, rows;
-};
+namespace talvenik::bench {
 
 struct TerminalKind {
   std::string name;     // as the table shows it
@@ -87,4 +85,4 @@ class TerminalRun {
 // A process's CPU time so far, in seconds (0 when it is gone).
 double cpu_s_of(pid_t pid);
 
-}  // namespace bench
+}  // namespace talvenik::bench

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "console/output/clock.hpp"
+#include "console/output/default_seed.hpp"
 #include "talvenik/dialogue_state.hpp"
 #include "talvenik/file_control.hpp"
 #include "talvenik/fixed_text.hpp"
@@ -15,9 +16,6 @@ namespace talvenik {
 
 namespace {
 
-constexpr std::int32_t default_seed = 94114;
-
-// Connected by the first call only, and kept for the whole run.
 constexpr int scratch_unit = 95;
 
 void unit_command(int unit, std::string_view code) {
@@ -40,8 +38,10 @@ void clock_string(std::span<char> text) {
   assign_text(text, {time.data(), time.size()});
 }
 
+// The scratch unit is connected once and used again until clock_seed
+// deletes it; the next call connects a new one.
 void string_to_unit(std::span<char> text, int& unit) {
-  if (!dialogue_state.clock_unit_connected) {
+  if (!dialogue_state.clock_unit_connected || !unit_is_connected(scratch_unit)) {
     FixedText<1> unused_name("X");
     file_control(scratch_unit, unused_name, 0, "*S");
     dialogue_state.clock_unit_connected = true;
@@ -64,6 +64,7 @@ void clock_seed(std::int32_t& seed) {
   string_to_unit(digits, unit);
   if (unit_read_number(unit, seed) != 0) seed = default_seed;
   unit_command(unit, ">D");
+  dialogue_state.clock_unit_connected = false;
 }
 
 }  // namespace talvenik

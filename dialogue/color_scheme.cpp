@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "console/output/escape_sequences.hpp"
 #include "dialogue/exit_response.hpp"
 #include "talvenik/heading.hpp"
 #include "talvenik/output.hpp"
@@ -120,13 +121,15 @@ std::string p_record(bool no_color) {
   return record;
 }
 
-// The first location that opens takes the save, whole or not at all: the old
-// file stays as it was when anything fails, and no message is written.
+// The first location that takes the save whole has it. One that fails at
+// any step, the open or the write or the rename at the close (a full disk),
+// keeps its old file as it was and leaves the save to the next; no message
+// is written.
 void save(std::string_view record) {
   for (std::string_view name : config_names) {
     if (!open_config(OpenKind::replacement, name)) continue;
-    unit_close(config_unit, unit_write_record(config_unit, record) == 0);
-    return;
+    const bool written = unit_write_record(config_unit, record) == 0;
+    if (unit_close(config_unit, written) == 0 && written) return;
   }
 }
 
@@ -148,7 +151,7 @@ void apply_scheme(char code) {
   } else if (code == '/') {
     exit_response();
   }
-  for (const StringField& f : string_fields) (screen_state.*f.field)[1] = '\x1b';
+  for (const StringField& f : string_fields) (screen_state.*f.field)[1] = escape::esc;
   write_heading(" ", "B_");
   if (code != '|') save(p_record(code == 'X'));
 }

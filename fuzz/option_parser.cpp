@@ -5,8 +5,8 @@
 //   arguments give the same result;
 // - every value accepted is in its option's range, and a saver is named
 //   only on the front door's command line;
-// - every rejection has a message, and a message holds no control byte:
-//   the arguments it shows cannot act on the terminal.
+// - every rejection has a message, and a message holds no control byte, C1
+//   controls included: the arguments it shows cannot act on the terminal.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -42,16 +42,16 @@ ParsedOptions parse(std::vector<std::string> args, talvenik::Takers takers) {
   return talvenik::parse_options(static_cast<int>(args.size()), argv.data(), takers);
 }
 
-bool same_options(const Options& a, const Options& b) {
-  return a.encoding == b.encoding && a.color == b.color && a.steps == b.steps && a.rate == b.rate &&
-         a.seed == b.seed && a.clean_exit == b.clean_exit && a.alt_screen == b.alt_screen &&
-         a.any_key == b.any_key && a.fit == b.fit && a.cycle_seconds == b.cycle_seconds &&
-         a.verbose == b.verbose && a.saver == b.saver;
-}
-
+// C0 controls and DEL, and C1 controls: U+0080 to U+009F in UTF-8, or a
+// byte 0x80 to 0x9F where no UTF-8 character can have it (first, or after
+// an ASCII byte).
 bool holds_control_bytes(std::string_view text) {
-  for (const char c : text)
-    if (static_cast<unsigned char>(c) < 32 || c == 127) return true;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const auto before = i == 0 ? 0 : static_cast<unsigned char>(text[i - 1]);
+    if (c < 32 || c == 127) return true;
+    if (c >= 0x80 && c <= 0x9f && (before == 0xc2 || before < 0x80)) return true;
+  }
   return false;
 }
 
@@ -68,14 +68,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ParsedOptions first = parse(args, takers);
   const ParsedOptions second = parse(args, takers);
   require(first.action == second.action && first.error == second.error &&
-              same_options(first.options, second.options),
+              first.options == second.options,
           "parsed twice, the same result");
 
   const Options& o = first.options;
   require(!o.steps || *o.steps >= 0, "--steps is 0 or more");
   require(!o.rate || *o.rate >= 1, "--rate is 1 or more");
-  require(!o.cycle_seconds || (*o.cycle_seconds >= 1 && *o.cycle_seconds <= 1'000'000'000),
-          "--cycle is 1 to 1000000000");
+  require(!o.cycle_seconds ||
+              (*o.cycle_seconds >= 1 && *o.cycle_seconds <= talvenik::longest_cycle_seconds),
+          "--cycle is 1 to longest_cycle_seconds");
+  require(o.frames_per_second >= 1 && o.frames_per_second <= talvenik::most_frames_per_second,
+          "--fps is 1 to most_frames_per_second");
   require(takers == talvenik::front_door || (!o.saver && !o.cycle_seconds && !o.verbose),
           "only the front door takes a name, --cycle and --verbose");
 

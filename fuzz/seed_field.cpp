@@ -5,7 +5,7 @@
 //   blanks around them put aside, are nothing (the number 0) or an optional
 //   sign and decimal digits whose value fits 32 bits; the number is then
 //   the one strtol reads, and anything else gives none;
-// - typed at the prompt, such a line ends it with the number (94114 for 0)
+// - typed at the prompt, such a line ends it with the number (default_seed for 0)
 //   and the generator seeded with its low 16 bits; any other line shows the
 //   start-up screen again and reads the next line, and nothing more.
 #include <algorithm>
@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "console/output/cp437.hpp"
+#include "console/output/default_seed.hpp"
 #include "fuzz/fuzz_support.hpp"
 #include "savers/engine/random.hpp"
 #include "savers/seed_prompt.hpp"
@@ -29,7 +30,6 @@ using talvenik::fuzz::require;
 
 constexpr std::size_t field_length = 12;
 constexpr std::size_t max_typed = 1000;
-constexpr std::int32_t zero_seed = 94114;
 constexpr std::string_view prompt = "Enter a large number => ";
 
 std::optional<std::int32_t> strtol_reading(std::string_view line) {
@@ -80,8 +80,8 @@ void check_prompt(std::string_view typed) {
     seed = talvenik::seed_prompt(talvenik::console(), random, '1', {}).value();  // no signal comes
     screen = output.bytes();
   }
-  const std::int32_t expected = number && *number != 0 ? *number : zero_seed;
-  require(seed == expected, "the prompt ends with the number typed, 94114 for 0");
+  const std::int32_t expected = number && *number != 0 ? *number : talvenik::default_seed;
+  require(seed == expected, "the prompt ends with the number typed, default_seed for 0");
   require(random.state() == static_cast<std::uint16_t>(seed),
           "the generator is seeded with the low 16 bits");
   require(occurrences(screen, prompt) == (number ? 1u : 2u),

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "console/output/control_bytes.hpp"
 #include "console/output/cp437.hpp"
+#include "console/output/escape_sequences.hpp"
 #include "talvenik/number_format.hpp"
 
 namespace talvenik {
@@ -22,14 +24,13 @@ std::size_t characters_of(std::string_view text) {
   }));
 }
 
-// The text with its control bytes shown as "?", cut to `width` characters.
+// The text with its controls shown as "?", cut to `width` characters.
 std::string shown_text(std::string_view text, std::size_t width) {
   std::string out;
   std::size_t characters = 0;
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (!continuation_byte(byte) && characters++ == width) break;
-    out += byte < 0x20 || byte == 0x7f ? '?' : c;
+  for (char c : printable_host_text(text, '?')) {
+    if (!continuation_byte(static_cast<unsigned char>(c)) && characters++ == width) break;
+    out += c;
   }
   return out;
 }
@@ -73,7 +74,8 @@ std::string prompt_box_bytes(const PromptBox& box, int rows, int cols, Encoding 
 
   const std::string side = glyph('\xB3', encoding);
   const std::string rule = repeated(glyph('\xC4', encoding), inner);
-  std::string out = "\x18\x1b[0m";  // CAN ends a sequence the picture may have left open
+  // CAN ends a sequence the picture may have left open.
+  std::string out(escape::join({escape::cancel, escape::reset_attributes}).view());
   auto line_at = [&](int row, const std::string& bytes) {
     out += cursor_to(row, left).view();
     out += bytes;

@@ -4,18 +4,15 @@
 #include <algorithm>
 #include <vector>
 
+#include "console/output/control_bytes.hpp"
+#include "console/output/default_seed.hpp"
 #include "console/output/output_filters.hpp"
 #include "console/output/parse_int.hpp"
-#include "talvenik/fixed_text.hpp"
 #include "talvenik/version.hpp"
 
 namespace talvenik {
 
 namespace {
-
-static_assert(front_rate == 500, "the front door's --rate row says 500");
-static_assert(front_frames_per_second == 24, "the --fps row says 24");
-static_assert(vte_frames_per_second == 10, "the --fps row says 10 in VTE");
 
 // getopt_long's code of a row: past every one-letter code.
 constexpr int first_row_code = 256;
@@ -66,7 +63,7 @@ const OptionRow* row_of_letter(std::span<const OptionRow* const> rows, int lette
 
 std::string option_name(int code) {
   if (code >= first_row_code) return "--" + std::string(row_of(code).name);
-  return "-" + showable(std::string(1, static_cast<char>(code)));
+  return "-" + printable_host_text(std::string(1, static_cast<char>(code)));
 }
 
 std::string words_of(std::span<const WordChoice> words) {
@@ -75,24 +72,17 @@ std::string words_of(std::span<const WordChoice> words) {
   return out;
 }
 
-std::string saver_names() {
-  std::string out;
-  for (const SaverProgram& p : saver_programs)
-    out += (out.empty() ? "" : ", ") + std::string(p.name);
-  return out;
-}
-
 // getopt_long takes a unique prefix of a name; say when one is not unique.
 std::string unknown_long_option(std::span<const OptionRow* const> rows, std::string_view given) {
-  if (!given.starts_with("--")) return "unknown option '" + showable(given) + "'";
+  if (!given.starts_with("--")) return "unknown option '" + printable_host_text(given) + "'";
   std::string_view prefix = given.substr(2, given.find('=') - 2);
   std::string matches;
   for (const OptionRow* row : rows)
     if (row->name.starts_with(prefix))
       matches += (matches.empty() ? "" : ", ") + std::string("--") + std::string(row->name);
   if (matches.find(',') != std::string::npos)
-    return "ambiguous option '" + showable(given) + "' (" + matches + ")";
-  return "unknown option '" + showable(given) + "'";
+    return "ambiguous option '" + printable_host_text(given) + "' (" + matches + ")";
+  return "unknown option '" + printable_host_text(given) + "'";
 }
 
 // Sets what the row sets from its value; empty, or what is wrong.
@@ -101,7 +91,7 @@ std::string apply(const OptionRow& row, const char* value, ParsedOptions& parsed
     row.set(parsed);
     return "";
   }
-  std::string bad = "bad value '" + showable(value) + "' for --" + std::string(row.name);
+  std::string bad = "bad value '" + printable_host_text(value) + "' for --" + std::string(row.name);
   if (!row.words.empty()) {
     for (const WordChoice& w : row.words) {
       if (w.word != value) continue;
@@ -163,10 +153,11 @@ ParsedOptions parse_options(int argc, char** argv, Takers takers) {
   if (takers == front_door && optind < argc) {
     parsed.options.saver = find_saver(argv[optind]);
     if (!parsed.options.saver)
-      return fail("no saver named '" + showable(argv[optind]) + "' (one of " + saver_names() + ")");
+      return fail("no saver named '" + printable_host_text(argv[optind]) + "' (one of " +
+                  saver_names(", ") + ")");
     ++optind;
   }
-  if (optind < argc) return fail("unexpected argument '" + showable(argv[optind]) + "'");
+  if (optind < argc) return fail("unexpected argument '" + printable_host_text(argv[optind]) + "'");
   if (parsed.options.lock && (parsed.options.steps || parsed.asked_any_key))
     return fail(std::string("--lock ends only with the password: it cannot go with ") +
                 (parsed.options.steps ? "--steps" : "--any-key"));
@@ -216,7 +207,8 @@ std::string usage_text(std::string_view program, const SaverProgram& saver) {
   text += options_help(takers_of(saver));
   text += "\nDefaults: --charset=utf8 --color=always.\n";
   if (saver.seeding != Seeding::clock)
-    text += "At the prompt, an empty answer (or 0) takes the seed 94114.\n";
+    text += "At the prompt, an empty answer (or 0) takes the seed " + std::to_string(default_seed) +
+            ".\n";
   return text;
 }
 

@@ -1,9 +1,9 @@
-// The command line: the options of the six programs and of the front door,
-// in one table. Each row gives an option's name, its value, which programs
-// take it, its --help lines, its manual page entry and what it sets; the
-// getopt table, --help, the shell completions and the OPTIONS sections of
-// the manual pages are all made from it (completions and pages by
-// tools/lists at build time).
+// The command line: the options of the savers' own programs and of the
+// front door, in one table. Each row gives an option's name, its value,
+// which programs take it, its --help lines, its manual page entry and what
+// it sets; the getopt table, --help, the shell completions and the OPTIONS
+// sections of the manual pages are all made from it (completions and pages
+// by tools/lists at build time).
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,11 @@ enum Takers : unsigned {
 };
 Takers takers_of(const SaverProgram& saver);
 
+// The most wake-ups a second of a paced run: the savers' own programs', and the
+// top of --fps.
+constexpr int most_frames_per_second = 60;
+constexpr std::int64_t longest_cycle_seconds = 1'000'000'000;
+
 struct Options {
   std::optional<Encoding> encoding = Encoding::utf8;  // nullopt: from the locale
   std::optional<bool> color = true;                   // nullopt: from NO_COLOR and TERM
@@ -38,16 +43,18 @@ struct Options {
   bool alt_screen = false;
   bool any_key = false;
   bool fit = false;
-  int frames_per_second = 60;  // at most this many wake-ups a second when paced
+  int frames_per_second = most_frames_per_second;  // wake-ups a second at most, when paced
   // The front door's own.
   std::optional<std::int64_t> cycle_seconds;  // the next saver after this long
   bool verbose = false;
   bool lock = false;                    // locked until the user's password is given
   const SaverProgram* saver = nullptr;  // the one named; null: one at random
+
+  bool operator==(const Options&) const = default;
 };
 
 // The front door's defaults: paced so that a colour change comes about once
-// a second (the colour periods are 400 to 1200 steps).
+// a second at the roster's colour periods.
 constexpr std::int64_t front_rate = 500;
 // Fewer wake-ups cost the terminal less; each frame carries more steps.
 constexpr int front_frames_per_second = 24;
@@ -138,7 +145,7 @@ inline constexpr OptionRow option_table[] = {
      .help = "every SECONDS, the next saver at random, on a clean screen",
      .manual = "Every _SECONDS_, the next saver at random, on a clean screen. _SECONDS_ is a\n"
                "whole number from 1 to 1000000000.",
-     .number = {1, 1'000'000'000, "a whole number of seconds from 1 to 1000000000",
+     .number = {1, longest_cycle_seconds, "a whole number of seconds from 1 to 1000000000",
                 [](Options& o, std::int64_t value) { o.cycle_seconds = value; }}},
     {.name = "verbose",
      .takers = front_door,
@@ -202,13 +209,13 @@ inline constexpr OptionRow option_table[] = {
     {.name = "fps",
      .argument = "N",
      .takers = front_door,
-     .help = "at most N frames a second, 1 to 60 (default: 24, 10 in a VTE\n"
+     .help = "at most N frames a second, 1 to 60 (default: 24; 10 in a VTE\n"
              "terminal such as GNOME Terminal)",
      .manual = "Draw at most _N_ frames a second, 1 to 60 (default: 24; 10 in a terminal built\n"
                "on VTE, such as GNOME Terminal, which draws its whole window again at every\n"
                "frame). The steps a second stay those of *--rate*: a frame carries the steps\n"
                "due by then, and fewer frames cost the terminal less.",
-     .number = {1, 60, "a whole number from 1 to 60",
+     .number = {1, most_frames_per_second, "a whole number from 1 to 60",
                 [](Options& o, std::int64_t value) {
                   o.frames_per_second = static_cast<int>(value);
                 }}},

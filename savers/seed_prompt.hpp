@@ -11,7 +11,7 @@
 namespace talvenik {
 
 // The start-up screen with its title and "a large number" prompt, drawn
-// into `out` and asked until a whole number is read; 0 becomes 94114. Seeds
+// into `out` and asked until a whole number is read; 0 becomes default_seed. Seeds
 // `random` with the number's low 16 bits and returns the number. With
 // `given` (--seed), the number is used as if typed and the keyboard is not
 // read. nullopt when an ending signal cut the read short (the caller ends
@@ -21,7 +21,7 @@ std::optional<std::int32_t> seed_prompt(Console& out, Random& random, char title
                                         std::optional<std::int32_t> given = std::nullopt);
 
 // Seeds `random` with `number` as the prompt does with an answer (0 becomes
-// 94114); returns the number used.
+// default_seed); returns the number used.
 std::int32_t seed_as_answered(Random& random, std::int32_t number);
 
 // The seed answer's reading of a line: its first 12 characters, blanks

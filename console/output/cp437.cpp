@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "console/output/utf8.hpp"
+
 namespace talvenik {
 
 namespace {
@@ -86,34 +88,6 @@ int cp437_byte_of(char32_t code) {
   return -1;
 }
 
-// Length of the well-formed UTF-8 sequence at the start of `text` and its
-// code point, or 0 when it is not one (stray, overlong, surrogate, cut off).
-std::size_t decode(std::string_view text, char32_t& code) {
-  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  unsigned char lead = byte(0);
-  std::size_t size;
-  char32_t min;
-  if (lead < 0x80) {
-    code = lead;
-    return 1;
-  } else if ((lead & 0xE0) == 0xC0) {
-    size = 2, min = 0x80, code = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    size = 3, min = 0x800, code = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    size = 4, min = 0x10000, code = lead & 0x07;
-  } else {
-    return 0;
-  }
-  if (text.size() < size) return 0;
-  for (std::size_t i = 1; i < size; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (byte(i) & 0x3F);
-  }
-  if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return size;
-}
-
 // The number of bytes at the start of `cp437` that are ASCII.
 std::size_t ascii_length(std::string_view cp437) {
   const auto glyph = std::find_if(cp437.begin(), cp437.end(),
@@ -164,7 +138,7 @@ std::string utf8_to_cp437(std::string_view utf8) {
   out.reserve(utf8.size());
   while (!utf8.empty()) {
     char32_t code = 0;
-    std::size_t size = decode(utf8, code);
+    std::size_t size = decode_utf8(utf8, code);
     int byte = size ? cp437_byte_of(code) : -1;
     if (byte >= 0) {
       out += static_cast<char>(byte);
@@ -183,7 +157,7 @@ std::string typed_to_cp437(std::string_view utf8, Lacking& first_lacking) {
   out.reserve(utf8.size());
   while (!utf8.empty()) {
     char32_t code = 0;
-    const std::size_t size = decode(utf8, code);
+    const std::size_t size = decode_utf8(utf8, code);
     if (size == 0) {
       out += utf8.front();
       utf8.remove_prefix(1);

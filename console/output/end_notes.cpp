@@ -16,7 +16,7 @@ namespace {
 // run at any moment: a note is copied in before `used` counts it.
 struct EndNotes {
   bool keeping = false;
-  std::array<char, 16384> text{};
+  std::array<char, kept_notes_bytes> text{};
   volatile std::sig_atomic_t used = 0;
 };
 EndNotes notes;

@@ -1,4 +1,5 @@
 #include "talvenik/number_format.hpp"
+#include "console/output/escape_sequences.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -53,12 +54,11 @@ char* put_position(char* at, int n) {
 }  // namespace
 
 char* put_cursor_to(char* at, int row, int col) {
-  *at++ = '\x1b';
-  *at++ = '[';
+  at = std::copy(escape::csi.begin(), escape::csi.end(), at);
   at = put_position(at, row);
   *at++ = ';';
   at = put_position(at, col);
-  *at++ = 'H';
+  *at++ = escape::cursor_position_end;
   return at;
 }
 

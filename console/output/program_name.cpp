@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "console/output/control_bytes.hpp"
+
 namespace talvenik {
 
 namespace {
@@ -14,7 +16,9 @@ std::string name = "talvenik";
 void set_program_name(std::string_view argv0) {
   std::size_t slash = argv0.rfind('/');
   if (slash != std::string_view::npos) argv0.remove_prefix(slash + 1);
-  if (!argv0.empty()) name = argv0;
+  if (argv0.empty()) return;
+  // Every message starts with it: argv[0] is anything its starter chose.
+  name = printable_host_text(argv0);
 }
 
 std::string_view program_name() {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "console/output/control_bytes.hpp"
+
 namespace talvenik {
 
 void assign_text(std::span<char> text, std::string_view value) {
@@ -24,7 +26,7 @@ int text_index(std::string_view text, std::string_view piece) {
 void make_showable(std::span<char> text, Shown keep) {
   for (char& c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127 || (keep == Shown::plain_text && byte > 126)) c = '_';
+    if (is_control_byte(byte) || (keep == Shown::plain_text && byte > 126)) c = '_';
   }
 }
 

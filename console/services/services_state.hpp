@@ -6,15 +6,18 @@
 #include <sys/types.h>
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "console/services/replacement.hpp"
+#include "console/services/scratch_file.hpp"
 
 namespace talvenik {
 
 struct UnitFile {
   int fd = -1;
   std::string path;      // host path; empty for a scratch file
-  std::string replaces;  // host path a replacement is renamed over at close
   std::string shown;     // how messages name it
   bool direct = false;   // records by number, else lines
   bool writable = true;  // false: opened read-only, until the first write
@@ -23,14 +26,21 @@ struct UnitFile {
   bool line_open = false;   // the bytes before `position` end without a line end
   std::vector<char> ahead;  // bytes read ahead, from `ahead_at` on
   off_t ahead_at = 0;
+  Replacement replacement;              // for OpenKind::replacement
+  std::optional<ScratchPlace> scratch;  // where a scratch file lives
 };
 
 struct ServicesState {
   std::map<int, UnitFile> units;  // the connected units by number
   std::vector<std::string> arguments;
   std::size_t arguments_used = 0;
+  std::string last_read_failure;  // the reason of the last unit_read_line that failed
 };
 
 ServicesState& services_state();
+
+// As at program start: every unit closed (a named file kept, a scratch
+// file or an unfinished replacement gone), no arguments.
+void services_reset();
 
 }  // namespace talvenik

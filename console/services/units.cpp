@@ -2,28 +2,27 @@
 // so nothing waits in a buffer when the program ends or is killed.
 #include "talvenik/units.hpp"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
-#include <array>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "console/output/control_bytes.hpp"
 #include "console/output/parse_int.hpp"
 #include "console/output/read_some.hpp"
 #include "console/output/sys.hpp"
 #include "console/services/host_names.hpp"
+#include "console/services/replacement.hpp"
+#include "console/services/scratch_file.hpp"
 #include "console/services/services_state.hpp"
+#include "console/services/unit_failure.hpp"
 #include "talvenik/arguments.hpp"
 #include "talvenik/fixed_text.hpp"
 #include "talvenik/stop.hpp"
@@ -44,6 +43,7 @@ using Unit = UnitFile;
 struct Outcome {
   int status = 0;
   std::string message;
+  int error = 0;  // errno of a failed system call
 };
 
 struct OpenRule {
@@ -64,7 +64,8 @@ Outcome fail(std::string what) {
 }
 
 Outcome fail_errno(const std::string& what) {
-  return fail(what + ": " + std::strerror(errno));
+  const int error = errno;
+  return {1, what + ": " + std::strerror(error), error};
 }
 
 Outcome at_end(const Unit& u) {
@@ -98,130 +99,10 @@ bool seek(const Unit& u, off_t at) {
   return lseek(u.fd, at, SEEK_SET) == at;
 }
 
-int scratch_in(const std::string& folder) {
-  int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
-  if (fd >= 0) return fd;
-  // Not every file system has nameless files: a named one, unlinked at once.
-  std::string pattern = folder + "/talvenik-XXXXXX";
-  fd = mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd >= 0) unlink(pattern.c_str());
-  return fd;
-}
-
-// $TMPDIR, else /tmp, else memory: a nameless file can be had while memory
-// lasts, whatever the folders allow.
-int open_scratch() {
-  const char* tmpdir = std::getenv("TMPDIR");
-  if (tmpdir && *tmpdir)
-    if (const int fd = scratch_in(tmpdir); fd >= 0) return fd;
-  if (const int fd = scratch_in("/tmp"); fd >= 0) return fd;
-  return memfd_create("talvenik-scratch", MFD_CLOEXEC);
-}
-
 // Appending after a last line without a line end must not join the two.
 bool ends_open(const Unit& u, off_t size) {
   char last = '\n';
   return size > 0 && seek(u, size - 1) && read_some(u.fd, &last, 1) == 1 && last != '\n';
-}
-
-// The file a replacement takes the place of. In the user's own folder a link
-// whose target is the user's too (a dotfiles setup) is saved through, to the
-// target; anywhere else a link is replaced itself, never followed.
-std::string replaced_path(const std::string& path, bool own_folder) {
-  struct stat link {};
-  if (!own_folder || lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode) ||
-      link.st_uid != geteuid())
-    return path;
-  char* resolved = realpath(path.c_str(), nullptr);
-  if (!resolved) return path;
-  std::string target(resolved);
-  std::free(resolved);
-  struct stat info {};
-  if (stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid())
-    return path;
-  return target;
-}
-
-// The new file gets the old one's permissions and group. Where the group
-// cannot be kept, its permissions are not given to another.
-void take_permissions_of(const std::string& replaced, int fd) {
-  struct stat old {};
-  if (lstat(replaced.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return;
-  mode_t mode = old.st_mode & 0777;
-  if (fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) mode &= ~static_cast<mode_t>(070);
-  fchmod(fd, mode);
-}
-
-// The temporary name mkstemp makes beside `replaced`: six letters or digits.
-bool is_temporary_of(std::string_view name, std::string_view base) {
-  constexpr std::size_t suffix = 6;
-  if (name.size() != base.size() + 1 + suffix || !name.starts_with(base) ||
-      name[base.size()] != '.')
-    return false;
-  return std::all_of(name.end() - suffix, name.end(), [](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-  });
-}
-
-// A save killed outright (kill -9) leaves its temporary: the next one takes
-// away those of the same user that have not changed for a minute. A younger
-// one may be another save's, still being written.
-void sweep_stale_temporaries(const std::string& replaced) {
-  constexpr time_t stale_seconds = 60;
-  const std::size_t slash = replaced.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : replaced.substr(0, slash + 1);
-  const std::string base = replaced.substr(slash == std::string::npos ? 0 : slash + 1);
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return;
-  const time_t now = time(nullptr);
-  while (const dirent* entry = readdir(dir)) {
-    if (!is_temporary_of(entry->d_name, base)) continue;
-    struct stat info {};
-    if (fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(info.st_mode) && info.st_uid == geteuid() && now - info.st_mtime > stale_seconds)
-      unlinkat(dirfd(dir), entry->d_name, 0);
-  }
-  closedir(dir);
-}
-
-// The temporaries of the replacements not yet closed, for the way out: fixed
-// places, no allocation. A path that fits no place is left to the next
-// save's sweep.
-struct PendingTemporary {
-  volatile std::sig_atomic_t used = 0;
-  std::array<char, PATH_MAX> path{};
-};
-std::array<PendingTemporary, 4> pending_temporaries;
-
-void remove_pending_temporaries() {
-  for (PendingTemporary& pending : pending_temporaries)
-    if (pending.used) {
-      unlink(pending.path.data());
-      pending.used = 0;
-    }
-}
-
-// An exit before the save's close, or an ending signal during the save,
-// takes the temporary away on the way out.
-void remove_on_the_way_out(const std::string& temporary) {
-  static bool on_the_way_out = false;
-  if (!on_the_way_out) {
-    on_the_way_out = true;
-    add_way_out(remove_pending_temporaries);
-  }
-  if (temporary.size() >= PATH_MAX) return;
-  for (PendingTemporary& pending : pending_temporaries)
-    if (!pending.used) {
-      temporary.copy(pending.path.data(), temporary.size());
-      pending.path[temporary.size()] = '\0';
-      pending.used = 1;
-      return;
-    }
-}
-
-void forget_pending_temporary(const std::string& temporary) {
-  for (PendingTemporary& pending : pending_temporaries)
-    if (pending.used && temporary == pending.path.data()) pending.used = 0;
 }
 
 Outcome open_named(int unit, std::string_view name, OpenKind kind, Unit& u) {
@@ -237,20 +118,15 @@ Outcome open_named(int unit, std::string_view name, OpenKind kind, Unit& u) {
   if (given.find('\0') != std::string::npos)
     return fail("cannot open " + unit_text(unit) + ": the file name holds a NUL byte");
   u.path = host_path(given);
-  u.shown = unit_text(unit) + " (" + showable(u.path.empty() ? host_text(given) : u.path) + ")";
+  u.shown = unit_text(unit) + " (" +
+            printable_host_text(u.path.empty() ? host_text(given) : u.path) + ")";
   if (u.path.empty()) return fail("cannot open " + u.shown + ": no such drive");
 
   if (kind == OpenKind::replacement) {
     const bool own_folder = names_drive_c(given);
     if (own_folder) make_drive_c_folder();
-    u.replaces = replaced_path(u.path, own_folder);
-    sweep_stale_temporaries(u.replaces);
-    u.path = u.replaces + ".XXXXXX";
-    // mkstemp's O_EXCL: a name planted beside the file is never written through.
-    u.fd = mkostemp(u.path.data(), O_CLOEXEC);
+    u.fd = start_replacement(u.path, own_folder, u.replacement);
     if (u.fd < 0) return fail_errno("cannot open " + u.shown);
-    take_permissions_of(u.replaces, u.fd);
-    remove_on_the_way_out(u.path);
     return {};
   }
   const OpenRule* rule = open_rules;
@@ -436,8 +312,10 @@ Outcome open_unit(int unit, std::string_view name, OpenKind kind, Access access,
   u.direct = access == Access::direct;
   u.record_length = record_length;
   if (kind == OpenKind::scratch) {
-    u.fd = open_scratch();
+    ScratchPlace place{};
+    u.fd = open_scratch(place);
     if (u.fd < 0) return fail_errno("cannot open " + u.shown);
+    u.scratch = place;
   } else if (Outcome opened = open_named(unit, name, kind, u); opened.status != 0) {
     return opened;
   }
@@ -462,15 +340,32 @@ Outcome read_next(int unit, std::span<char> text) {
   return u.direct ? read_record(u, u.position, text) : read_line(u, text);
 }
 
-Outcome write_next(int unit, std::string_view text) {
-  const Found found = connected(unit, "write");
-  if (!found.unit) return found.failure;
-  Unit& u = *found.unit;
+Outcome write_next(Unit& u, std::string_view text) {
   if (!u.direct) return write_line(u, text);
   const off_t size = lseek(u.fd, 0, SEEK_END);
   if (size < 0) return fail_errno("cannot write " + u.shown);
   const off_t records = (size + u.record_length - 1) / u.record_length;
   return write_record_at(u, records * u.record_length, text);
+}
+
+// A scratch file whose place has no more room moves to the next place that
+// has, and the write is made again there: a failed write leaves the file as
+// it was, so the copy holds what the unit had written.
+template <typename Write>
+Outcome with_room(Unit& u, Write write) {
+  for (;;) {
+    Outcome outcome = write(u);
+    if (outcome.status <= 0 || !u.scratch || !is_out_of_room(outcome.error) ||
+        !move_scratch(u.fd, *u.scratch))
+      return outcome;
+    u.ahead.clear();
+  }
+}
+
+Outcome write_next(int unit, std::string_view text) {
+  const Found found = connected(unit, "write");
+  if (!found.unit) return found.failure;
+  return with_room(*found.unit, [&](Unit& u) { return write_next(u, text); });
 }
 
 void or_stop(const Outcome& outcome) {
@@ -488,18 +383,6 @@ Found direct_unit(int unit, int record_number, std::string_view doing) {
             fail("cannot " + std::string(doing) + " record " + std::to_string(record_number) +
                  " of " + found.unit->shown + ": records count from 1")};
   return found;
-}
-
-// A replacement takes its file's place only when all of it is on the disk;
-// else it goes and the file stays as it was.
-int finish_replacement(const Unit& u, bool keep) {
-  const bool synced = keep && fsync(u.fd) == 0;
-  const bool closed = close(u.fd) == 0;
-  const bool renamed = synced && closed && rename(u.path.c_str(), u.replaces.c_str()) == 0;
-  const bool removed = renamed || unlink(u.path.c_str()) == 0;
-  forget_pending_temporary(u.path);
-  if (renamed) return 0;
-  return !keep && closed && removed ? 0 : 1;
 }
 
 off_t record_offset(const Unit& u, int record_number) {
@@ -531,7 +414,18 @@ void unit_open_or_stop(int unit, std::string_view name, OpenKind kind, Access ac
 }
 
 int unit_read_line(int unit, std::span<char> text) {
-  return read_next(unit, text).status;
+  const Outcome outcome = read_next(unit, text);
+  if (outcome.status > 0) {
+    // The message's last part, after the unit and its name, is the reason.
+    const std::size_t colon = outcome.message.rfind(": ");
+    services_state().last_read_failure =
+        colon == std::string::npos ? outcome.message : outcome.message.substr(colon + 2);
+  }
+  return outcome.status;
+}
+
+std::string unit_read_failure() {
+  return services_state().last_read_failure;
 }
 
 void unit_read_line_or_stop(int unit, std::span<char> text) {
@@ -573,7 +467,10 @@ int unit_read_direct(int unit, int record_number, std::span<char> text) {
 int unit_write_direct(int unit, int record_number, std::string_view text) {
   const Found found = direct_unit(unit, record_number, "write");
   if (!found.unit) return found.failure.status;
-  return write_record_at(*found.unit, record_offset(*found.unit, record_number), text).status;
+  return with_room(
+             *found.unit,
+             [&](Unit& u) { return write_record_at(u, record_offset(u, record_number), text); })
+      .status;
 }
 
 int unit_rewind(int unit) {
@@ -589,9 +486,9 @@ int unit_close(int unit, bool keep) {
   std::map<int, Unit>& units = services_state().units;
   auto found = units.find(unit);
   if (found == units.end()) return 0;
-  const Unit u = std::move(found->second);
+  Unit u = std::move(found->second);
   units.erase(found);
-  if (!u.replaces.empty()) return finish_replacement(u, keep);
+  if (u.replacement.folder >= 0) return finish_replacement(u.replacement, u.fd, keep);
   int status = 0;
   if (close(u.fd) != 0) status = 1;
   if (!keep && !u.path.empty() && unlink(u.path.c_str()) != 0) status = 1;

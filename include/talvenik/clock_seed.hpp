@@ -6,7 +6,8 @@
 
 namespace talvenik {
 
-// Sets `seed` to the time of day as the number HHMMSS (94114 if that fails).
+// Sets `seed` to the time of day as the number HHMMSS (94114 if that fails),
+// at every call; unit 95 and its scratch file are gone when it returns.
 void clock_seed(std::int32_t& seed);
 // Fills an 8-character text with "hh:mm:ss".
 void clock_string(std::span<char> text);

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -45,6 +46,7 @@ struct ConsoleState {
 // Where a Console sends its bytes (code page 437): each put is one write.
 class ByteSink {
  public:
+  // Takes one write's bytes, code page 437 and escape sequences as they are.
   virtual void put(std::string_view bytes) = 0;
 
  protected:
@@ -53,13 +55,16 @@ class ByteSink {
 
 // The record rules of one standard output. Each write is collected and handed
 // to the sink as one piece, at once; or, when batching, held with the writes
-// after it until flush (or a full buffer).
+// after it until flush, a full buffer, a read, close or a direct write.
 class Console {
  public:
+  static constexpr std::size_t buffer_size = 4096;  // bytes held at most
+
   // shared_state: standard input and output are the same console, so a read
   // sees and changes the output's flags; otherwise a read touches nothing here.
   Console(ByteSink& sink, bool shared_state);
 
+  // One write of `records` (see console_write).
   void write(std::span<const std::string_view> records, Stay stay);
   void write(std::initializer_list<std::string_view> records, Stay stay) {
     write(std::span<const std::string_view>(records.begin(), records.size()), stay);
@@ -68,6 +73,8 @@ class Console {
   // can make this its last call, so that the write returns straight to its
   // caller.
   void write(std::string_view record, Stay stay);
+  // What a read calls before it waits (see console_before_read), and the
+  // normal end (console_close).
   void before_read();
   void close();
   // Bytes outside the record convention (the run-time's own messages); the
@@ -76,9 +83,18 @@ class Console {
   // Ends the stay marker of the last write with no record after it: the
   // next record's first character is carriage control again. Writes nothing.
   void end_stay() { state_.continuation = false; }
-  void set_batching(bool batching) { batching_ = batching; }
+  // Holds each write with those after it until flush, or hands each to the
+  // sink at once (the default); a full buffer goes to the sink either way,
+  // and turned off, what is held goes out at once.
+  void set_batching(bool batching) {
+    batching_ = batching;
+    if (!batching) flush();
+  }
+  // Hands what is held to the sink, in one piece.
   void flush();
 
+  // The two flags, and whether reads share them (the constructor's
+  // shared_state).
   const ConsoleState& state() const { return state_; }
   bool shared_state() const { return shared_; }
 
@@ -91,16 +107,22 @@ class Console {
   bool batching_ = false;
   ConsoleState state_;
   std::size_t used_ = 0;
-  std::array<char, 4096> buffer_{};
+  std::array<char, buffer_size> buffer_{};
 };
 
 // The program's console on standard output: set up by console_init, after
 // terminal_init, or on first use. console_init also installs the program's
-// signal handlers, once, at start: an ending signal (Ctrl-C, SIGTERM,
-// SIGHUP, SIGQUIT) ends the program at its next keyboard read, or at a
-// write the terminal does not take, with the terminal given back; a stop
-// gives the terminal back while the program is stopped.
+// signal handlers, once, at start: a signal whose default action ends a
+// program (Ctrl-C, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, ...) ends it at its
+// next keyboard read, or at a write the terminal does not take, with the
+// terminal given back; a stop gives the terminal back while the program is
+// stopped.
 void console_init();
+// The ending signal (SIGINT, SIGTERM, SIGHUP or SIGQUIT) that has arrived
+// since console_init, or 0. The program ends by it, the terminal given back,
+// at its next keyboard read: long work between questions looks here to stop
+// early and go on to that read.
+int ending_signal_pending();
 // The console the console_* functions write to.
 Console& console();
 // Routes the console_* functions to another console (tests capture bytes so).
@@ -114,14 +136,20 @@ inline void console_write(std::span<const std::string_view> records, Stay stay) 
 inline void console_write(std::initializer_list<std::string_view> records, Stay stay) {
   console().write(records, stay);
 }
-// Called by every keyboard read before it waits: ends a pending line on a terminal.
+// Called by every keyboard read before it waits: ends a pending line on a
+// terminal, and hands on what a batching console holds.
 void console_before_read();
 // At the normal end: ends a pending line.
 void console_close();
-// A frame's writes in one piece: the program's console holds its writes
-// until console_flush. The six programs never batch: one write each.
+// A frame's writes in one piece: with `batching`, the console in use holds
+// each write with the ones after it and hands them on in one piece at
+// console_flush; sooner when they fill its buffer (Console::buffer_size),
+// before a keyboard read (console_before_read), at console_close and at a
+// direct write. console_batch(false) hands on what is held and goes back to
+// one piece per console_write, the default. The saver programs never batch.
 void console_batch(bool batching);
-// Hands what the console holds to the terminal.
+// Hands what the console in use holds on in one piece; nothing when it
+// holds nothing.
 void console_flush();
 
 }  // namespace talvenik

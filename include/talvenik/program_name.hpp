@@ -5,7 +5,8 @@
 
 namespace talvenik {
 
-// Set once from argv[0]; "talvenik" until then.
+// Set once from argv[0], its last part, with any control byte shown as "_";
+// "talvenik" until then.
 void set_program_name(std::string_view argv0);
 // The name messages give.
 std::string_view program_name();

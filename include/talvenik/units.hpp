@@ -12,10 +12,13 @@
 
 namespace talvenik {
 
-// replacement: a fresh file (mode 0600) made for this open alone beside
-// `name`, never a file or link found there under any name; closing the unit
-// with `keep` renames it over `name` once all of it is on the disk, closing
-// it without removes it. `name` is so replaced whole or not at all.
+// replacement: a fresh hidden file made for this open alone beside `name`
+// (".NAME.talvenik-save-" and six letters or digits), never a file or link
+// found there under any name; closing the unit with `keep` renames it over
+// `name` once all of it is on the disk, closing it without removes it. `name`
+// is so replaced whole or not at all, with its permissions and group. Such
+// files of the user's a killed save left are removed by a later replacement
+// of the same file once they are a minute old; no other file is.
 enum class OpenKind { existing, new_file, either, scratch, replacement };
 // How an open unit is read and written: line by line, after the last line,
 // or by record number.
@@ -32,7 +35,9 @@ inline constexpr int default_record_length = 8192;
 // When "either" opens an existing file, a sequential write makes the written
 // record the last one: a rewritten file never keeps stale lines after it.
 // `name` is code page 437 text (trailing blanks ignored); a scratch file has
-// none, and lives in $TMPDIR, else /tmp, else in memory. A blank name takes
+// none, and lives in $TMPDIR, else /tmp, else in memory; when its place
+// fills up it moves on to the next with what it holds, so a write fails for
+// want of room only when memory is full too. A blank name takes
 // the next unused argument, else asks on the console.
 int unit_open(int unit, std::string_view name, OpenKind kind, Access access, int record_length);
 // The same, asking no status.

@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "console/output/escape_sequences.hpp"
 #include "talvenik/number_format.hpp"
 #include "talvenik/output.hpp"
 
@@ -12,9 +13,6 @@ namespace talvenik {
 namespace {
 
 constexpr std::string_view spinner = "|/-\\";
-
-constexpr std::array<std::string_view, 8> backgrounds = {
-    "\x1b[40m", "\x1b[41m", "\x1b[42m", "\x1b[43m", "\x1b[44m", "\x1b[45m", "\x1b[46m", "\x1b[47m"};
 
 // A record of saver3 starts with "+" and the cursor; the rest is a dot, or
 // the background and the spinner glyph.
@@ -53,7 +51,10 @@ void bounce_start(BounceState& bounce, Random& random, Console& out, Geometry ge
   bounce.row = geometry.rows / 2;
   bounce.col = geometry.cols / 2;
 
-  out.write({make_record(carriage::new_line, "\x1b[0;7;1;33;40m\x1b[2J")}, Stay::no);
+  // Bright yellow on black in reverse video: the field is yellow.
+  out.write({make_record(carriage::new_line,
+                         escape::sgr("0;7;1;33;40") + std::string(escape::clear_screen))},
+            Stay::no);
 
   for (int col = 0; col <= bounce.last_col; ++col) {
     for (int row = 0; row <= bounce.last_row; ++row) {
@@ -80,8 +81,10 @@ void bounce_step(BounceState& bounce, Console& out) {
   int background = int_of(8 * random.draw());
 
   start_record(bounce.record, bounce.row, bounce.col);
-  add(bounce.record, backgrounds[background]);
-  add(bounce.record, spinner.substr(bounce.spinner, 1));
+  const char rest[] = {
+      escape::csi[0],  escape::csi[1],         '4', static_cast<char>('0' + background),
+      escape::sgr_end, spinner[bounce.spinner]};
+  add(bounce.record, {rest, sizeof rest});
   bounce.spinner = (bounce.spinner + 1) % 4;
   out.write(bounce.record.view(), Stay::no);
 }

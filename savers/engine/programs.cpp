@@ -97,4 +97,13 @@ const SaverProgram* find_saver(std::string_view name) {
   return nullptr;
 }
 
+std::string saver_names(std::string_view separator) {
+  std::string names;
+  for (const SaverProgram& program : saver_programs) {
+    if (!names.empty()) names += separator;
+    names += program.name;
+  }
+  return names;
+}
+
 }  // namespace talvenik

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "savers/engine/engine.hpp"
@@ -41,5 +42,8 @@ extern const std::span<const SaverProgram> saver_programs;
 
 // The program of that name, or null.
 const SaverProgram* find_saver(std::string_view name);
+
+// The names of the roster in its order, `separator` between each two.
+std::string saver_names(std::string_view separator);
 
 }  // namespace talvenik

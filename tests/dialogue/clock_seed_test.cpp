@@ -70,6 +70,25 @@ TEST(ClockSeed, IsTheTimeOfDayAsHhmmssAndShowsNothing) {
   }
 }
 
+// A program that asks for a seed again, later in the run, gets the time
+// of that call, and nothing is left behind.
+TEST(ClockSeed, EveryCallGivesTheTimeOfThatCall) {
+  test::ServicesFolder folder;
+  const test::ChildResult result = run_child([] {
+    set_time_of_day_source(injected_clock);
+    for (const SeedCase& c : seed_cases) {
+      clock_time = c.time;
+      std::int32_t seed = -1;
+      clock_seed(seed);
+      if (seed != c.seed || unit_is_connected(95)) return 1;
+    }
+    return 0;
+  });
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_TRUE(folder.scratch_folder_empty());
+}
+
 TEST(ClockString, WritesTwoDigitFieldsBetweenColons) {
   struct Case {
     TimeOfDay time;

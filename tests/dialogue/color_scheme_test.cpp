@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
 #include <set>
 #include <string>
 
+#include "console/services/services_fixture.hpp"
 #include "dialogue_fixture.hpp"
 #include "support/captured_console.hpp"
 #include "support/child_options.hpp"
@@ -112,20 +115,23 @@ TEST(ApplyScheme, SlashClearsInTheExitColorAndEnds) {
 // Where a save goes: drive C's folder under XDG_CONFIG_HOME, else under
 // HOME, else the current folder; nowhere, without a word, when none opens.
 TEST(ApplyScheme, SaveLocations) {
-  enum class Setup { xdg, home_only, drive_c_blocked, nothing_writable };
+  enum class Setup { xdg, home_only, home_missing, drive_c_blocked, nothing_writable };
   struct Case {
     Setup setup;
     bool in_drive_c, in_home, in_current;
   } cases[] = {
       {Setup::xdg, true, false, false},
       {Setup::home_only, false, true, false},
+      {Setup::home_missing, false, false, true},
       {Setup::drive_c_blocked, false, false, true},
       {Setup::nothing_writable, false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.setup));
     ConfigFolders folders;
-    if (c.setup == Setup::home_only) unsetenv("XDG_CONFIG_HOME");
+    if (c.setup == Setup::home_only || c.setup == Setup::home_missing) unsetenv("XDG_CONFIG_HOME");
+    // A home that is not there (HOME=/nonexistent) is not made.
+    if (c.setup == Setup::home_missing) setenv("HOME", (folders.root() / "gone").c_str(), 1);
     if (c.setup == Setup::drive_c_blocked || c.setup == Setup::nothing_writable) {
       // A plain file where the folder should be: nothing can be made under it.
       write_file(folders.root() / "blocked", "");
@@ -143,6 +149,7 @@ TEST(ApplyScheme, SaveLocations) {
     EXPECT_EQ(std::filesystem::exists(folders.drive_c_file()), c.in_drive_c);
     EXPECT_EQ(std::filesystem::exists(folders.home_file()), c.in_home);
     EXPECT_EQ(std::filesystem::exists(folders.current_file()), c.in_current);
+    EXPECT_FALSE(std::filesystem::exists(folders.root() / "gone"));
     for (const auto& file : {folders.drive_c_file(), folders.home_file(), folders.current_file()})
       if (std::filesystem::exists(file)) {
         EXPECT_EQ(file_or_missing(file), "P174134070\r\n");
@@ -170,6 +177,73 @@ TEST(ApplyScheme, AFailedSaveLeavesTheOldFileWhole) {
   EXPECT_EQ(file_or_missing(folders.drive_c_file()), "P131171070\r\n");
   EXPECT_EQ(names_in(folders.drive_c_file().parent_path()), std::set<std::string>{"QRB.INI"});
   EXPECT_FALSE(std::filesystem::exists(folders.current_file()));
+}
+
+// Fills the file system of `folder` to its last byte.
+void fill_up(const std::filesystem::path& folder) {
+  const int filler = open((folder / "filler").c_str(), O_WRONLY | O_CREAT, 0600);
+  const std::string block(4096, 'f');
+  while (::write(filler, block.data(), block.size()) > 0) {
+  }
+  close(filler);
+}
+
+// Drive C that takes the open but not the whole save: what stands there
+// stays as it was, nothing is left beside it, and the save goes to the next
+// location.
+TEST(ApplyScheme, ASaveThatDriveCCannotTakeGoesToTheCurrentFolder) {
+  enum class Setup { full, folder_named_like_the_file };
+  for (Setup setup : {Setup::folder_named_like_the_file, Setup::full}) {
+    SCOPED_TRACE(setup == Setup::full ? "a full file system" : "QRB.INI is a folder");
+    ConfigFolders folders;
+    const std::filesystem::path drive_c = folders.drive_c_file().parent_path();
+    std::filesystem::create_directories(drive_c);
+    const test::ChildResult result = test::run_dialogue(
+        [&] {
+          std::set<std::string> beside = {"QRB.INI"};
+          if (setup == Setup::full) {
+            if (!test::mount_private_tmpfs(drive_c.string(), "size=64k")) return 77;
+            write_file(folders.drive_c_file(), "P131171070\r\n");
+            fill_up(drive_c);
+            beside.insert("filler");
+          } else {
+            std::filesystem::create_directory(folders.drive_c_file());
+          }
+          set_default_colors();
+          apply_scheme('T');
+          // A mount goes with the child: drive C is looked at here.
+          if (setup == Setup::full && file_or_missing(folders.drive_c_file()) != "P131171070\r\n")
+            return 2;
+          return names_in(drive_c) == beside ? 0 : 3;
+        },
+        test::on_terminal());
+    if (result.exit_code == 77) {
+      GTEST_SKIP() << "needs a mount namespace of its own (run as root)";
+    }
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.out, "\r\x1b[0;30;47m" + clear);  // no message
+    EXPECT_EQ(file_or_missing(folders.current_file()), "P007047070\r\n");
+  }
+}
+
+// Drive C's folder may be a link to one elsewhere (a dotfiles setup): the
+// save goes there, and the link stays.
+TEST(ApplyScheme, ASaveGoesThroughADriveCFolderThatIsALink) {
+  ConfigFolders folders;
+  const std::filesystem::path drive_c = folders.drive_c_file().parent_path();
+  const std::filesystem::path elsewhere = folders.root() / "dotfiles" / "talvenik";
+  std::filesystem::create_directories(elsewhere);
+  std::filesystem::create_directories(drive_c.parent_path());
+  std::filesystem::create_directory_symlink(elsewhere, drive_c);
+  screen_state = {};
+  set_default_colors();
+  CapturedConsole captured(test::Opening::line_pending);
+  apply_scheme('C');
+  EXPECT_TRUE(std::filesystem::is_symlink(drive_c));
+  EXPECT_EQ(file_or_missing(elsewhere / "QRB.INI"), "P174134070\r\n");
+  EXPECT_EQ(names_in(elsewhere), std::set<std::string>{"QRB.INI"});
+  EXPECT_FALSE(std::filesystem::exists(folders.current_file()));
+  screen_state = {};
 }
 
 // A link planted beside the file, under the name a save might take, in a

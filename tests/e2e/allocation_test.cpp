@@ -32,9 +32,6 @@ long heap_allocs(const std::string& valgrind, const std::string& program, int st
 class Allocations : public testing::TestWithParam<std::string> {};
 
 TEST_P(Allocations, SameCountForFewAndManySteps) {
-#ifdef TALVENIK_SANITIZED
-  GTEST_SKIP() << "valgrind cannot run a sanitizer build";
-#endif
   std::string valgrind = find_tool("valgrind");
   if (tool_missing(valgrind, "valgrind")) GTEST_SKIP() << "needs the package valgrind";
   const std::string program = GetParam();

@@ -65,20 +65,17 @@ TEST(Options, UsageErrorsExitWithStatus2) {
   }
 }
 
+// What a run of no steps draws: the frame's pieces and the start mark.
 TEST(Options, StepsZeroStopsBeforeTheFirstStep) {
-  struct Case {
-    std::string program;
-    size_t draws;  // frame pieces and the start mark
-  };
-  for (const Case& c :
-       {Case{"saver1", 0}, Case{"saver2", 0}, Case{"saver4", 78 * 2 + 23 * 2 + 4},
-        Case{"shadewalk", 78 * 2 + 23 * 2 + 3}, Case{"fillwalk", 78 * 2 + 23 * 2 + 3}}) {
-    ChildResult r = run_saver(c.program, {"--steps", "0", "--seed", "1", "--cp437"});
-    EXPECT_EQ(r.exit_code, 0) << c.program << " " << r.err;
-    EXPECT_TRUE(r.out.ends_with("\r\n")) << c.program;
+  for (const SaverProgram& saver : saver_programs) {
+    if (!saver.params) continue;  // saver3's field is drawn before the steps (saver3_test)
+    const std::string program(saver.name);
+    ChildResult r = run_saver(program, {"--steps", "0", "--seed", "1", "--cp437"});
+    EXPECT_EQ(r.exit_code, 0) << program << " " << r.err;
+    EXPECT_TRUE(r.out.ends_with("\r\n")) << program;
     size_t draws = 0;  // the title's ESC [H is no draw
     for (const Item& draw : draws_of(read_items(r.out))) draws += draw.raw.size() == 5;
-    EXPECT_EQ(draws, c.draws) << c.program;
+    EXPECT_EQ(draws, frame_pieces(saver.params->frame) + saver.start_mark) << program;
   }
 }
 

@@ -37,8 +37,8 @@ TEST(PipedInputToATerminal, EndOfInputIsFinal) {
   ChildResult r = run_via("saver1", Via::piped_input, "");
   EXPECT_EQ(r.exit_code, 1);
   // Standard error goes to the same terminal, after the screen.
-  EXPECT_EQ(to_cp437(r.out),
-            start_up_screen('1') + "\r\n" + "saver1: end of input at the seed prompt\n");
+  EXPECT_EQ(to_cp437(r.out), start_up_screen(saver_program("saver1")) + "\r\n" +
+                                 "saver1: end of input at the seed prompt\n");
 }
 
 }  // namespace

@@ -40,9 +40,12 @@ Invocation program_running(const std::string& saver, const std::vector<std::stri
 
 std::vector<Invocation> interactive_runs() {
   const std::vector<std::string> options = {"--seed", "5", "--any-key", "--alt-screen"};
-  return {talvenik_running("saver1", {"--seed", "5"}), talvenik_running("shadewalk"),
-          talvenik_running("saver3", {"--seed", "5"}), program_running("shadewalk", options),
-          program_running("saver3", options)};
+  std::vector<Invocation> runs;
+  for (const std::string& saver : one_of_each_kind())
+    runs.push_back(talvenik_running(saver, {"--seed", "5"}));
+  for (const std::string& saver : one_of_each_kind())
+    runs.push_back(program_running(saver, options));
+  return runs;
 }
 
 ChildOptions user_terminal(int rows, int cols, const std::vector<std::string>& env) {

@@ -1,5 +1,5 @@
-// Running the front door `talvenik`, and the six programs with its options,
-// on a terminal as a user has it, and reading what they drew.
+// Running the front door `talvenik`, and the savers' own programs with its
+// options, on a terminal as a user has it, and reading what they drew.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -34,9 +34,8 @@ Invocation talvenik_running(const std::string& saver, const std::vector<std::str
 // savers/<name> with the arguments.
 Invocation program_running(const std::string& saver, const std::vector<std::string>& args);
 
-// The three the front door is tested with: a prompted saver, a clock saver
-// and saver3 with its own walker, under talvenik; the same two of the six
-// programs given talvenik's options.
+// One saver of each kind (one_of_each_kind) under talvenik, and the same
+// savers' own programs given talvenik's options: the runs a key ends.
 std::vector<Invocation> interactive_runs();
 
 // The text on the screen before the saver starts.

@@ -15,8 +15,6 @@
 namespace talvenik::test {
 namespace {
 
-const std::vector<std::string> savers = roster_savers();
-
 // Over pipes: no terminal to take, fit or read keys from, so the bytes are
 // the walk alone.
 ChildResult talvenik(const std::vector<std::string>& args) {
@@ -52,22 +50,23 @@ TEST_F(FrontDoor, WhatVerboseSaysDrawsThePictureAgain) {
 }
 
 // The cells the saver's own program leaves blank and the front door
-// paints: the last cell, shadewalk's top-left corner (which its trail's
-// unwritten slots blank), saver3's last row.
-bool painted_in_addition(const std::string& saver, int row, int col) {
-  if (row == ScreenModel::rows && (col == ScreenModel::cols || saver == "saver3")) return true;
-  return saver == "shadewalk" && row == 1 && col == 1;
+// paints: the last cell, the top-left corner where a trail's unwritten
+// slots blank it, and the last row that saver3's field leaves out.
+bool painted_in_addition(const SaverProgram& saver, int row, int col) {
+  if (row == ScreenModel::rows && (col == ScreenModel::cols || !saver.params)) return true;
+  return saver.params && saver.params->trail_length > 0 && row == 1 && col == 1;
 }
 
 // No title screen, but from the clear on the cells of the saver's own run,
 // and more: the whole window.
 TEST_F(FrontDoor, TheSameWalkAsTheSaversOwnProgram) {
-  for (const std::string& saver : savers) {
-    SCOPED_TRACE(saver);
-    ChildResult own = run_saver(saver, {"--seed", "77", "--steps", "400"});
-    ChildResult front = talvenik({"--seed", "77", "--steps", "400", saver});
+  for (const SaverProgram& saver : saver_programs) {
+    const std::string name(saver.name);
+    SCOPED_TRACE(name);
+    ChildResult own = run_saver(name, {"--seed", "77", "--steps", "400"});
+    ChildResult front = talvenik({"--seed", "77", "--steps", "400", name});
     ASSERT_EQ(front.exit_code, 0) << front.err;
-    bool titled = saver != "shadewalk" && saver != "fillwalk";
+    const bool titled = saver.seeding != Seeding::clock;
     EXPECT_EQ(front.out.find("Screen saver"), std::string::npos);
     ScreenModel own_screen, front_screen;
     own_screen.feed(after_clear(own.out, titled ? 2 : 1), true);
@@ -78,7 +77,8 @@ TEST_F(FrontDoor, TheSameWalkAsTheSaversOwnProgram) {
         const Cell &mine = own_screen.at(row, col), &theirs = front_screen.at(row, col);
         if (painted_in_addition(saver, row, col)) {
           EXPECT_EQ(mine.ch, ' ') << row << ", " << col;
-          if (saver != "saver1" && saver != "saver2") {
+          // Without a frame or a field the walker reaches the last cell only by chance.
+          if (draws_the_edges(saver)) {
             EXPECT_TRUE(theirs.written) << row << ", " << col << " not painted";
           }
           continue;
@@ -109,8 +109,9 @@ TEST_F(FrontDoor, AUsageErrorIsOneLineAndWhereToLook) {
   }
 }
 
-// A dumb terminal cannot show a picture: said, and status 1. The six keep
-// their bytes there (their --color=auto leaves the colours out).
+// A dumb terminal cannot show a picture: said, and status 1. The savers'
+// own programs keep their bytes there (their --color=auto leaves the
+// colours out).
 TEST_F(FrontDoor, ADumbTerminalIsToldWhatIsNeeded) {
   ChildOptions options = user_terminal(25, 80, {"TERM=dumb"});
   ChildResult r = run_program({front_door(), "--steps", "10"}, options);
@@ -118,10 +119,10 @@ TEST_F(FrontDoor, ADumbTerminalIsToldWhatIsNeeded) {
   EXPECT_NE(r.out.find("talvenik: needs a terminal that can move the cursor"), std::string::npos)
       << r.out;
   EXPECT_EQ(r.out.find("\x1b["), std::string::npos) << "escape sequences for a dumb terminal";
-  ChildResult six = run_saver("saver1", {"--seed", "1", "--steps", "10"}, options);
+  ChildResult own = run_saver("saver1", {"--seed", "1", "--steps", "10"}, options);
   ChildResult plain = run_saver("saver1", {"--seed", "1", "--steps", "10"}, user_terminal());
-  EXPECT_EQ(six.exit_code, 0);
-  EXPECT_EQ(six.out, plain.out);
+  EXPECT_EQ(own.exit_code, 0);
+  EXPECT_EQ(own.out, plain.out);
 }
 
 // The first frame, with the first step, is drawn at once: at one step a

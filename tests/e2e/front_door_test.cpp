@@ -72,7 +72,10 @@ TEST_F(FrontDoor, AnyKeyEndsWithinASecondAndKeepsTheTerminalsModes) {
     std::string key;
   };
   std::vector<Case> cases;
-  for (const Invocation& run : interactive_runs()) cases.push_back({run, "q"});
+  // Ctrl-S too: the keys are read without flow control, which would hold
+  // every write until Ctrl-Q.
+  for (const Invocation& run : interactive_runs())
+    for (const char* key : {"q", "\x13"}) cases.push_back({run, key});
   // Esc alone, space, Enter, Ctrl-D and a mouse click (X10 report).
   for (const char* key : {"\x1b", " ", "\r", "\x04", "\x1b[M !!"})
     cases.push_back({talvenik_running("shadewalk"), key});
@@ -112,9 +115,12 @@ std::vector<Invocation> fitted_runs() {
   const std::vector<std::string> options = {"--seed", "5", "--steps", "20000", "--rate", "1000000"};
   std::vector<std::string> fitted = options;
   fitted.push_back("--fit");
-  return {talvenik_running("saver1", options),  talvenik_running("shadewalk", options),
-          talvenik_running("saver3", options),  program_running("saver4", fitted),
-          program_running("shadewalk", fitted), program_running("saver3", fitted)};
+  std::vector<Invocation> runs;
+  for (const std::string& saver : one_of_each_kind())
+    runs.push_back(talvenik_running(saver, options));
+  for (const std::string& saver : one_of_each_kind())
+    runs.push_back(program_running(saver, fitted));
+  return runs;
 }
 
 TEST_F(FrontDoor, FitDrawsTheWholeWindowAndNothingBeyondIt) {
@@ -161,9 +167,8 @@ bool lower_case_contains(std::string text, const std::string& word) {
 
 TEST_F(FrontDoor, FitStartsAgainAtEachNewSize) {
   const std::vector<std::string> paced = {"--seed", "5", "--rate", "20000"};
-  for (const Invocation& run :
-       {talvenik_running("saver1", paced), talvenik_running("shadewalk", paced),
-        talvenik_running("saver3", paced)}) {
+  for (const std::string& saver : one_of_each_kind()) {
+    const Invocation run = talvenik_running(saver, paced);
     SCOPED_TRACE(run.name);
     PtySession session(run.argv, user_terminal(25, 80));
     ASSERT_TRUE(read_draws(session, 0, 20, 10)) << "no picture";
@@ -231,7 +236,7 @@ std::string stray_bytes(const std::string& out) {
 
 TEST_F(FrontDoor, ANewPictureWritesNoStrayByte) {
   const std::vector<std::string> paced = {"--seed", "5", "--rate", "20000"};
-  for (std::string saver : {"saver1", "shadewalk", "saver3"}) {
+  for (const std::string& saver : one_of_each_kind()) {
     SCOPED_TRACE(saver + " resized");
     PtySession session(talvenik_running(saver, paced).argv, user_terminal(25, 80));
     ASSERT_TRUE(read_draws(session, 0, 20, 10)) << "no picture";
@@ -266,8 +271,10 @@ TEST_F(FrontDoor, ANewPictureWritesNoStrayByte) {
 std::vector<Invocation> short_runs(const std::vector<std::string>& extra) {
   std::vector<std::string> options = {"--seed", "5", "--steps", "3000", "--rate", "1000000"};
   options.insert(options.end(), extra.begin(), extra.end());
-  return {talvenik_running("saver1", options), talvenik_running("shadewalk", options),
-          talvenik_running("saver3", options)};
+  std::vector<Invocation> runs;
+  for (const std::string& saver : one_of_each_kind())
+    runs.push_back(talvenik_running(saver, options));
+  return runs;
 }
 
 TEST_F(FrontDoor, ColorsOnlyWhereTheTerminalAndTheUserWantThem) {
@@ -282,8 +289,8 @@ TEST_F(FrontDoor, ColorsOnlyWhereTheTerminalAndTheUserWantThem) {
       {"--color=never", {"--color=never"}, {}, false},
       {"--color=always under NO_COLOR=1", {"--color=always"}, {"NO_COLOR=1"}, true},
   };
-  // The six only: talvenik does not draw on a dumb terminal.
-  for (std::string saver : {"saver3", "shadewalk"}) {
+  // The savers' own programs only: talvenik does not draw on a dumb terminal.
+  for (const std::string& saver : one_of_each_kind()) {
     SCOPED_TRACE(saver + ", TERM=dumb");
     ChildResult r = run_saver(saver, {"--seed", "5", "--steps", "3000", "--color=auto"},
                               user_terminal(25, 80, {"TERM=dumb"}));
@@ -347,9 +354,10 @@ TEST_F(FrontDoor, PlainLocaleGivesAsciiOnly) {
   }
 }
 
-// The charset option names what --cp437 and the default give the six.
-TEST(SixPrograms, CharsetOptionMatchesTheirEncodings) {
-  for (std::string saver : {"saver1", "shadewalk", "saver3"}) {
+// The charset option names what --cp437 and the default give the savers'
+// own programs.
+TEST(OwnPrograms, CharsetOptionMatchesTheirEncodings) {
+  for (const std::string& saver : one_of_each_kind()) {
     const std::vector<std::string> seeded = {"--seed", "5", "--steps", "500"};
     auto run = [&](std::vector<std::string> extra) {
       extra.insert(extra.begin(), seeded.begin(), seeded.end());
@@ -442,7 +450,7 @@ pid_t job_of(PtySession& session) {
 
 TEST_F(FrontDoor, ASignalEndsItWithTheUsersScreenAndModesBack) {
   for (int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
-    for (const std::string& saver : {std::string("shadewalk"), std::string("saver3")}) {
+    for (const std::string& saver : one_of_each_kind()) {
       SCOPED_TRACE(saver + " " + strsignal(signal_number));
       std::vector<std::string> argv = talvenik_running(saver).argv;
       PtySession session([&] { return job_control_shell(argv); }, user_terminal());
@@ -457,6 +465,55 @@ TEST_F(FrontDoor, ASignalEndsItWithTheUsersScreenAndModesBack) {
       EXPECT_TRUE(ending.starts_with("modes kept")) << ending;
       expect_users_screen(result.out);
     }
+  }
+}
+
+// Every signal whose default action would end it ends it with the user's
+// screen and modes back, by the signal.
+TEST_F(FrontDoor, EverySignalThatWouldEndItGivesTheTerminalBackFirst) {
+  const std::vector<std::string> options = {"--seed", "5", "--any-key", "--alt-screen"};
+  for (int signal_number : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR, SIGIO,
+                            SIGRTMIN + 1, SIGRTMAX}) {
+    for (const Invocation& run : {talvenik_running(first_saver(Seeding::clock)),
+                                  program_running(first_saver(Seeding::bounce), options)}) {
+      SCOPED_TRACE(run.name + " " + strsignal(signal_number));
+      PtySession session([&] { return job_control_shell(run.argv); }, user_terminal());
+      pid_t job = job_of(session);
+      ASSERT_GT(job, 0);
+      ASSERT_TRUE(read_draws(session, session.output().size(), 20, 10)) << "no picture";
+      kill(job, signal_number);
+      ChildResult result = session.finish(5);
+      EXPECT_FALSE(result.timed_out);
+      std::string ending = result.out.substr(result.out.rfind("modes"));
+      EXPECT_EQ(ending, "modes kept\r\nsignal " + std::to_string(signal_number) + "\r\n");
+      expect_users_screen(result.out);
+    }
+  }
+}
+
+// On a terminal that stopped reading, the first Ctrl-C waits its bounded
+// while for the bytes of the way out; a second one ends the program at
+// once, but with the terminal's settings put back first.
+TEST_F(FrontDoor, ASecondCtrlCWhileTheTerminalIsBehindStillGivesTheModesBack) {
+  const std::vector<std::string> options = {"--seed", "5", "--any-key", "--alt-screen"};
+  for (const Invocation& run :
+       {talvenik_running(first_saver(Seeding::prompt), {"--rate", "1000000"}),
+        program_running(first_saver(Seeding::bounce), options)}) {
+    SCOPED_TRACE(run.name);
+    PtySession session([&] { return job_control_shell(run.argv); }, user_terminal());
+    pid_t job = job_of(session);
+    ASSERT_GT(job, 0);
+    ASSERT_TRUE(read_draws(session, session.output().size(), 20, 10)) << "no picture";
+    // Not read from now on, the terminal fills up and the job's write waits.
+    for (int tries = 0; tries < 500 && process_state(job) != 'S'; ++tries) usleep(10000);
+    usleep(200000);
+    kill(job, SIGINT);
+    usleep(300000);  // inside the first one's bounded second
+    kill(job, SIGINT);
+    ChildResult result = session.finish(5);
+    EXPECT_FALSE(result.timed_out);
+    std::string ending = result.out.substr(result.out.rfind("modes"));
+    EXPECT_EQ(ending, "modes kept\r\nsignal 2\r\n");
   }
 }
 
@@ -496,7 +553,7 @@ TEST_F(FrontDoor, BackgroundedByTheShellKillEndsIt) {
 }
 
 TEST_F(FrontDoor, StoppedItGivesTheScreenBackAndContinuedItDrawsAgain) {
-  for (const std::string& saver : {std::string("shadewalk"), std::string("saver3")}) {
+  for (const std::string& saver : one_of_each_kind()) {
     SCOPED_TRACE(saver);
     std::vector<std::string> argv = talvenik_running(saver).argv;
     PtySession session([&] { return job_control_shell(argv); }, user_terminal());

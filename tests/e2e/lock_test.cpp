@@ -1,7 +1,9 @@
 // talvenik --lock where a user meets it, in tmux, against real PAM
 // conversations: pam_wrapper preloaded with a service folder of the test's
 // own, whose pam_matrix module checks a password file. Each test tries a
-// way past the lock, then opens it with the password.
+// way past the lock, then opens it with the password. The tests of the
+// prompt's timeout and of the delays run a build of the lock whose second
+// is short (quick_lock), and check its times in that second.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -23,6 +25,9 @@
 #include <vector>
 
 #include "front_door.hpp"
+#include "lock/backoff.hpp"
+#include "lock/run_lock.hpp"
+#include "support/need_tool.hpp"
 #include "support/pty_session.hpp"
 #include "support/temp_files.hpp"
 #include "tmux_server.hpp"
@@ -42,9 +47,12 @@ std::string user_name() {
 class PamService {
  public:
   // `extra_auth`: modules before the password's; `second_factor`: a second
-  // question after it, whose answer is second_answer. Any user may read it.
+  // question after it, whose answer is second_answer. Any user may read it
+  // where they may enter `under`.
   explicit PamService(const std::string& extra_auth = "", bool second_factor = false,
-                      const std::string& user = user_name()) {
+                      const std::string& user = user_name(),
+                      const std::filesystem::path& under = std::filesystem::temp_directory_path())
+      : folder_(under) {
     std::filesystem::permissions(folder_.path(), std::filesystem::perms::owner_all |
                                                      std::filesystem::perms::group_read |
                                                      std::filesystem::perms::group_exec |
@@ -71,13 +79,15 @@ class PamService {
   TempFolder folder_;
 };
 
+// talvenik built with a lock whose second lasts quick_second.
+std::string quick_lock() {
+  return TALVENIK_QUICK_LOCK;
+}
+constexpr std::chrono::milliseconds quick_second(TALVENIK_QUICK_LOCK_SECOND_MS);
+
 bool pam_wrapper_installed() {
   return std::string(TALVENIK_PAM_WRAPPER_LIBRARY) != "" &&
          std::string(TALVENIK_PAM_WRAPPER_MODULES) != "";
-}
-
-bool under_ci() {
-  return std::getenv("CI") != nullptr;
 }
 
 bool shows(const std::string& screen, const std::string& text) {
@@ -113,24 +123,23 @@ class Lock : public FrontDoor {
  protected:
   void SetUp() override {
     FrontDoor::SetUp();
-    if (find_tool("tmux").empty()) need("the package tmux");
-    if (!pam_wrapper_installed()) need("the package libpam-wrapper");
+    if (tool_missing(find_tool("tmux"), "tmux")) GTEST_SKIP() << "needs the package tmux";
+    if (lacking(pam_wrapper_installed(), "the package libpam-wrapper"))
+      GTEST_SKIP() << "needs the package libpam-wrapper";
 #ifdef TALVENIK_SANITIZED
+    // The sanitizer build registers the refusals alone (tests/e2e/CMakeLists.txt).
     GTEST_SKIP() << "pam_wrapper loads PAM with RTLD_DEEPBIND, which AddressSanitizer cannot "
                     "run: the lock's PAM tests run in the plain build";
 #endif
-    // pam_wrapper copies the services into /tmp/pam.X, X one random
-    // letter: one test at a time, so that two never take the same.
+    // pam_wrapper copies the services into /tmp/pam.X, X one letter a
+    // process: ctest runs these tests in turn, and this lock keeps another
+    // run on the machine from taking the same.
     pam_wrapper_turn_ = open("/tmp/talvenik-tests-pam_wrapper.lock", O_RDWR | O_CREAT, 0600);
     ASSERT_GE(pam_wrapper_turn_, 0);
     ASSERT_EQ(flock(pam_wrapper_turn_, LOCK_EX), 0);
   }
   void TearDown() override {
     if (pam_wrapper_turn_ >= 0) close(pam_wrapper_turn_);
-  }
-  void need(const std::string& what) {
-    if (under_ci()) FAIL() << "needs " << what;
-    GTEST_SKIP() << "needs " << what;
   }
 
   // The lock in the pane "main" of the given size, inside the shell's part
@@ -153,7 +162,7 @@ class Lock : public FrontDoor {
     argv.push_back(find_tool("env"));
     // pam_wrapper preloaded into the lock alone.
     for (const std::string& setting : pam_->env()) argv.push_back(setting);
-    argv.insert(argv.end(), {front_door(), "--lock", "--seed", "5"});
+    argv.insert(argv.end(), {program_, "--lock", "--seed", "5"});
     argv.insert(argv.end(), args.begin(), args.end());
     ChildResult started = tmux_.run(argv);
     ASSERT_EQ(started.exit_code, 0) << started.err;
@@ -223,7 +232,8 @@ class Lock : public FrontDoor {
   Tmux tmux_;
   std::unique_ptr<PamService> pam_ = std::make_unique<PamService>();
   TempFolder raw_;
-  std::vector<std::string> runner_;  // what the lock runs under (another user)
+  std::string program_ = front_door();  // or quick_lock()
+  std::vector<std::string> runner_;     // what the lock runs under (another user)
   pid_t shell_ = 0;
   pid_t lock_ = 0;
   int pam_wrapper_turn_ = -1;
@@ -247,7 +257,7 @@ TEST_F(Lock, TheRightPasswordUnlocksAndNothingTypedReachesTheTerminal) {
 
 TEST_F(Lock, WrongPasswordsStayLockedAndTheNumberIsToldAtTheEnd) {
   ASSERT_NO_FATAL_FAILURE(start({"saver1"}));
-  for (int failure = 1; failure <= 3; ++failure) {
+  for (int failure = 1; failure <= 2; ++failure) {
     SCOPED_TRACE("failure " + std::to_string(failure));
     type("wrong" + std::to_string(failure));
     key("Enter");
@@ -261,7 +271,31 @@ TEST_F(Lock, WrongPasswordsStayLockedAndTheNumberIsToldAtTheEnd) {
     EXPECT_TRUE(still_locked());
   }
   ASSERT_NO_FATAL_FAILURE(unlock());
-  expect_unlocked("3 failed attempts since [0-2][0-9]:[0-5][0-9]");
+  expect_unlocked("2 failed attempts since [0-2][0-9]:[0-5][0-9]");
+}
+
+// Each failure's wait is its share of the backoff, counted in the short
+// build's second: from the Enter to the prompt again, at least the delay,
+// and not half a second more.
+TEST_F(Lock, EachWrongPasswordWaitsTwiceAsLongAsTheOneBefore) {
+  program_ = quick_lock();
+  ASSERT_NO_FATAL_FAILURE(start({"saver1"}));
+  constexpr int failures = 5;
+  for (int failure = 1; failure <= failures; ++failure) {
+    SCOPED_TRACE("failure " + std::to_string(failure));
+    type("wrong" + std::to_string(failure));
+    const auto entered = std::chrono::steady_clock::now();
+    key("Enter");
+    ASSERT_TRUE(wait_for([](const std::string& s) {
+      return shows(s, "Wrong password") && shows(s, "Password:");
+    })) << tmux_.capture();
+    const auto waited = std::chrono::steady_clock::now() - entered;
+    const auto delay = failure_delay_seconds(failure) * quick_second;
+    EXPECT_GE(waited, delay);
+    EXPECT_LT(waited, delay + std::chrono::milliseconds(500));
+  }
+  ASSERT_NO_FATAL_FAILURE(unlock());
+  expect_unlocked(std::to_string(failures) + " failed attempts since [0-2][0-9]:[0-5][0-9]");
 }
 
 // Enter and Esc on the picture only bring the prompt up: no try, no going
@@ -298,15 +332,18 @@ TEST_F(Lock, ControlKeysOnThePictureAndAtThePromptAreJustKeys) {
   expect_unlocked();
 }
 
-TEST_F(Lock, ThirtySecondsWithoutAKeyGoBackToThePicture) {
+// The timeout counts from the last key, in the short build's second.
+TEST_F(Lock, APromptWithoutAKeyGivesWayToThePictureAtItsTimeout) {
+  program_ = quick_lock();
   ASSERT_NO_FATAL_FAILURE(start({"saver1"}));
+  const auto timeout = prompt_timeout_seconds * quick_second;
+  const auto typed = std::chrono::steady_clock::now();
   type("x");
   ASSERT_TRUE(wait_for(prompt_shown));
-  auto shown = std::chrono::steady_clock::now();
-  std::this_thread::sleep_for(std::chrono::seconds(25));
+  std::this_thread::sleep_until(typed + timeout * 8 / 10);
   EXPECT_TRUE(prompt_shown(tmux_.capture())) << "the prompt went before its time";
   EXPECT_TRUE(wait_for(locked_picture, 10)) << tmux_.capture();
-  EXPECT_GE(std::chrono::steady_clock::now() - shown, std::chrono::seconds(29));
+  EXPECT_GE(std::chrono::steady_clock::now() - typed, timeout);
   EXPECT_TRUE(still_locked());
   ASSERT_NO_FATAL_FAILURE(unlock());
   expect_unlocked();
@@ -389,8 +426,9 @@ TEST_F(Lock, VerboseLinesComeAfterTheUnlockInOrder) {
   EXPECT_EQ(std::vector<std::string>(got.end() - 2, got.end()),
             (std::vector<std::string>{"modes kept", "status 0"}));
   const std::vector<std::string> said(got.begin() + 1, got.end() - 2);
-  // Each cycle picks another saver; the new picture starts at saver1 again.
-  const std::regex picture_line("talvenik: (saver[1-4]|shadewalk|fillwalk) --seed 5");
+  // Each cycle picks another saver; the new picture starts at the saver
+  // named again.
+  const std::regex picture_line("talvenik: (" + saver_names("|") + ") --seed 5");
   ASSERT_GE(said.size(), 4u) << tmux_.capture();
   EXPECT_EQ(said.front(), "talvenik: saver1 --seed 5");
   size_t restarts = 0;
@@ -489,13 +527,25 @@ TEST_F(Lock, PamsSecondQuestionGetsALineOfItsOwn) {
 // dumpable: not even its own user reads it through /proc.
 TEST_F(Lock, ItsMemoryIsLockedAndItsOwnUserCannotReadIt) {
   const std::string setpriv = find_tool("setpriv");
-  if (setpriv.empty()) return need("the package util-linux");
-  if (getuid() != 0) GTEST_SKIP() << "needs root, to run the lock as another user";
+  if (tool_missing(setpriv, "util-linux")) GTEST_SKIP() << "needs the package util-linux";
+  if (lacking(getuid() == 0, "root, to run the lock as another user"))
+    GTEST_SKIP() << "needs root, to run the lock as another user";
   const std::vector<std::string> as_nobody = {setpriv, "--reuid=65534", "--regid=65534",
                                               "--clear-groups"};
   const passwd* nobody = getpwuid(65534);
   ASSERT_NE(nobody, nullptr);
-  pam_ = std::make_unique<PamService>("", false, nobody->pw_name);
+  // Wherever the build is, nobody may be unable to reach it (a home of mode
+  // 0700): the lock runs from a copy in a folder anybody may enter, its
+  // service files beside it. It links no library of the build.
+  TempFolder reachable("/tmp");
+  std::filesystem::permissions(reachable.path(), std::filesystem::perms::owner_all |
+                                                     std::filesystem::perms::group_read |
+                                                     std::filesystem::perms::group_exec |
+                                                     std::filesystem::perms::others_read |
+                                                     std::filesystem::perms::others_exec);
+  program_ = reachable.file("talvenik");
+  std::filesystem::copy_file(front_door(), program_);
+  pam_ = std::make_unique<PamService>("", false, nobody->pw_name, reachable.path());
   runner_ = as_nobody;
   ASSERT_NO_FATAL_FAILURE(start({"shadewalk"}));
 
@@ -589,7 +639,7 @@ TEST_F(Lock, TmuxsLockCommandOpensOnThePasswordAndElseDetaches) {
 // detaches the window when the lock fails.
 TEST_F(Lock, ScreensLockProgramOpensOnThePasswordAndElseDetaches) {
   const std::string screen = find_tool("screen");
-  if (screen.empty()) return need("the package screen");
+  if (tool_missing(screen, "screen")) GTEST_SKIP() << "needs the package screen";
   TempFolder folder;
   const std::string marker = "marker text of the window";
   write_file(folder.file("screenrc"), "startup_message off\n");
@@ -642,7 +692,7 @@ TEST_F(Lock, ScreensLockProgramOpensOnThePasswordAndElseDetaches) {
 // zsh's idle trap runs the lock; when it fails the shell exits.
 TEST_F(Lock, ZshsIdleTrapOpensOnThePasswordAndElseTheShellExits) {
   const std::string zsh = find_tool("zsh");
-  if (zsh.empty()) return need("the package zsh");
+  if (tool_missing(zsh, "zsh")) GTEST_SKIP() << "needs the package zsh";
   ChildOptions options = user_terminal(25, 80, {"HOME=/nonexistent", "PS1=zsh> "});
   options.echo = true;
   PtySession session({zsh, "-f", "-i"}, options);
@@ -698,6 +748,13 @@ TEST(LockRefusal, WhereTheLockCouldNotOpenOrCouldOpenAnotherWay) {
        Via::pty,
        wrapped_without_service,
        no_service.path().string() + "/talvenik is missing"},
+      {"a service folder named with controls",
+       {front_door(), "--lock"},
+       Via::pty,
+       {"PAM_WRAPPER=1",
+        "PAM_WRAPPER_SERVICE_DIR=/no\x1b[2J\xc2\x9b"
+        "2J"},
+       "the PAM service file /no_[2J_2J/talvenik is missing"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -712,13 +769,33 @@ TEST(LockRefusal, WhereTheLockCouldNotOpenOrCouldOpenAnotherWay) {
 }
 
 // Without a service file in PAM's folders, PAM would fall back on "other".
+// Where the machine has one installed, the lock runs in a mount namespace
+// of its own in which an empty folder hides it.
 TEST(LockRefusal, WithoutTheServiceFileItSaysWhereItGoes) {
-  if (access("/etc/pam.d/talvenik", F_OK) == 0 || access("/usr/lib/pam.d/talvenik", F_OK) == 0)
-    GTEST_SKIP() << "this machine has the service file installed";
+  std::vector<std::string> argv = {front_door(), "--lock"};
+  std::string hide;
+  for (const char* folder : {"/etc/pam.d", "/usr/lib/pam.d"})
+    if (access((std::string(folder) + "/talvenik").c_str(), F_OK) == 0)
+      hide += "mount --bind \"$0\" " + std::string(folder) + " && ";
+  TempFolder empty;
+  if (!hide.empty()) {
+    const std::string unshare = find_tool("unshare");
+    if (tool_missing(unshare, "util-linux")) GTEST_SKIP() << "needs the package util-linux";
+    std::vector<std::string> namespaced = {unshare, "--mount"};
+    if (getuid() != 0) namespaced.insert(namespaced.end(), {"--user", "--map-root-user"});
+    std::vector<std::string> probe = namespaced;
+    probe.push_back(find_tool("true"));
+    if (lacking(run_program(probe).exit_code == 0,
+                "a mount namespace of its own (unshare), to hide the installed service file"))
+      GTEST_SKIP() << "needs a mount namespace of its own, to hide the installed service file";
+    namespaced.insert(namespaced.end(), {"/bin/sh", "-c", hide + "exec \"$@\"",
+                                         empty.path().string(), front_door(), "--lock"});
+    argv = namespaced;
+  }
   ChildOptions options = user_terminal(25, 80);
   options.timeout_seconds = 10;
-  ChildResult result = run_program({front_door(), "--lock"}, options);
-  EXPECT_EQ(result.exit_code, 2);
+  ChildResult result = run_program(argv, options);
+  EXPECT_EQ(result.exit_code, 2) << result.out;
   EXPECT_TRUE(shows(result.out, "/etc/pam.d/talvenik is missing")) << result.out;
 }
 

@@ -19,7 +19,8 @@ std::string two_digits(int n) {
 
 // The bytes after the start-up screen and the answer (pipes), cp437.
 std::string after_answer(const std::string& out) {
-  std::string prefix = start_up_screen('3') + " " + esc + "[0;7;1;33;40m" + esc + "[2J";
+  const SaverProgram& saver3 = saver_program("saver3");
+  std::string prefix = start_up_screen(saver3) + test::after_answer(saver3, Via::pipes);
   EXPECT_EQ(out.substr(0, prefix.size()), prefix);
   return out.substr(prefix.size());
 }

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 
 #include "console/output/cp437.hpp"
 #include "savers/engine/programs.hpp"
@@ -37,9 +39,49 @@ std::vector<std::string> clock_savers() {
   return savers_where([](const SaverProgram& p) { return p.seeding == Seeding::clock; });
 }
 
-ChildResult run_saver(const std::string& name, const std::vector<std::string>& args,
+const SaverProgram& saver_program(const std::string& name) {
+  const SaverProgram* program = find_saver(name);
+  if (!program) {
+    ADD_FAILURE() << name << " is no saver of the roster (savers/engine/programs.cpp)";
+    std::abort();
+  }
+  return *program;
+}
+
+std::string first_saver(Seeding seeding) {
+  std::vector<std::string> names =
+      savers_where([&](const SaverProgram& p) { return p.seeding == seeding; });
+  if (names.empty()) {
+    ADD_FAILURE() << "no saver of the roster (savers/engine/programs.cpp) is seeded that way";
+    std::abort();
+  }
+  return names.front();
+}
+
+std::vector<std::string> one_of_each_kind() {
+  std::vector<std::pair<Seeding, Frame>> seen;
+  return savers_where([&](const SaverProgram& p) {
+    std::pair kind{p.seeding, p.params ? p.params->frame : Frame::none};
+    if (std::find(seen.begin(), seen.end(), kind) != seen.end()) return false;
+    seen.push_back(kind);
+    return true;
+  });
+}
+
+bool draws_the_edges(const SaverProgram& saver) {
+  return !saver.params || saver.params->frame != Frame::none;
+}
+
+std::string glyphs_of(const SaverProgram& saver) {
+  std::string glyphs(saver.params->glyphs);
+  if (saver.params->frame != Frame::none) glyphs += "\xC9\xBB\xC8\xCD\xBA";
+  if (saver.start_mark) glyphs += "\xCE";
+  return glyphs;
+}
+
+ChildResult run_saver(std::string_view name, const std::vector<std::string>& args,
                       const ChildOptions& options) {
-  std::vector<std::string> argv = {built_program("savers/" + name)};
+  std::vector<std::string> argv = {built_program("savers/" + std::string(name))};
   argv.insert(argv.end(), args.begin(), args.end());
   return run_program(argv, options);
 }
@@ -85,14 +127,20 @@ std::string to_cp437(std::string_view utf8) {
   return utf8_to_cp437(utf8);
 }
 
-std::string start_up_screen(char title_number) {
+std::string start_up_screen(const SaverProgram& saver) {
   std::string block;
-  if (title_number == '2')
-    block =
-        "\xC9\xCD\xCD\xBB \xCD\xCB\xCD\xCB\xCD \xCC\xCD\xCE\xCD\xB9 \xBA\r\n"
-        "\xC8\xCD\xCD\xBC \xCD\xCA\xCD\xCA\xCD \xCC\xCD\xCE\xCD\xB9 \xBA\r\n";
-  return esc + "[0;1;32;40m" + esc + "[2J" + esc + "[H" + block + "Screen saver " + title_number +
-         std::string(18, ' ') + "(Remember: Ctrl-C to exit!)\r\nEnter a large number => ";
+  for (std::string_view line : saver.banner_lines) block += std::string(line) + "\r\n";
+  return esc + "[0;1;32;40m" + esc + "[2J" + esc + "[H" + block + "Screen saver " +
+         saver.title_number + std::string(18, ' ') +
+         "(Remember: Ctrl-C to exit!)\r\nEnter a large number => ";
+}
+
+std::string after_answer(const SaverProgram& saver, Via via) {
+  // The engine's first record clears the screen; saver3's field clears it
+  // in reverse video.
+  const std::string first = saver.params ? esc + "[2J" : esc + "[0;7;1;33;40m" + esc + "[2J";
+  if (via == Via::pipes) return (saver.params ? "+" : " ") + first;
+  return (saver.params ? "\r" : "\r\n") + first;
 }
 
 namespace {
@@ -162,7 +210,7 @@ std::vector<Item> draws_of(const std::vector<Item>& items) {
   return draws;
 }
 
-std::vector<Item> frame_order(bool corners_first) {
+std::vector<Item> frame_order(Frame frame) {
   std::vector<Item> pieces;
   auto piece = [&](int row, int col, unsigned char glyph) {
     Item draw;
@@ -172,7 +220,8 @@ std::vector<Item> frame_order(bool corners_first) {
     draw.glyph = glyph;
     pieces.push_back(draw);
   };
-  if (corners_first) {
+  if (frame == Frame::none) return pieces;
+  if (frame == Frame::corners_first) {
     piece(1, 80, 0xBB), piece(1, 1, 0xC9), piece(25, 1, 0xC8);
     for (int col = 2; col <= 79; ++col) piece(1, col, 0xCD), piece(25, 81 - col, 0xCD);
     for (int row = 2; row <= 24; ++row) piece(row, 1, 0xBA), piece(26 - row, 80, 0xBA);
@@ -182,6 +231,10 @@ std::vector<Item> frame_order(bool corners_first) {
     piece(1, 1, 0xC9), piece(1, 80, 0xBB), piece(25, 1, 0xC8);
   }
   return pieces;
+}
+
+std::size_t frame_pieces(Frame frame) {
+  return frame_order(frame).size();
 }
 
 void expect_same_pieces(const std::vector<Item>& got, const std::vector<Item>& want,

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "savers/engine/programs.hpp"
 #include "support/child_run.hpp"
 
 namespace talvenik::test {
@@ -18,8 +19,27 @@ std::vector<std::string> roster_savers();
 std::vector<std::string> typed_savers();
 std::vector<std::string> clock_savers();
 
+// The roster's row of the saver; the test ends, failed, where it has none.
+const SaverProgram& saver_program(const std::string& name);
+
+// The first saver of the roster seeded that way.
+std::string first_saver(Seeding seeding);
+
+// The first saver of each kind in the roster, in its order: a kind is a
+// way of seeding (and with it the walker) with a frame or none. The tests
+// that need a few savers to stand for all of them run these.
+std::vector<std::string> one_of_each_kind();
+
+// Whether the saver's picture covers the window's edges before its walk: a
+// frame, or saver3's field of dots.
+bool draws_the_edges(const SaverProgram& saver);
+
+// The glyphs the engine draws for the saver: its table, its frame's pieces
+// and its start mark.
+std::string glyphs_of(const SaverProgram& saver);
+
 // Runs savers/<name> with the arguments.
-ChildResult run_saver(const std::string& name, const std::vector<std::string>& args,
+ChildResult run_saver(std::string_view name, const std::vector<std::string>& args,
                       const ChildOptions& options = {});
 
 // Runs savers/<name> under faketime (the path of the tool) with the clock
@@ -40,8 +60,14 @@ std::string find_tool(const std::string& name);
 std::string to_cp437(std::string_view utf8);
 
 // Bytes of the start-up write of a saver's first run (code page 437): the
-// title block from the top left, the prompt on the line after it.
-std::string start_up_screen(char title_number);
+// title block (its banner, then its title) from the top left, the prompt on
+// the line after it.
+std::string start_up_screen(const SaverProgram& saver);
+
+// The first record after the answer at the start-up screen (code page 437),
+// over pipes (separate console states: its carriage control is still text)
+// or over a terminal (the read ended the prompt's line).
+std::string after_answer(const SaverProgram& saver, Via via);
 
 // One thing a run drew, read from its code page 437 bytes.
 struct Item {
@@ -59,7 +85,10 @@ std::vector<Item> read_items(std::string_view cp437);
 std::vector<Item> draws_of(const std::vector<Item>& items);
 
 // The double-line frame's pieces in the order they are drawn.
-std::vector<Item> frame_order(bool corners_first);
+std::vector<Item> frame_order(Frame frame);
+
+// How many pieces the frame draws on 25 x 80 (the last cell is left out).
+std::size_t frame_pieces(Frame frame);
 
 // Expects `got` to begin with the pieces of `want` (position and glyph), each
 // placed with two-digit fields.

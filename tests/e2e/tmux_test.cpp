@@ -97,10 +97,10 @@ TEST_F(InTmux, AnyKeyEndsWithinASecondAndThePaneComesBack) {
 // At the highest rates a wake-up has far more steps due than the terminal
 // takes: a key still ends the run at once, not after the burst.
 TEST_F(InTmux, AtAHighRateAKeyStillEndsItAtOnce) {
-  std::vector<Invocation> runs = {
-      talvenik_running("saver1", {"--seed", "1", "--rate", "1000000000"}),
-      talvenik_running("saver3", {"--seed", "1", "--rate", "1000000000"})};
-  for (std::string saver : {"saver1", "saver2", "saver3", "saver4", "shadewalk", "fillwalk"})
+  std::vector<Invocation> runs;
+  for (const std::string& saver : one_of_each_kind())
+    runs.push_back(talvenik_running(saver, {"--seed", "1", "--rate", "1000000000"}));
+  for (const std::string& saver : roster_savers())
     runs.push_back(program_running(saver, {"--seed", "1", "--any-key", "--rate", "10000000"}));
   for (const Invocation& run : runs) {
     SCOPED_TRACE(run.name);
@@ -141,7 +141,7 @@ pid_t saver_in_pane(const Tmux& tmux) {
 // A resize starts the picture again, and SIGTERM ends the run, as soon at
 // the highest rate as at the default.
 TEST_F(InTmux, AtAHighRateAResizeOrASignalTakesEffectAtOnce) {
-  for (std::string saver : {"saver1", "saver3"}) {
+  for (const std::string& saver : one_of_each_kind()) {
     Invocation run = talvenik_running(saver, {"--seed", "1", "--rate", "1000000000"});
     for (std::string change : {"resize", "SIGTERM"}) {
       SCOPED_TRACE(run.name + ", " + change);
@@ -178,12 +178,13 @@ size_t count_of(const std::string& text, const std::string& piece) {
 // tmux keeps what a pane showed when it grows: only a picture drawn again at
 // the new size reaches beyond column 80 and row 25.
 TEST_F(InTmux, FitFillsThePaneAndStartsAgainWhenItGrows) {
-  for (std::string saver : {"saver1", "shadewalk", "saver3"}) {
+  for (const std::string& saver : one_of_each_kind()) {
     Invocation run = talvenik_running(saver, {"--seed", "5", "--rate", "20000"});
     SCOPED_TRACE(run.name);
     Tmux tmux;
     ASSERT_NO_FATAL_FAILURE(start(tmux, run, 20, 60));
-    if (saver == "shadewalk") {
+    const SaverParams* rules = saver_program(saver).params;
+    if (rules && rules->frame != Frame::none) {
       // The frame's bottom edge on the window's last row.
       EXPECT_TRUE(tmux.wait_for(
           [](const std::string& screen) {
@@ -201,15 +202,16 @@ TEST_F(InTmux, FitFillsThePaneAndStartsAgainWhenItGrows) {
 // Every corner of a frame, and saver3's field down to the last cell: the
 // whole window is painted, and nothing scrolls.
 TEST_F(InTmux, TheWholeWindowIsPainted) {
-  for (std::string saver : {"shadewalk", "fillwalk", "saver4", "saver3"}) {
-    Invocation run = talvenik_running(saver, {"--seed", "5", "--rate", "1"});
+  for (const SaverProgram& saver : saver_programs) {
+    if (!draws_the_edges(saver)) continue;
+    Invocation run = talvenik_running(std::string(saver.name), {"--seed", "5", "--rate", "1"});
     SCOPED_TRACE(run.name);
     Tmux tmux;
     ASSERT_NO_FATAL_FAILURE(start(tmux, run, 20, 60));
     auto painted = [&](const std::string& screen) {
       std::vector<std::string> lines = lines_of(screen);
       if (lines.size() != 20) return false;
-      if (saver == "saver3")
+      if (!saver.params)
         return width_of(lines[19]) == 60 && lines[19].find(' ') == std::string::npos;
       return lines[0].starts_with("\u2554") && lines[0].ends_with("\u2557") &&
              lines[19].starts_with("\u255a") && lines[19].ends_with("\u255d");
@@ -219,7 +221,7 @@ TEST_F(InTmux, TheWholeWindowIsPainted) {
 }
 
 TEST_F(InTmux, NoColorAndAsciiWhereAsked) {
-  for (std::string saver : {"saver1", "shadewalk", "saver3"}) {
+  for (const std::string& saver : one_of_each_kind()) {
     Invocation run = talvenik_running(saver, {"--seed", "5", "--rate", "20000"});
     {
       SCOPED_TRACE(run.name + ", NO_COLOR=1");

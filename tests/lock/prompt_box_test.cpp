@@ -35,6 +35,17 @@ TEST(PromptBox, MessagesCannotMoveTheCursorOrChangeModes) {
   EXPECT_EQ(bytes.find("\x1b[2J"), std::string::npos);
 }
 
+// PAM's text is UTF-8: U+009B is CSI to VTE's terminals.
+TEST(PromptBox, MessagesCannotUseC1Controls) {
+  PromptBox box{.title = "u@h",
+                .messages = {"a\xc2\x9b"
+                             "2J\xc2\x9d"
+                             "0;t\xc2\x9c\xc3\xa9z"}};
+  const std::string bytes = prompt_box_bytes(box, 25, 80, Encoding::utf8);
+  EXPECT_NE(bytes.find("a?2J?0;t?\xc3\xa9z"), std::string::npos);
+  EXPECT_EQ(bytes.find("\xc2\x9b"), std::string::npos);
+}
+
 TEST(PromptBox, ALongMessageIsCutToAWindowOfTwentyColumns) {
   PromptBox box{.title = "u@h", .messages = {std::string(300, 'm')}};
   test::ScreenModel screen(10, 20);

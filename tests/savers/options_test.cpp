@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "console/output/default_seed.hpp"
+#include "savers/window_fit.hpp"
 #include "support/scoped_env.hpp"
 #include "talvenik/version.hpp"
 
@@ -18,14 +21,6 @@ ParsedOptions parse(std::vector<std::string> args, Takers takers = typed_savers)
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   return parse_options(static_cast<int>(args.size()), argv.data(), takers);
-}
-
-// "saver1, saver2, ...", as the roster has them.
-std::string roster_names() {
-  std::string names;
-  for (const SaverProgram& p : saver_programs)
-    names += (names.empty() ? "" : ", ") + std::string(p.name);
-  return names;
 }
 
 std::string join(const std::vector<std::string>& args) {
@@ -88,12 +83,7 @@ TEST(Options, GoodCommandLines) {
     ParsedOptions parsed = parse(c.args);
     EXPECT_EQ(parsed.action, c.action) << join(c.args);
     EXPECT_EQ(parsed.error, "") << join(c.args);
-    EXPECT_EQ(parsed.options.encoding, c.options.encoding) << join(c.args);
-    EXPECT_EQ(parsed.options.steps, c.options.steps) << join(c.args);
-    EXPECT_EQ(parsed.options.rate, c.options.rate) << join(c.args);
-    EXPECT_EQ(parsed.options.seed, c.options.seed) << join(c.args);
-    EXPECT_EQ(parsed.options.clean_exit, c.options.clean_exit) << join(c.args);
-    EXPECT_EQ(parsed.options.color, c.options.color) << join(c.args);
+    EXPECT_TRUE(parsed.options == c.options) << join(c.args);
   }
 }
 
@@ -102,30 +92,36 @@ TEST(Options, TheTerminalOptionsAreOffUnlessGiven) {
   EXPECT_FALSE(plain.alt_screen || plain.any_key || plain.fit);
   EXPECT_EQ(plain.encoding, Encoding::utf8);
   EXPECT_EQ(plain.color, true);
-  const Options given = parse({"--alt-screen", "--any-key", "--fit"}).options;
-  EXPECT_TRUE(given.alt_screen && given.any_key && given.fit);
+  Options given = plain;
+  given.alt_screen = given.any_key = given.fit = true;
+  EXPECT_TRUE(parse({"--alt-screen", "--any-key", "--fit"}).options == given);
 }
 
 TEST(Options, TheFrontDoorsDefaultsNameAndOwnOptions) {
   ParsedOptions plain = parse({}, front_door);
   ASSERT_EQ(plain.action, OptionsAction::run);
-  EXPECT_TRUE(plain.options.alt_screen && plain.options.any_key && plain.options.fit);
-  EXPECT_EQ(plain.options.encoding, std::nullopt);
-  EXPECT_EQ(plain.options.color, std::nullopt);
-  EXPECT_EQ(plain.options.rate, front_rate);
-  EXPECT_EQ(plain.options.frames_per_second, front_frames_per_second);
-  EXPECT_EQ(plain.options.saver, nullptr);
+  Options defaults;
+  defaults.encoding.reset();
+  defaults.color.reset();
+  defaults.rate = front_rate;
+  defaults.frames_per_second = front_frames_per_second;
+  defaults.alt_screen = defaults.any_key = defaults.fit = true;
+  EXPECT_TRUE(plain.options == defaults);
+  EXPECT_TRUE(front_defaults() == defaults);
 
-  ParsedOptions named =
-      parse({"--cycle", "30", "saver3", "--verbose", "--rate=90", "--color=always", "--fps=60"},
-            front_door);
+  ParsedOptions named = parse(
+      {"--cycle", "30", "saver3", "--verbose", "--rate=90", "--color=always", "--fps=60", "--lock"},
+      front_door);
   ASSERT_EQ(named.action, OptionsAction::run) << named.error;
-  EXPECT_EQ(named.options.saver, find_saver("saver3"));
-  EXPECT_EQ(named.options.cycle_seconds, 30);
-  EXPECT_TRUE(named.options.verbose);
-  EXPECT_EQ(named.options.rate, 90);
-  EXPECT_EQ(named.options.frames_per_second, 60);
-  EXPECT_EQ(named.options.color, true);
+  Options asked = defaults;
+  asked.saver = find_saver("saver3");
+  asked.cycle_seconds = 30;
+  asked.verbose = true;
+  asked.rate = 90;
+  asked.frames_per_second = 60;
+  asked.color = true;
+  asked.lock = true;
+  EXPECT_TRUE(named.options == asked);
 
   EXPECT_EQ(parse({"--list"}, front_door).action, OptionsAction::list);
   EXPECT_EQ(parse({"--list", "-h"}, front_door).action, OptionsAction::help);
@@ -143,12 +139,13 @@ TEST(Options, FewerFramesInAVteTerminal) {
 }
 
 TEST(Options, BadFrontDoorCommandLines) {
+  const std::string first(saver_programs[0].name), second(saver_programs[1].name);
   const struct {
     std::vector<std::string> args;
     std::string error;
   } cases[] = {
-      {{"saver9"}, "no saver named 'saver9' (one of " + roster_names() + ")"},
-      {{"saver1", "saver2"}, "unexpected argument 'saver2'"},
+      {{"saver9"}, "no saver named 'saver9' (one of " + saver_names(", ") + ")"},
+      {{first, second}, "unexpected argument '" + second + "'"},
       {{"--cycle", "0"},
        "bad value '0' for --cycle (a whole number of seconds from 1 to 1000000000)"},
       {{"--fps", "61"}, "bad value '61' for --fps (a whole number from 1 to 60)"},
@@ -216,7 +213,9 @@ TEST(Options, ControlBytesOfArgumentsShowAsUnderscores) {
       {front_door,
        {"--seed", "1\x1b]0;PWNED\a"},
        "bad value '1_]0;PWNED_' for --seed (a whole number from -2147483648 to 2147483647)"},
-      {front_door, {"sav\x1b[2Jer"}, "no saver named 'sav_[2Jer' (one of " + roster_names() + ")"},
+      {front_door,
+       {"sav\x1b[2Jer"},
+       "no saver named 'sav_[2Jer' (one of " + saver_names(", ") + ")"},
       {typed_savers,
        {"--color=\x1b[5m"},
        "bad value '_[5m' for --color (one of auto, always, never)"},
@@ -224,6 +223,20 @@ TEST(Options, ControlBytesOfArgumentsShowAsUnderscores) {
       {typed_savers, {"--s\r", "1"}, "unknown option '--s_'"},
       {typed_savers, {"-\x1b"}, "unknown option '-_'"},
       {typed_savers, {"\x1b[2J"}, "unexpected argument '_[2J'"},
+      // C1 controls, as UTF-8 (VTE takes U+009B for CSI) and as 8-bit bytes.
+      {typed_savers,
+       {"--bo\xc2\x9b"
+        "2Jgus"},
+       "unknown option '--bo_2Jgus'"},
+      {front_door,
+       {"sav\x9b"
+        "2Jer"},
+       "no saver named 'sav_2Jer' (one of " + saver_names(", ") + ")"},
+      {typed_savers,
+       {"--seed",
+        "\xc2\x9d"
+        "0;t\xc2\x9c\xc3\xa9"},
+       "bad value '_0;t_\xc3\xa9' for --seed (a whole number from -2147483648 to 2147483647)"},
   };
   for (const auto& c : cases) {
     ParsedOptions parsed = parse(c.args, c.takers);
@@ -244,10 +257,11 @@ TEST(Options, UsageAndVersionTexts) {
   std::string prompted = usage_text("saver4", *find_saver("saver4"));
   EXPECT_EQ(prompted.find("time of day"), std::string::npos);
   EXPECT_NE(prompted.find("one position on."), std::string::npos);
-  EXPECT_NE(prompted.find("an empty answer (or 0) takes the seed 94114"), std::string::npos);
+  EXPECT_NE(prompted.find("an empty answer (or 0) takes the seed " + std::to_string(default_seed)),
+            std::string::npos);
   std::string front = front_usage_text("talvenik");
   EXPECT_EQ(front.rfind("Usage: talvenik [OPTION]... [NAME]\n", 0), 0u);
-  EXPECT_NE(front.find("default: 500"), std::string::npos);
+  EXPECT_NE(front.find("default: " + std::to_string(front_rate)), std::string::npos);
   EXPECT_EQ(version_text("saver3"), "saver3 (talvenik) " + std::string(talvenik_version) + "\n");
 }
 
@@ -269,6 +283,61 @@ TEST(OptionTable, RowsAreWhole) {
       EXPECT_NE(row.words.empty(), row.number.store == nullptr) << row.name;
     }
     EXPECT_FALSE(row.help.empty() || row.manual.empty()) << row.name;
+  }
+}
+
+// The row that `takers` take under that name.
+const OptionRow& row_named(std::string_view name, unsigned takers) {
+  for (const OptionRow& row : option_table)
+    if (row.name == name && (row.takers & takers)) return row;
+  ADD_FAILURE() << "no row --" << name;
+  return option_table[0];
+}
+
+std::string one_line(std::string_view text) {
+  std::string line(text);
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  return line;
+}
+
+// The numbers the rows' texts state are those the table and the program
+// hold: a changed range, default or size fails here, naming the row.
+TEST(OptionTable, TextsStateTheNumbersTheProgramHolds) {
+  for (const OptionRow& row : option_table) {
+    if (!row.number.store) continue;
+    const NumberRule& rule = row.number;
+    const std::string range = rule.high == std::numeric_limits<std::int64_t>::max()
+                                  ? std::to_string(rule.low) + " or more"
+                                  : std::to_string(rule.low) + " to " + std::to_string(rule.high);
+    EXPECT_NE(rule.wanted.find(range), std::string::npos) << "--" << row.name << ": " << range;
+    EXPECT_NE(one_line(row.manual).find(range), std::string::npos)
+        << "--" << row.name << "'s manual entry: " << range;
+  }
+  const std::string fit_cols = std::to_string(smallest_fit.cols);
+  const std::string fit_rows = std::to_string(smallest_fit.rows);
+  const struct {
+    std::string_view name;
+    unsigned takers;
+    std::string help, manual;  // what each says; empty: nothing to say
+  } said[] = {
+      {"rate", front_door, "default: " + std::to_string(front_rate),
+       "default: " + std::to_string(front_rate)},
+      {"fps", front_door,
+       "(default: " + std::to_string(front_frames_per_second) + "; " +
+           std::to_string(vte_frames_per_second) + " in a VTE terminal",
+       "(default: " + std::to_string(front_frames_per_second) + "; " +
+           std::to_string(vte_frames_per_second) + " in a terminal built on VTE"},
+      {"fps", front_door, "1 to " + std::to_string(most_frames_per_second), ""},
+      {"seed", front_door, "", "0 means " + std::to_string(default_seed)},
+      {"fit", every_program, "(" + fit_cols + " x " + fit_rows + " at least)",
+       "Below " + fit_cols + " columns by " + fit_rows + " rows"},
+  };
+  for (const auto& s : said) {
+    const OptionRow& row = row_named(s.name, s.takers);
+    EXPECT_NE(one_line(row.help).find(s.help), std::string::npos)
+        << "--" << s.name << ": " << s.help;
+    EXPECT_NE(one_line(row.manual).find(s.manual), std::string::npos)
+        << "--" << s.name << "'s manual entry: " << s.manual;
   }
 }
 

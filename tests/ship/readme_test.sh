@@ -9,6 +9,7 @@ shift 3
 # shellcheck source=tests/ship/help_options.sh
 source "$(dirname "$0")/help_options.sh"
 status=0
+# shellcheck disable=SC2016  # Markdown's backticks, not the shell's
 listed=$(sed -n '/^## The programs/,/^## /p' "$readme" | grep -oE '^\| `[^`]+` \|' |
   tr -d '|` ' | paste -sd' ')
 if [ "$listed" != "$*" ]; then
@@ -20,10 +21,14 @@ for saver in $("$lists" pictures | cut -d' ' -f1); do
     { echo "README.md shows no picture of $saver"; status=1; }
 done
 options=$(help_options "$front_door")
-for option in $(grep -oE -- '(^|[^a-z-])--[a-z][a-z0-9-]*' "$readme" | grep -oE -- '--[a-z0-9-]+' | sort -u); do
-  # cmake's and pkg-config's, in the set-up commands
-  case $option in --build | --install | --preset | --workflow | --target | --prefix | --cflags | --libs) continue ;; esac
+while read -r option; do
+  # cmake's, pkg-config's, apt's and dpkg-buildpackage's, in the set-up and
+  # install commands
+  case $option in
+  --build | --install | --preset | --workflow | --target | --prefix | --cflags | --libs) continue ;;
+  --reinstall | --build-profiles) continue ;;
+  esac
   grep -qx -- "$option" <<<"$options" ||
     { echo "README.md names $option, which talvenik --help does not list"; status=1; }
-done
+done < <(grep -oE -- '(^|[^a-z-])--[a-z][a-z0-9-]*' "$readme" | grep -oE -- '--[a-z0-9-]+' | sort -u)
 exit $status

@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace talvenik::test {
 
-bool tool_missing(std::string_view path, std::string_view package) {
-  if (!path.empty()) return false;
+bool lacking(bool have, std::string_view what) {
+  if (have) return false;
   if (std::getenv("CI") != nullptr)
-    ADD_FAILURE() << "needs the package " << package
-                  << ", and CI is set: failing instead of skipping";
+    ADD_FAILURE() << "needs " << what << ", and CI is set: failing instead of skipping";
   return true;
+}
+
+bool tool_missing(std::string_view path, std::string_view package) {
+  return lacking(!path.empty(), "the package " + std::string(package));
 }
 
 }  // namespace talvenik::test

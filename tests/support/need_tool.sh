@@ -1,3 +1,4 @@
+# shellcheck shell=sh
 # Sourced by the shell tests. need_tool COMMAND PACKAGE: where COMMAND is
 # missing, the test skips (status 77) with a message naming the Debian
 # package; with CI set it fails instead, so that a green CI run means every

@@ -9,11 +9,12 @@
 
 namespace talvenik::test {
 
-// A fresh folder under the system's temporary folder, removed with its
-// contents when the object goes.
+// A fresh folder under the system's temporary folder (or `under`), removed
+// with its contents when the object goes.
 class TempFolder {
  public:
   TempFolder();
+  explicit TempFolder(const std::filesystem::path& under);
   ~TempFolder();
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;

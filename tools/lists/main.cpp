@@ -1,11 +1,14 @@
 // Writes what is shipped beside the programs from the roster and the option
 // table, at build time:
 //   talvenik_lists completions DIR      bash/talvenik, zsh/_talvenik, fish/NAME.fish
-//   talvenik_lists manual NAME IN OUT   IN with its "@OPTIONS@" line replaced
-//                                       by the OPTIONS entries of program NAME
+//   talvenik_lists manual NAME IN OUT   the page IN of NAME with its "@OPTIONS@"
+//                                       line replaced by the OPTIONS entries of
+//                                       program NAME, and each "@fact@" by its
+//                                       value (facts.hpp)
 //   talvenik_lists pictures             "NAME SEED STEPS", a line for each
 //                                       saver that has a picture (tools/pictures)
-// Exits 1, saying why, when a file cannot be read or written.
+// Exits 1, saying why, when a file cannot be read or written, or a page
+// names what neither the table nor the facts have.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "savers/options.hpp"
+#include "tools/lists/facts.hpp"
 
 namespace talvenik {
 namespace {
@@ -39,13 +43,6 @@ std::vector<const OptionRow*> rows_for(unsigned takers) {
   for (const OptionRow& row : option_table)
     if (row.takers & takers) rows.push_back(&row);
   return rows;
-}
-
-std::string saver_names() {
-  std::string names;
-  for (const SaverProgram& p : saver_programs)
-    names += (names.empty() ? "" : " ") + std::string(p.name);
-  return names;
 }
 
 // A completion's description: the help up to its first ';', on one line,
@@ -129,7 +126,7 @@ std::vector<std::string> names_in(const Group& group) {
 // too, while none is given.
 std::string bash_script() {
   std::string text =
-      "# bash completion for " + saver_names() + " and " + std::string(front_name) + "\n";
+      "# bash completion for " + saver_names(" ") + " and " + std::string(front_name) + "\n";
   for (const Group& group : groups) {
     const std::vector<std::string> names = names_in(group);
     if (names.empty()) continue;
@@ -148,8 +145,8 @@ std::string bash_script() {
             "  words='" + joined(words_of(rows), " ") + "'\n";
     if (group.takers & front_door)
       text += "  local i\n  for ((i = 1; i < COMP_CWORD; i++)); do\n" + std::string("    [[ \" ") +
-              saver_names() + " \" == *\" ${COMP_WORDS[i]} \"* ]] && break\n" + "  done\n" +
-              "  ((i < COMP_CWORD)) || words+=' " + saver_names() + "'\n";
+              saver_names(" ") + " \" == *\" ${COMP_WORDS[i]} \"* ]] && break\n" + "  done\n" +
+              "  ((i < COMP_CWORD)) || words+=' " + saver_names(" ") + "'\n";
     text += "  COMPREPLY=($(compgen -W \"$words\" -- \"$cur\"))\n}\ncomplete -F " + function + " " +
             joined(names, " ") + "\n";
   }
@@ -179,14 +176,14 @@ std::string zsh_entries(std::span<const OptionRow* const> rows) {
 // One branch for each group of programs.
 std::string zsh_function() {
   std::string text =
-      "#compdef " + saver_names() + " " + std::string(front_name) + "\n" + "case $service in\n";
+      "#compdef " + saver_names(" ") + " " + std::string(front_name) + "\n" + "case $service in\n";
   for (const Group& group : groups) {
     const std::vector<std::string> names = names_in(group);
     if (names.empty()) continue;
     text +=
         "  " + joined(names, "|") + ")\n    _arguments \\\n" + zsh_entries(rows_for(group.takers));
     if (group.takers & front_door)
-      text += "      '1:saver:(" + saver_names() + ")'\n";
+      text += "      '1:saver:(" + saver_names(" ") + ")'\n";
     else
       text.erase(text.size() - 3) += "\n";  // no line follows the last entry
     text += "    ;;\n";
@@ -206,7 +203,7 @@ std::string fish_file(const Program& program) {
   }
   if (program.takers & front_door)
     text += "complete -c " + program.name + " -f -n 'not __fish_seen_subcommand_from " +
-            saver_names() + "' -a '" + saver_names() + "'\n";
+            saver_names(" ") + "' -a '" + saver_names(" ") + "'\n";
   return text;
 }
 
@@ -260,14 +257,27 @@ int manual(std::string_view name, const std::filesystem::path& in,
     std::cerr << "talvenik_lists: cannot read " << in.string() << "\n";
     return 1;
   }
-  if (takers == 0) {
-    std::cerr << "talvenik_lists: no program named '" << name << "'\n";
+  const std::string page = in.filename().string();
+  std::string text, line;
+  while (std::getline(source, line)) {
+    if (line != "@OPTIONS@") {
+      text += line + "\n";
+    } else if (takers == 0) {
+      std::cerr << "talvenik_lists: " << page << " has @OPTIONS@, but there is no program named '"
+                << name << "'\n";
+      return 1;
+    } else {
+      text += manual_entries(takers);
+    }
+  }
+  const std::vector<Fact> known = facts(find_saver(name));
+  const FilledIn filled = fill_in(text, known);
+  if (!filled.unknown.empty()) {
+    std::cerr << "talvenik_lists: " << page << " names @" << filled.unknown
+              << "@, which is no fact of tools/lists/facts.cpp\n";
     return 1;
   }
-  std::string text, line;
-  while (std::getline(source, line))
-    text += line == "@OPTIONS@" ? manual_entries(takers) : line + "\n";
-  return write(out, text) ? 0 : 1;
+  return write(out, filled.text) ? 0 : 1;
 }
 
 int pictures() {

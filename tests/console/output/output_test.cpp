@@ -223,6 +223,49 @@ TEST(ConsoleBatching, AFrameGoesOutInOneWrite) {
   EXPECT_EQ(batched.writes.size(), 1u);  // nothing held: no empty write
 }
 
+// console_batch through the console in use: a frame's writes reach the
+// terminal as one, at console_flush; turned off, it hands on what it holds.
+TEST(ConsoleBatching, ConsoleBatchHoldsTheWritesUntilFlushed) {
+  test::CapturedConsole captured;
+  console_batch(true);
+  console_write({"+\x1b[2J"}, Stay::open);
+  console_write({"\x1b[01;02H|"}, Stay::open);
+  console_write({"\x1b[03;04H-"}, Stay::no);
+  EXPECT_TRUE(captured.writes().empty());
+  console_flush();
+  EXPECT_EQ(captured.writes(), std::vector<std::string>{"\r\x1b[2J\x1b[01;02H|\x1b[03;04H-"});
+  console_flush();
+  EXPECT_EQ(captured.writes().size(), 1u) << "nothing held, nothing written";
+
+  console_write({"+held"}, Stay::no);
+  console_batch(false);
+  EXPECT_EQ(captured.writes().size(), 2u) << "turned off, what is held goes out";
+  console_write({"+at once"}, Stay::no);
+  EXPECT_EQ(captured.writes(),
+            (std::vector<std::string>{"\r\x1b[2J\x1b[01;02H|\x1b[03;04H-", "\rheld", "\rat once"}));
+}
+
+// A read never waits with the prompt held, in either console state; more
+// than the buffer holds goes out in pieces, every byte in order.
+TEST(ConsoleBatching, HeldWritesGoOutBeforeAReadAndWhenTheBufferFills) {
+  for (bool shared : {true, false}) {
+    SCOPED_TRACE(shared ? "one terminal" : "redirected");
+    test::CapturedConsole captured(test::Opening::fresh, shared);
+    console_batch(true);
+    console_write({" Enter a large number => "}, Stay::open);
+    console_before_read();
+    EXPECT_EQ(captured.bytes(), "Enter a large number => ");
+    captured.clear();
+    const std::string record = " " + std::string(Console::buffer_size + 100, 'x');
+    console_write({record}, Stay::no);
+    EXPECT_EQ(captured.writes().size(), 1u);
+    console_flush();
+    // The read ended the stay marker only where it shares the console's state.
+    EXPECT_EQ(captured.bytes(), shared ? "\r\n" + record.substr(1) : record);
+    console_batch(false);
+  }
+}
+
 TEST(ConsoleGlobal, ConsoleUseRoutesTheProgramWideFunctions) {
   test::CaptureSink sink;
   Console captured(sink, true);

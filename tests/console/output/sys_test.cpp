@@ -152,6 +152,16 @@ TEST(TerminalWrite, HardErrorEndsTheProgramWithAMessage) {
       std::string("^saver1: cannot write to standard output: ") + std::strerror(EIO) + "\n$");
 }
 
+// argv[0] is whatever the program's starter chose (exec -a): the name that
+// begins every message shows its control bytes as "_".
+TEST(Fatal, NamesTheProgramWithoutItsControlBytes) {
+  auto fail_as = [] {
+    set_program_name("/usr/bin/x\x1b[2Jy\x1b]0;z\a");
+    fatal("cannot go on");
+  };
+  EXPECT_EXIT(fail_as(), testing::ExitedWithCode(1), "^x_\\[2Jy_]0;z_: cannot go on\n$");
+}
+
 TEST(TerminalWrite, ClosedPipeIsAnErrorNotASilentEnd) {
   auto write_to_closed_pipe = [] {
     int ends[2];

@@ -32,7 +32,7 @@ using test::run_child;
 using test::Via;
 
 // A child set up as a program of the suite named "svc", with no arguments.
-ChildResult run_as_program(const std::function<void()>& body, ChildOptions options = {}) {
+ChildResult run_as_program(const std::function<void()>& body, const ChildOptions& options = {}) {
   return run_child(
       [&] {
         set_program_name("svc");

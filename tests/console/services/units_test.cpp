@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include "console/output/sys.hpp"
 #include "console/services/services_fixture.hpp"
 #include "support/child_run.hpp"
+#include "support/need_tool.hpp"
 #include "support/temp_files.hpp"
 #include "talvenik/arguments.hpp"
 #include "talvenik/fixed_text.hpp"
@@ -349,8 +351,61 @@ TEST_F(Units, AScratchFileLivesInMemoryWhenNoFolderTakesIt) {
     setenv("TMPDIR", folder.file("no-such-folder").c_str(), 1);
     return scratch_works(unit) ? 0 : 1;
   });
-  if (result.exit_code == 77) GTEST_SKIP() << "needs a mount namespace of its own (run as root)";
+  if (test::lacking(result.exit_code != 77, "a mount namespace of its own (run as root)"))
+    GTEST_SKIP() << "needs a mount namespace of its own (run as root)";
   EXPECT_EQ(result.exit_code, 0) << result.err;
+}
+
+// Fills the file system of `folder` to its last byte.
+bool fill_up(const std::string& folder) {
+  const int fd = open((folder + "/filler").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  const std::string block(4096, 'f');
+  while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0) {
+  }
+  const bool full = fd >= 0 && errno == ENOSPC;
+  if (fd >= 0) close(fd);
+  return full;
+}
+
+// A scratch file whose folder fills up while it is written moves on to the
+// next place, with what it held: $TMPDIR, /tmp, then memory.
+TEST_F(Units, AScratchFileMovesOnWhenItsFolderFillsUp) {
+  const struct {
+    const char* what;
+    bool tmp_full_too;
+    Access access;
+  } cases[] = {
+      {"to /tmp, lines", false, Access::sequential},
+      {"to memory, lines", true, Access::sequential},
+      {"to memory, records", true, Access::direct},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const test::ChildResult result = test::run_child([&] {
+      std::string tmpdir = folder.scratch_folder().string();
+      if (c.tmp_full_too) {
+        // The test's folder is in /tmp: $TMPDIR goes inside the new one.
+        if (!test::mount_private_tmpfs("/tmp", "size=64k")) return 77;
+        tmpdir = "/tmp/scratch";
+        mkdir(tmpdir.c_str(), 0700);
+        setenv("TMPDIR", tmpdir.c_str(), 1);
+      }
+      if (!test::mount_private_tmpfs(tmpdir, "size=64k")) return 77;
+      if (unit_open(unit, "", OpenKind::scratch, c.access, 5000) != 0) return 1;
+      if (unit_write_record(unit, "first") != 0) return 2;
+      if (!fill_up(tmpdir) || (c.tmp_full_too && !fill_up("/tmp"))) return 3;
+      for (int i = 0; i < 20; ++i)
+        if (unit_write_record(unit, std::string(4000, static_cast<char>('a' + i))) != 0) return 4;
+      unit_rewind(unit);
+      std::string text(5000, ' ');
+      if (unit_read_line(unit, text) != 0 || text.substr(0, 6) != "first ") return 5;
+      for (int i = 0; i < 20; ++i)
+        if (unit_read_line(unit, text) != 0 || text[3999] != 'a' + i) return 6;
+      return unit_close(unit, false) == 0 ? 0 : 7;
+    });
+    if (result.exit_code == 77) GTEST_SKIP() << "needs a mount namespace of its own (run as root)";
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+  }
 }
 
 TEST_F(Units, OnlyRegularFilesOpen) {
@@ -371,6 +426,7 @@ TEST_F(Units, TrailingBlanksOfANameAreNotPartOfIt) {
 }
 
 TEST_F(Units, DriveCIsMadeWhenAFileIsCreatedThere) {
+  std::filesystem::create_directory(folder.path() / "config");  // XDG_CONFIG_HOME
   EXPECT_GT(unit_open(unit, "C:\\QRB.INI", OpenKind::existing, Access::sequential, 80), 0);
   EXPECT_FALSE(std::filesystem::exists(folder.drive_c()));
   ASSERT_EQ(unit_open(unit, "C:\\QRB.INI", OpenKind::either, Access::sequential, 80), 0);
@@ -588,40 +644,96 @@ TEST_F(Units, ASignalDuringAReplacementRemovesItsTemporary) {
   }
 }
 
-// What a save killed outright left is swept by the next: only the user's
-// own temporaries of that file, and only those a minute old.
-TEST_F(Units, AReplacementSweepsStaleTemporariesOfTheSameFile) {
+// What a save killed outright left is swept by the next: only the
+// library's own temporaries of that file that are the user's, regular and a
+// minute old. Names people give backups, the older versions' temporaries
+// among them, stay.
+TEST_F(Units, AReplacementSweepsOnlyItsOwnStaleTemporaries) {
   const std::filesystem::path drive_c = folder.drive_c();
   std::filesystem::create_directories(drive_c);
+  enum class Kind { file, folder, link };
   const struct {
     const char* name;
     int age_seconds;
+    Kind kind;
     bool others;
     bool swept;
   } cases[] = {
-      {"QRB.INI.a1B2c3", 120, false, true},    {"QRB.INI.Zz9xY0", 61 * 60, false, true},
-      {"QRB.INI.fresh1", 5, false, false},     {"QRB.INI.abc12", 120, false, false},
-      {"QRB.INI.abc1234", 120, false, false},  {"QRB.INI.ab-12c", 120, false, false},
-      {"OTHER.INI.a1B2c3", 120, false, false}, {"QRB.INI.other1", 120, true, false},
+      {".QRB.INI.talvenik-save-a1B2c3", 120, Kind::file, false, true},
+      {".QRB.INI.talvenik-save-Zz9xY0", 61 * 60, Kind::file, false, true},
+      {".QRB.INI.talvenik-save-fresh1", 5, Kind::file, false, false},
+      {".QRB.INI.talvenik-save-abc12", 120, Kind::file, false, false},
+      {".QRB.INI.talvenik-save-ab-12c", 120, Kind::file, false, false},
+      {".OTHER.INI.talvenik-save-a1B2c3", 120, Kind::file, false, false},
+      {".QRB.INI.talvenik-save-other1", 120, Kind::file, true, false},
+      {".QRB.INI.talvenik-save-folder", 120, Kind::folder, false, false},
+      {".QRB.INI.talvenik-save-link12", 120, Kind::link, false, false},
+      {"QRB.INI.backup", 3600, Kind::file, false, false},
+      {"QRB.INI.201224", 3600, Kind::file, false, false},
+      {"QRB.INI.a1B2c3", 3600, Kind::file, false, false},
   };
   for (const auto& c : cases) {
     if (c.others && geteuid() != 0) continue;  // only root can give a file away
     const std::filesystem::path file = drive_c / c.name;
-    write_file(file.string(), "P174134070\r\n");
+    if (c.kind == Kind::folder) {
+      std::filesystem::create_directory(file);
+    } else if (c.kind == Kind::link) {
+      write_file(folder.file("target"), "mine\r\n");
+      std::filesystem::create_symlink(folder.file("target"), file);
+    } else {
+      write_file(file.string(), "P174134070\r\n");
+    }
     if (c.others) {
       ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
     }
     const timespec at[2] = {{time(nullptr) - c.age_seconds, 0}, {time(nullptr) - c.age_seconds, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), at, 0), 0);
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), at, AT_SYMLINK_NOFOLLOW), 0);
   }
   ASSERT_EQ(unit_open(unit, "C:\\QRB.INI", OpenKind::replacement, Access::sequential, 80), 0);
   ASSERT_EQ(unit_write_record(unit, "P174134070"), 0);
   ASSERT_EQ(unit_close(unit, true), 0);
   for (const auto& c : cases) {
     if (c.others && geteuid() != 0) continue;
-    EXPECT_EQ(std::filesystem::exists(drive_c / c.name), !c.swept) << c.name;
+    EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(drive_c / c.name)), !c.swept)
+        << c.name;
   }
-  EXPECT_TRUE(std::filesystem::exists(drive_c / "QRB.INI"));
+  EXPECT_EQ(read_file((drive_c / "QRB.INI").string()), "P174134070\r\n");
+  EXPECT_EQ(read_file(folder.file("target")), "mine\r\n");
+}
+
+// A name as long as a name may be still has a temporary beside it.
+TEST_F(Units, AReplacementOfALongestNameLeavesNothingBeside) {
+  const std::string name = folder.file(std::string(NAME_MAX, 'n'));
+  write_file(name, "old\r\n");
+  ASSERT_EQ(unit_open(unit, name, OpenKind::replacement, Access::sequential, 80), 0);
+  ASSERT_EQ(unit_write_record(unit, "new"), 0);
+  ASSERT_EQ(unit_close(unit, true), 0);
+  EXPECT_EQ(read_file(name), "new\r\n");
+  EXPECT_EQ(names_in(folder.path()), (std::set<std::string>{std::string(NAME_MAX, 'n'), "tmp"}));
+}
+
+// The folder moved away during the save, and a link to another folder put
+// in its place: the save finishes where it began, and never reaches
+// through the link.
+TEST_F(Units, AReplacementStaysInItsFolderWhenTheFolderIsMovedMeanwhile) {
+  const std::filesystem::path saves = folder.path() / "saves";
+  const std::filesystem::path moved = folder.path() / "moved";
+  const std::filesystem::path elsewhere = folder.path() / "elsewhere";
+  std::filesystem::create_directories(saves);
+  std::filesystem::create_directories(elsewhere);
+  write_file((saves / "colours.ini").string(), "old\r\n");
+  write_file((elsewhere / "colours.ini").string(), "elsewhere\r\n");
+  ASSERT_EQ(unit_open(unit, (saves / "colours.ini").string(), OpenKind::replacement,
+                      Access::sequential, 80),
+            0);
+  ASSERT_EQ(unit_write_record(unit, "new"), 0);
+  std::filesystem::rename(saves, moved);
+  std::filesystem::create_directory_symlink(elsewhere, saves);
+  EXPECT_EQ(unit_close(unit, true), 0);
+  EXPECT_EQ(read_file((moved / "colours.ini").string()), "new\r\n");
+  EXPECT_EQ(names_in(moved), std::set<std::string>{"colours.ini"});
+  EXPECT_EQ(read_file((elsewhere / "colours.ini").string()), "elsewhere\r\n");
+  EXPECT_EQ(names_in(elsewhere), std::set<std::string>{"colours.ini"});
 }
 
 // The name a message gives is the file's, but no control byte of it reaches
@@ -732,7 +844,8 @@ TEST_F(Units, ADirectWriteOnAFullFileSystemIsWholeOrNothing) {
       return 4;
     return unit_write_direct(unit, 1, "overwriting takes no room") == 0 ? 0 : 5;
   });
-  if (result.exit_code == 77) GTEST_SKIP() << "needs a mount namespace of its own (run as root)";
+  if (test::lacking(result.exit_code != 77, "a mount namespace of its own (run as root)"))
+    GTEST_SKIP() << "needs a mount namespace of its own (run as root)";
   EXPECT_EQ(result.exit_code, 0) << result.err;
 }
 

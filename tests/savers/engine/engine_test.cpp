@@ -248,32 +248,23 @@ TEST(Cycle, CountsVisitsModuloFour) {
   }
 }
 
-// The byte each value is drawn as, written out for every saver of the
-// roster that the engine draws: a table shifted by one would still draw only
-// pieces of the set, but the wrong picture.
-TEST(GlyphTables, ByteForEachValue) {
-  const struct {
-    std::string_view name;
-    std::string_view bytes;
-  } cases[] = {
-      {"saver1",
-       "\xB3\xB4\xB5\xB6\xB7\xB8\xB9\xBA\xBB\xBC\xBD\xBE\xBF\xC0\xC1\xC2\xC3\xC4\xC5\xC6"
-       "\xC7\xC8\xC9\xCA\xCB\xCC\xCD\xCE\xCF\xD0\xD1\xD2\xD3\xD4\xD5\xD6\xD7\xD8\xD9\xDA"},
-      {"saver2", "\xB9\xBA\xBB\xBC\xC8\xC9\xCA\xCB\xCC\xCD\xCE"},
-      {"saver4", "|/-\\"},
-      {"shadewalk", "\xFA\xF9\xB0\xB1\xB2\xDB"},
-      {"fillwalk", "\xFA\xF9\xB0\xB1\xB2\xDB"},
-  };
+// Each value the engine draws for a saver of the roster has a glyph of its
+// own: a table of max_value bytes, each one a byte the terminal shows (no
+// control byte, no blank, which is the trail's) and none twice. The bytes
+// themselves, in order, are held by the golden recordings
+// (tests/e2e/golden_test.cpp).
+TEST(GlyphTables, ADrawableByteOfItsOwnForEachValue) {
   for (const SaverProgram& program : saver_programs) {
     if (!program.params) continue;  // saver3's walker has its own test
-    auto c = std::find_if(std::begin(cases), std::end(cases),
-                          [&](const auto& c) { return c.name == program.name; });
-    if (c == std::end(cases)) {
-      ADD_FAILURE() << program.name << " has no case here";
-      continue;
+    const std::string_view glyphs = program.params->glyphs;
+    EXPECT_EQ(glyphs.size(), static_cast<std::size_t>(program.params->max_value)) << program.name;
+    for (std::size_t value = 1; value <= glyphs.size(); ++value) {
+      const auto byte = static_cast<unsigned char>(glyphs[value - 1]);
+      EXPECT_TRUE(byte > ' ' && byte != 0x7F) << program.name << " value " << value;
+      EXPECT_EQ(glyphs.find(glyphs[value - 1]), value - 1)
+          << program.name << " draws values " << glyphs.find(glyphs[value - 1]) + 1 << " and "
+          << value << " alike";
     }
-    EXPECT_EQ(program.params->glyphs, c->bytes) << program.name;
-    EXPECT_EQ(static_cast<std::size_t>(program.params->max_value), c->bytes.size()) << program.name;
   }
 }
 
