@@ -1,16 +1,21 @@
-// talvenik's main: the front door, with --lock drawing the front door's
-// picture behind its password box.
+// talvenik's main: the front door. What only the lock needs (PAM and the
+// libraries it loads) is linked into the lock program alone, which --lock
+// runs in this one's place with the same arguments: the pictures start
+// without loading it.
+#include "console/lock/lock_program.hpp"
 #include "front/front_door.hpp"
-#include "lock/run_lock.hpp"
 
 namespace {
 
-int lock_with_the_picture(const talvenik::Options& options) {
-  return talvenik::run_lock(options, talvenik::play_front);
+char** arguments = nullptr;
+
+int run_the_lock(const talvenik::Options&) {
+  return talvenik::run_lock_program(TALVENIK_LOCK_PROGRAM, arguments);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return talvenik::run_front(argc, argv, lock_with_the_picture);
+  arguments = argv;
+  return talvenik::run_front(argc, argv, run_the_lock);
 }
