@@ -99,6 +99,7 @@ class Lock : public PamQuestions {
   void start_picture();
   void show_picture();
   void show_prompt();
+  void tell_failures();
   void draw_box(bool clear_first = false);
   // What a wake brings to the line: Enter, Esc or nothing yet.
   LineEditor::Event edit(const Wake& wake);
@@ -131,10 +132,7 @@ void Lock::run() {
     if (shown_ == Shown::picture) {
       if (wake.keys.empty()) continue;
       show_prompt();
-      // Enter or Esc that bring the prompt up are not the line's; a
-      // printable key is its first character.
-      std::string_view& keys = wake.keys;
-      if (keys == "\x1b" || keys.front() == '\r' || keys.front() == '\n') keys.remove_prefix(1);
+      editor_.drop_next_key();  // whichever key brought the prompt up
     }
     switch (edit(wake)) {
       case LineEditor::Event::enter:
@@ -185,7 +183,8 @@ void Lock::finish(int status) {
   editor_.clear();
   lock_terminal_leave();
   take_the_way_out();  // the notes kept, now that the user's screen is back
-  if (status == 0) write_all(standard_error, failed_attempts_text(failures_, locked_at_));
+  if (status == 0 && failures_ > 0)
+    write_all(standard_error, failed_attempts_text(failures_, locked_at_) + "\n");
   if (status == 128 + SIGTERM) end_by_default_action(SIGTERM);
   _exit(status);
 }
@@ -219,15 +218,23 @@ void Lock::show_picture() {
     start_picture();
 }
 
+// The failures since the lock began are told as soon as the box comes up,
+// where whoever comes back reads them before unlocking.
 void Lock::show_prompt() {
   child_.pause();
   editor_.clear();
   box_.messages.clear();
+  tell_failures();
   shown_ = Shown::prompt;
   draw_box();
 }
 
+void Lock::tell_failures() {
+  if (failures_ > 0) box_.messages.push_back(failed_attempts_text(failures_, locked_at_));
+}
+
 void Lock::draw_box(bool clear_first) {
+  box_.typed = !editor_.empty();
   const WindowSize window = window_size();
   std::string bytes = clear_first ? std::string(blank_screen) : std::string();
   bytes += prompt_box_bytes(box_, window.rows, window.cols, encoding_);
@@ -235,9 +242,12 @@ void Lock::draw_box(bool clear_first) {
 }
 
 // Keys after an Enter or Esc in the same read are dropped with the line.
+// The box's mark follows whether anything is typed.
 LineEditor::Event Lock::edit(const Wake& wake) {
-  if (wake.escape_alone) return editor_.escape_alone();
-  return editor_.feed(wake.keys).event;
+  const LineEditor::Event event =
+      wake.escape_alone ? editor_.escape_alone() : editor_.feed(wake.keys).event;
+  if (event == LineEditor::Event::none && box_.typed == editor_.empty()) draw_box();
+  return event;
 }
 
 void Lock::try_password() {
@@ -257,6 +267,7 @@ void Lock::try_password() {
 void Lock::after_failure() {
   ++failures_;
   box_.messages.emplace_back(wrong_password);
+  tell_failures();
   box_.prompt.clear();  // "Password:" only where keys are taken
   draw_box();
   const std::int64_t until = monotonic_ns() + failure_delay_seconds(failures_) * lock_second_ns;

@@ -186,6 +186,16 @@ class Lock : public FrontDoor {
   void key(const std::string& name) {
     tmux_.run({"send-keys", "-t", "main", name});
   }
+  // The bytes as they are, in one write to the pane.
+  void send_bytes(std::string_view bytes) {
+    std::vector<std::string> args = {"send-keys", "-t", "main", "-H"};
+    for (unsigned char byte : bytes) {
+      char hex[3];
+      std::snprintf(hex, sizeof hex, "%02x", byte);
+      args.push_back(hex);
+    }
+    tmux_.run(args);
+  }
   bool wait_for(const std::function<bool(const std::string&)>& done, double seconds = 10) {
     return tmux_.wait_for(done, seconds);
   }
@@ -199,9 +209,18 @@ class Lock : public FrontDoor {
     return kill(lock_, 0) == 0 && !shows(tmux_.capture(), "status ");
   }
 
-  // Types the password (or the rest of it) and Enter; the shell's part
-  // then says how it ended.
+  // A key on the picture brings the prompt up, and is not the password's.
+  void bring_up_the_prompt() {
+    // Whoever the lock is for (it may run as another user).
+    auto up = [](const std::string& s) { return shows(s, "Password:") && !shows(s, "status "); };
+    if (up(tmux_.capture())) return;
+    key("Space");
+    ASSERT_TRUE(wait_for(up)) << tmux_.capture();
+  }
+  // Brings the prompt up where the picture shows, types the password (or the rest of it) and Enter;
+  // the shell's part then says how it ended.
   void unlock(const std::string& typed = password) {
+    ASSERT_NO_FATAL_FAILURE(bring_up_the_prompt());
     type(typed);
     key("Enter");
     ASSERT_TRUE(wait_for([](const std::string& s) { return shows(s, "status "); }))
@@ -241,12 +260,9 @@ class Lock : public FrontDoor {
 
 const std::string failed_since = "[0-9]+ failed attempts? since [0-2][0-9]:[0-5][0-9]";
 
-// A printable key on the picture is the password's first character.
 TEST_F(Lock, TheRightPasswordUnlocksAndNothingTypedReachesTheTerminal) {
   ASSERT_NO_FATAL_FAILURE(start({"shadewalk"}));
-  type(password.substr(0, 1));
-  ASSERT_TRUE(wait_for(prompt_shown)) << tmux_.capture();
-  ASSERT_NO_FATAL_FAILURE(unlock(password.substr(1)));
+  ASSERT_NO_FATAL_FAILURE(unlock());
   expect_unlocked();
   const std::string bytes = raw();
   EXPECT_FALSE(bytes.empty());
@@ -315,6 +331,82 @@ TEST_F(Lock, EnterOrEscOnThePictureOnlyBringsThePromptUp) {
   expect_unlocked();  // and no failed attempt to tell
 }
 
+// Whatever key brings the prompt up, in the same read as the password or
+// not, is not the password's first character.
+TEST_F(Lock, TheKeyThatBringsThePromptUpIsNotPartOfThePassword) {
+  for (std::string_view waking : {" ", "\xc3\xa4", "\x1b[M !!"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(waking)));
+    ASSERT_NO_FATAL_FAILURE(start({"shadewalk"}));
+    send_bytes(std::string(waking) + password + "\r");
+    ASSERT_TRUE(wait_for([](const std::string& s) { return shows(s, "status "); }))
+        << tmux_.capture();
+    expect_unlocked();  // and no failed attempt
+    tmux_.run({"kill-session", "-t", "main"});
+  }
+}
+
+// One mark says that something is typed, the same for one key as for forty:
+// Backspace and Ctrl-U are seen to empty the line, and its length is never
+// shown.
+TEST_F(Lock, TheBoxShowsWhetherAnythingIsTypedButNotHowMuch) {
+  const std::string mark = "\u25a0";
+  ASSERT_NO_FATAL_FAILURE(start({"shadewalk"}));
+  ASSERT_NO_FATAL_FAILURE(bring_up_the_prompt());
+  const std::string nothing_typed = tmux_.capture();
+  EXPECT_FALSE(shows(nothing_typed, mark));
+  type("x");
+  ASSERT_TRUE(wait_for([&](const std::string& s) { return shows(s, mark); })) << tmux_.capture();
+  const std::string one_typed = tmux_.capture();
+  type(std::string(39, 'x'));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(tmux_.capture(), one_typed);
+  tmux_.run({"send-keys", "-t", "main", "-N", "40", "BSpace"});
+  EXPECT_TRUE(wait_for([&](const std::string& s) { return s == nothing_typed; }))
+      << tmux_.capture();
+  type("abc");
+  ASSERT_TRUE(wait_for([&](const std::string& s) { return shows(s, mark); })) << tmux_.capture();
+  key("C-u");
+  EXPECT_TRUE(wait_for([&](const std::string& s) { return s == nothing_typed; }))
+      << tmux_.capture();
+  ASSERT_NO_FATAL_FAILURE(unlock());
+  expect_unlocked();
+}
+
+// An old-style mouse report, ESC [ M and three bytes, is one key: it types
+// nothing, not even the mark.
+TEST_F(Lock, AnOldStyleMouseReportTypesNothing) {
+  ASSERT_NO_FATAL_FAILURE(start({"shadewalk"}));
+  ASSERT_NO_FATAL_FAILURE(bring_up_the_prompt());
+  send_bytes("\x1b[M !!\x1b[M#!!");  // a press and a release at the top left
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(shows(tmux_.capture(), "\u25a0")) << tmux_.capture();
+  ASSERT_NO_FATAL_FAILURE(unlock());
+  expect_unlocked();
+}
+
+// Whoever comes back reads the failures since the lock began in the box,
+// before unlocking: under tmux the line on the way out is drawn over at once.
+TEST_F(Lock, TheFailuresSoFarAreInTheBoxAsSoonAsItComesUp) {
+  program_ = quick_lock();
+  ASSERT_NO_FATAL_FAILURE(start({"saver1"}));
+  for (int failure = 1; failure <= 2; ++failure) {
+    ASSERT_NO_FATAL_FAILURE(bring_up_the_prompt());
+    type("wrong");
+    key("Enter");
+    ASSERT_TRUE(wait_for([](const std::string& s) {
+      return shows(s, "Wrong password") && shows(s, "Password:");
+    })) << tmux_.capture();
+  }
+  back_to_the_picture();
+  const std::regex two_failures("2 failed attempts since [0-2][0-9]:[0-5][0-9]");
+  key("a");
+  EXPECT_TRUE(wait_for([&](const std::string& s) {
+    return prompt_shown(s) && std::regex_search(s, two_failures) && !shows(s, "Wrong password");
+  })) << tmux_.capture();
+  ASSERT_NO_FATAL_FAILURE(unlock());
+  expect_unlocked("2 failed attempts since [0-2][0-9]:[0-5][0-9]");
+}
+
 // Raw keys: none of them is a signal, an end of input or flow control.
 TEST_F(Lock, ControlKeysOnThePictureAndAtThePromptAreJustKeys) {
   ASSERT_NO_FATAL_FAILURE(start({"shadewalk"}));
@@ -351,8 +443,9 @@ TEST_F(Lock, APromptWithoutAKeyGivesWayToThePictureAtItsTimeout) {
 
 TEST_F(Lock, AResizeAtThePromptKeepsThePromptAndItsLine) {
   ASSERT_NO_FATAL_FAILURE(start({"saver3"}));
-  type(password.substr(0, 4));
+  key("Enter");
   ASSERT_TRUE(wait_for(prompt_shown));
+  type(password.substr(0, 4));
   ASSERT_EQ(tmux_.run({"resize-window", "-t", "main", "-x", "110", "-y", "40"}).exit_code, 0);
   // Drawn again in the middle of the new size.
   EXPECT_TRUE(wait_for([&](const std::string& screen) {
@@ -514,6 +607,7 @@ TEST_F(Lock, PamsMessagesAreShown) {
 TEST_F(Lock, PamsSecondQuestionGetsALineOfItsOwn) {
   pam_ = std::make_unique<PamService>("", true);
   ASSERT_NO_FATAL_FAILURE(start({"shadewalk"}));
+  ASSERT_NO_FATAL_FAILURE(bring_up_the_prompt());
   type(password);
   key("Enter");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
