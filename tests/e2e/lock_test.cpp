@@ -27,6 +27,7 @@
 #include "front_door.hpp"
 #include "lock/backoff.hpp"
 #include "lock/run_lock.hpp"
+#include "lock_support.hpp"
 #include "support/need_tool.hpp"
 #include "support/pty_session.hpp"
 #include "support/temp_files.hpp"
@@ -35,71 +36,11 @@
 namespace talvenik::test {
 namespace {
 
-const std::string password = "Tr0ub4dor&3";
-
-std::string user_name() {
-  const passwd* account = getpwuid(getuid());
-  return account ? account->pw_name : "";
-}
-
-// The service `talvenik` in a folder of its own, "other" denying, and the
-// user's password in pam_matrix's file.
-class PamService {
- public:
-  // `extra_auth`: modules before the password's; `second_factor`: a second
-  // question after it, whose answer is second_answer. Any user may read it
-  // where they may enter `under`.
-  explicit PamService(const std::string& extra_auth = "", bool second_factor = false,
-                      const std::string& user = user_name(),
-                      const std::filesystem::path& under = std::filesystem::temp_directory_path())
-      : folder_(under) {
-    std::filesystem::permissions(folder_.path(), std::filesystem::perms::owner_all |
-                                                     std::filesystem::perms::group_read |
-                                                     std::filesystem::perms::group_exec |
-                                                     std::filesystem::perms::others_read |
-                                                     std::filesystem::perms::others_exec);
-    const std::string modules = TALVENIK_PAM_WRAPPER_MODULES;
-    const std::string matrix = modules + "/pam_matrix.so passdb=" + folder_.file("passdb");
-    std::string auth = extra_auth + "auth required " + matrix + "\n";
-    if (second_factor)
-      auth += "auth required " + modules + "/pam_matrix.so passdb=" + folder_.file("second") +
-              " echo\n";
-    write_file(folder_.file("talvenik"), auth + "account required " + matrix + "\n");
-    write_file(folder_.file("other"), "auth required pam_deny.so\n");
-    write_file(folder_.file("passdb"), user + ":" + password + ":talvenik\n");
-    write_file(folder_.file("second"), user + ":" + std::string(second_answer) + ":talvenik\n");
-  }
-  static constexpr std::string_view second_answer = "424242";
-  std::vector<std::string> env() const {
-    return {"LD_PRELOAD=" + std::string(TALVENIK_PAM_WRAPPER_LIBRARY), "PAM_WRAPPER=1",
-            "PAM_WRAPPER_SERVICE_DIR=" + folder_.path().string()};
-  }
-
- private:
-  TempFolder folder_;
-};
-
 // talvenik built with a lock whose second lasts quick_second.
 std::string quick_lock() {
   return TALVENIK_QUICK_LOCK;
 }
 constexpr std::chrono::milliseconds quick_second(TALVENIK_QUICK_LOCK_SECOND_MS);
-
-bool pam_wrapper_installed() {
-  return std::string(TALVENIK_PAM_WRAPPER_LIBRARY) != "" &&
-         std::string(TALVENIK_PAM_WRAPPER_MODULES) != "";
-}
-
-bool shows(const std::string& screen, const std::string& text) {
-  return screen.find(text) != std::string::npos;
-}
-
-size_t drawn_cells(const std::string& screen) {
-  size_t drawn = 0;
-  for (size_t i = 0; i < screen.size(); ++i)
-    drawn += screen[i] != ' ' && screen[i] != '\n' && (screen[i] & 0xc0) != 0x80;
-  return drawn;
-}
 
 bool locked_picture(const std::string& screen) {
   return drawn_cells(screen) >= 50 && !shows(screen, "Password:") && !shows(screen, "status ");
@@ -119,29 +60,8 @@ pid_t child_of(pid_t pid) {
   return child;
 }
 
-class Lock : public FrontDoor {
+class Lock : public PamLockTest {
  protected:
-  void SetUp() override {
-    FrontDoor::SetUp();
-    if (tool_missing(find_tool("tmux"), "tmux")) GTEST_SKIP() << "needs the package tmux";
-    if (lacking(pam_wrapper_installed(), "the package libpam-wrapper"))
-      GTEST_SKIP() << "needs the package libpam-wrapper";
-#ifdef TALVENIK_SANITIZED
-    // The sanitizer build registers the refusals alone (tests/e2e/CMakeLists.txt).
-    GTEST_SKIP() << "pam_wrapper loads PAM with RTLD_DEEPBIND, which AddressSanitizer cannot "
-                    "run: the lock's PAM tests run in the plain build";
-#endif
-    // pam_wrapper copies the services into /tmp/pam.X, X one letter a
-    // process: ctest runs these tests in turn, and this lock keeps another
-    // run on the machine from taking the same.
-    pam_wrapper_turn_ = open("/tmp/talvenik-tests-pam_wrapper.lock", O_RDWR | O_CREAT, 0600);
-    ASSERT_GE(pam_wrapper_turn_, 0);
-    ASSERT_EQ(flock(pam_wrapper_turn_, LOCK_EX), 0);
-  }
-  void TearDown() override {
-    if (pam_wrapper_turn_ >= 0) close(pam_wrapper_turn_);
-  }
-
   // The lock in the pane "main" of the given size, inside the shell's part
   // (user_text, then "modes kept" and "status N" after it); the pane's raw
   // output collected in `raw` from the start.
@@ -180,12 +100,8 @@ class Lock : public FrontDoor {
     lock_ = child_of(shell_);  // env has become the lock
     ASSERT_NE(lock_, 0);
   }
-  void type(const std::string& text) {
-    tmux_.run({"send-keys", "-t", "main", "-l", text});
-  }
-  void key(const std::string& name) {
-    tmux_.run({"send-keys", "-t", "main", name});
-  }
+  void type(const std::string& text) { tmux_.run({"send-keys", "-t", "main", "-l", text}); }
+  void key(const std::string& name) { tmux_.run({"send-keys", "-t", "main", name}); }
   // The bytes as they are, in one write to the pane.
   void send_bytes(std::string_view bytes) {
     std::vector<std::string> args = {"send-keys", "-t", "main", "-H"};
@@ -205,9 +121,7 @@ class Lock : public FrontDoor {
     EXPECT_TRUE(wait_for(locked_picture)) << tmux_.capture();
     EXPECT_TRUE(still_locked());
   }
-  bool still_locked() {
-    return kill(lock_, 0) == 0 && !shows(tmux_.capture(), "status ");
-  }
+  bool still_locked() { return kill(lock_, 0) == 0 && !shows(tmux_.capture(), "status "); }
 
   // A key on the picture brings the prompt up, and is not the password's.
   void bring_up_the_prompt() {
@@ -244,9 +158,7 @@ class Lock : public FrontDoor {
       got[1] = said;
     EXPECT_EQ(got, want) << tmux_.capture();
   }
-  std::string raw() {
-    return read_file(raw_.file("raw"));
-  }
+  std::string raw() { return read_file(raw_.file("raw")); }
 
   Tmux tmux_;
   std::unique_ptr<PamService> pam_ = std::make_unique<PamService>();
@@ -255,7 +167,6 @@ class Lock : public FrontDoor {
   std::vector<std::string> runner_;     // what the lock runs under (another user)
   pid_t shell_ = 0;
   pid_t lock_ = 0;
-  int pam_wrapper_turn_ = -1;
 };
 
 const std::string failed_since = "[0-9]+ failed attempts? since [0-2][0-9]:[0-5][0-9]";
@@ -667,146 +578,6 @@ TEST_F(Lock, AHangUpEndsItWithStatusOne) {
   ChildResult result = session.finish(10);
   EXPECT_FALSE(result.timed_out);
   EXPECT_EQ(result.exit_code, 1);
-}
-
-// The lock among the processes under `ancestor`: the first talvenik, which
-// the picture's process is a child of; 0 when there is none.
-pid_t lock_under(pid_t ancestor) {
-  std::ifstream children("/proc/" + std::to_string(ancestor) + "/task/" + std::to_string(ancestor) +
-                         "/children");
-  for (pid_t child; children >> child;) {
-    std::ifstream cmdline("/proc/" + std::to_string(child) + "/cmdline");
-    std::string program;
-    std::getline(cmdline, program, '\0');
-    if (program == front_door()) return child;
-    if (pid_t found = lock_under(child)) return found;
-  }
-  return 0;
-}
-
-// The recipes' lock command: the lock, or when it ends without status 0,
-// `otherwise`; pam_wrapper preloaded into the lock alone.
-std::string lock_command(const PamService& pam, const std::string& otherwise) {
-  std::string command = "env";
-  for (const std::string& setting : pam.env()) command += " '" + setting + "'";
-  return command + " " + front_door() + " --lock shadewalk || " + otherwise;
-}
-
-// tmux runs its lock command in the client's terminal, after
-// lock-after-time idle seconds or at lock-client; when the lock fails, the
-// client detaches and the session stays behind, closed.
-TEST_F(Lock, TmuxsLockCommandOpensOnThePasswordAndElseDetaches) {
-  const std::string marker = "marker text of the session";
-  ChildResult started = tmux_.run({"new-session", "-d", "-s", "main", "-x", "80", "-y", "25",
-                                   "/bin/sh", "-c", "printf '" + marker + "\\n'; exec sleep 600"});
-  ASSERT_EQ(started.exit_code, 0) << started.err;
-  ASSERT_EQ(
-      tmux_.run({"set", "-g", "lock-command", lock_command(*pam_, "kill -HUP $PPID")}).exit_code,
-      0);
-  ASSERT_EQ(tmux_.run({"set", "-g", "lock-after-time", "1"}).exit_code, 0);
-  PtySession client(tmux_.command({"attach-session", "-t", "main"}), user_terminal(25, 80));
-  ASSERT_TRUE(client.read_until_text(marker, 10)) << "the client did not attach";
-
-  size_t idle_from = client.output().size();
-  ASSERT_TRUE(read_draws(client, idle_from, 200, 10)) << "not locked after a second's idling";
-  ASSERT_EQ(tmux_.run({"set", "-g", "lock-after-time", "0"}).exit_code, 0);
-  size_t typed_at = client.output().size();
-  client.type(password + "\r");
-  EXPECT_TRUE(client.read_until_text(marker, 10, typed_at)) << "the session was not redrawn";
-
-  std::string name = tmux_.run({"list-clients", "-F", "#{client_name}"}).out;
-  ASSERT_FALSE(name.empty());
-  name.erase(name.find('\n'));
-  size_t locked_at = client.output().size();
-  ASSERT_EQ(tmux_.run({"lock-client", "-t", name}).exit_code, 0);
-  ASSERT_TRUE(read_draws(client, locked_at, 200, 10)) << "lock-client showed no lock";
-  const pid_t lock = lock_under(client.pid());
-  ASSERT_NE(lock, 0);
-  ASSERT_EQ(kill(lock, SIGTERM), 0);
-  ChildResult detached = client.finish(10);
-  EXPECT_FALSE(detached.timed_out) << "the client stayed attached";
-  EXPECT_EQ(tmux_.run({"list-clients"}).out, "");
-  EXPECT_EQ(tmux_.run({"has-session", "-t", "main"}).exit_code, 0) << "the session is gone";
-}
-
-// GNU screen runs LOCKPRG with no arguments at lockscreen; the script
-// detaches the window when the lock fails.
-TEST_F(Lock, ScreensLockProgramOpensOnThePasswordAndElseDetaches) {
-  const std::string screen = find_tool("screen");
-  if (tool_missing(screen, "screen")) GTEST_SKIP() << "needs the package screen";
-  TempFolder folder;
-  const std::string marker = "marker text of the window";
-  write_file(folder.file("screenrc"), "startup_message off\n");
-  write_file(folder.file("screen-lock"),
-             "#!/bin/sh\n" + lock_command(*pam_, "kill -HUP $PPID") + "\n");
-  std::filesystem::permissions(folder.file("screen-lock"), std::filesystem::perms::owner_all);
-  const std::string name = "talvenik-lock-" + std::to_string(getpid());
-  std::vector<std::string> env = {"SCREENDIR=" + folder.file("sockets"), "SHELL=/bin/sh",
-                                  "LOCKPRG=" + folder.file("screen-lock")};
-  auto screen_command = [&](const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {find_tool("env"), "-u", "STY"};
-    argv.insert(argv.end(), env.begin(), env.end());
-    argv.push_back(screen);
-    argv.insert(argv.end(), args.begin(), args.end());
-    return argv;
-  };
-  struct Quit {
-    std::vector<std::string> argv;
-    ~Quit() { run_program(argv); }
-  } quit{screen_command({"-S", name, "-X", "quit"})};
-
-  // Under a shell, as a login starts it: a detach by SIGHUP is screen's
-  // power detach, which hangs up the attacher's parent too.
-  std::vector<std::string> argv = {"/bin/sh", "-c", "\"$@\"; exit $?", "sh"};
-  for (const std::string& arg :
-       screen_command({"-c", folder.file("screenrc"), "-S", name, "/bin/sh", "-c",
-                       "printf '" + marker + "\\n'; exec sleep 600"}))
-    argv.push_back(arg);
-  PtySession session(argv, user_terminal(25, 80));
-  ASSERT_TRUE(session.read_until_text(marker, 10)) << "screen did not start";
-  for (bool right : {true, false}) {
-    SCOPED_TRACE(right ? "the password" : "SIGTERM");
-    size_t locked_at = session.output().size();
-    ASSERT_EQ(run_program(screen_command({"-S", name, "-X", "lockscreen"})).exit_code, 0);
-    ASSERT_TRUE(read_draws(session, locked_at, 200, 10)) << "lockscreen showed no lock";
-    if (right) {
-      size_t typed_at = session.output().size();
-      session.type(password + "\r");
-      EXPECT_TRUE(session.read_until_text(marker, 10, typed_at)) << "the window was not redrawn";
-    } else {
-      const pid_t lock = lock_under(session.pid());
-      ASSERT_NE(lock, 0);
-      ASSERT_EQ(kill(lock, SIGTERM), 0);
-      EXPECT_FALSE(session.finish(10).timed_out) << "the window stayed attached";
-      EXPECT_TRUE(shows(run_program(screen_command({"-ls"})).out, "Detached"));
-    }
-  }
-}
-
-// zsh's idle trap runs the lock; when it fails the shell exits.
-TEST_F(Lock, ZshsIdleTrapOpensOnThePasswordAndElseTheShellExits) {
-  const std::string zsh = find_tool("zsh");
-  if (tool_missing(zsh, "zsh")) GTEST_SKIP() << "needs the package zsh";
-  ChildOptions options = user_terminal(25, 80, {"HOME=/nonexistent", "PS1=zsh> "});
-  options.echo = true;
-  PtySession session({zsh, "-f", "-i"}, options);
-  ASSERT_TRUE(session.read_until_text("zsh> ", 10)) << "no prompt";
-  size_t from = session.output().size();
-  session.type("TMOUT=2; TRAPALRM() { " + lock_command(*pam_, "exit") + "; zle reset-prompt }\r");
-  ASSERT_TRUE(read_draws(session, from, 200, 10)) << "no lock after the prompt idled";
-  from = session.output().size();
-  session.type(password + "\r");
-  ASSERT_TRUE(session.read_until_text("zsh> ", 10, from)) << "no prompt after the lock";
-  from = session.output().size();
-  session.type("echo still $((6 * 7))\r");
-  EXPECT_TRUE(session.read_until_text("still 42", 5, from)) << "the shell did not go on";
-
-  from = session.output().size();
-  ASSERT_TRUE(read_draws(session, from, 200, 10)) << "no lock the second time";
-  const pid_t lock = lock_under(session.pid());
-  ASSERT_NE(lock, 0);
-  ASSERT_EQ(kill(lock, SIGTERM), 0);
-  EXPECT_FALSE(session.finish(10).timed_out) << "the shell went on";
 }
 
 // Each refusal comes before anything is locked, with status 2.
