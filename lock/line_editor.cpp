@@ -1,4 +1,5 @@
 #include "lock/line_editor.hpp"
+#include "console/output/escape_sequences.hpp"
 
 #include <cstring>
 
@@ -6,7 +7,6 @@ namespace talvenik {
 
 namespace {
 
-constexpr char escape = '\x1b';
 constexpr char kill_line = '\x15';     // Ctrl-U
 constexpr int mouse_report_bytes = 3;  // after ESC [ M: button, column, row
 
@@ -55,14 +55,14 @@ LineEditor::Event LineEditor::take(char byte) {
   const auto code = static_cast<unsigned char>(byte);
   switch (state_) {
     case State::escape:
-      if (byte == escape) {
+      if (byte == escape::esc) {
         // A second Esc: the first was the key on its own, and this one
         // waits to be told in turn.
         if (!dropping_) return Event::escape;
         dropping_ = false;
         return Event::none;
       }
-      if (byte == '[')
+      if (byte == escape::csi[1])
         state_ = State::csi_start;
       else if (byte == 'O')
         state_ = State::ss3;
@@ -104,7 +104,7 @@ LineEditor::Event LineEditor::take(char byte) {
 // A byte that starts a key.
 LineEditor::Event LineEditor::take_text(char byte) {
   const auto code = static_cast<unsigned char>(byte);
-  if (byte == escape) {
+  if (byte == escape::esc) {
     state_ = State::escape;
     return Event::none;
   }
