@@ -28,16 +28,26 @@ std::string user_name() {
 PamService::PamService(const std::string& extra_auth, bool second_factor, const std::string& user,
                        const std::filesystem::path& under)
     : folder_(under) {
+  const std::string modules = TALVENIK_PAM_WRAPPER_MODULES;
+  std::string auth = extra_auth + "auth required " + modules +
+                     "/pam_matrix.so passdb=" + folder_.file("passdb") + "\n";
+  if (second_factor)
+    auth +=
+        "auth required " + modules + "/pam_matrix.so passdb=" + folder_.file("second") + " echo\n";
+  write_files(auth, user);
+}
+
+PamService::PamService(const Only& only) : folder_(std::filesystem::temp_directory_path()) {
+  write_files(only.auth, user_name());
+}
+
+void PamService::write_files(const std::string& auth, const std::string& user) {
   std::filesystem::permissions(
       folder_.path(), std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
                           std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
                           std::filesystem::perms::others_exec);
-  const std::string modules = TALVENIK_PAM_WRAPPER_MODULES;
-  const std::string matrix = modules + "/pam_matrix.so passdb=" + folder_.file("passdb");
-  std::string auth = extra_auth + "auth required " + matrix + "\n";
-  if (second_factor)
-    auth +=
-        "auth required " + modules + "/pam_matrix.so passdb=" + folder_.file("second") + " echo\n";
+  const std::string matrix =
+      std::string(TALVENIK_PAM_WRAPPER_MODULES) + "/pam_matrix.so passdb=" + folder_.file("passdb");
   write_file(folder_.file("talvenik"), auth + "account required " + matrix + "\n");
   write_file(folder_.file("other"), "auth required pam_deny.so\n");
   write_file(folder_.file("passdb"), user + ":" + password + ":talvenik\n");

@@ -31,6 +31,12 @@ class PamService {
   explicit PamService(const std::string& extra_auth = "", bool second_factor = false,
                       const std::string& user = user_name(),
                       const std::filesystem::path& under = std::filesystem::temp_directory_path());
+  // The service with `auth` alone for its authentication, such as a module
+  // of the system's (pam_unix, which keeps the password it was given).
+  struct Only {
+    std::string auth;
+  };
+  explicit PamService(const Only& only);
   static constexpr std::string_view second_answer = "424242";
   // The settings that preload pam_wrapper with this folder, for `env`.
   std::vector<std::string> env() const;
@@ -38,6 +44,8 @@ class PamService {
   void remove_service_file() const;
 
  private:
+  void write_files(const std::string& auth, const std::string& user);
+
   TempFolder folder_;
 };
 

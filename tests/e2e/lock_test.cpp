@@ -10,13 +10,16 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -51,6 +54,15 @@ bool prompt_shown(const std::string& screen) {
          !shows(screen, "status ");
 }
 
+// The box after the n-th failure, which counts it: during the delay that
+// follows (no prompt), or once keys are taken again.
+bool failure_shown(const std::string& screen, int failures, bool prompt_again) {
+  const std::string count =
+      std::to_string(failures) + (failures == 1 ? " failed attempt " : " failed attempts ");
+  return shows(screen, "Wrong password") && shows(screen, count) &&
+         shows(screen, "Password:") == prompt_again;
+}
+
 // The first process /proc lists as a child of `pid`; 0 when none.
 pid_t child_of(pid_t pid) {
   std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
@@ -60,28 +72,82 @@ pid_t child_of(pid_t pid) {
   return child;
 }
 
+// Where in the memory of process `pid` (as root, through /proc/PID/mem)
+// `text` is, as the lines of /proc/PID/maps that hold it; empty when
+// nowhere. An occurrence right after `unless_after` is left out.
+std::string found_in_memory(pid_t pid, const std::string& text,
+                            const std::string& unless_after = "") {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  std::ifstream maps(proc + "/maps");
+  const int memory = open((proc + "/mem").c_str(), O_RDONLY);
+  if (memory < 0) return "cannot open " + proc + "/mem";
+  std::string found;
+  for (std::string line; std::getline(maps, line);) {
+    unsigned long from = 0, to = 0;
+    char permissions[5] = {};
+    if (std::sscanf(line.c_str(), "%lx-%lx %4s", &from, &to, permissions) != 3) continue;
+    if (permissions[0] != 'r' || line.ends_with("[vvar]") || line.ends_with("[vsyscall]")) continue;
+    std::string bytes(to - from, '\0');
+    const ssize_t got = pread(memory, bytes.data(), bytes.size(), static_cast<off_t>(from));
+    if (got <= 0) continue;
+    bytes.resize(static_cast<size_t>(got));
+    for (size_t at = bytes.find(text); at != std::string::npos; at = bytes.find(text, at + 1)) {
+      if (!unless_after.empty() && at >= unless_after.size() &&
+          bytes.compare(at - unless_after.size(), unless_after.size(), unless_after) == 0)
+        continue;
+      found += line + "\n";
+      break;
+    }
+  }
+  close(memory);
+  return found;
+}
+
+// A field of /proc/PID/status, as a number.
+long status_field(pid_t pid, const std::string& name) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with(name + ":")) return std::stol(line.substr(name.size() + 1));
+  return -1;
+}
+
+// The state letter of /proc/PID/stat: R, S, T (stopped), ...
+char process_state(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const size_t after_name = line.rfind(')');
+  return after_name == std::string::npos || after_name + 2 >= line.size() ? '?'
+                                                                          : line[after_name + 2];
+}
+
 class Lock : public PamLockTest {
  protected:
+  // The lock's settings: pam_wrapper preloaded into the lock alone, after
+  // `preload` when given, and `more`.
+  void lock_environment(const std::string& preload = "",
+                        const std::vector<std::string>& more = {}) {
+    env_.clear();
+    for (std::string setting : pam_->env()) {
+      if (setting.starts_with("LD_PRELOAD=") && !preload.empty())
+        setting.insert(std::string_view("LD_PRELOAD=").size(), preload + ":");
+      env_.push_back(setting);
+    }
+    env_.insert(env_.end(), more.begin(), more.end());
+  }
+
   // The lock in the pane "main" of the given size, inside the shell's part
   // (user_text, then "modes kept" and "status N" after it); the pane's raw
   // output collected in `raw` from the start.
   void start(const std::vector<std::string>& args = {}, int rows = 25, int cols = 80) {
-    std::vector<std::string> argv = {"new-session",
-                                     "-d",
-                                     "-s",
-                                     "main",
-                                     "-x",
-                                     std::to_string(cols),
-                                     "-y",
-                                     std::to_string(rows),
-                                     "/bin/sh",
-                                     "-c",
-                                     around_the_saver("exec sleep 600"),
-                                     "sh"};
+    if (env_.empty()) lock_environment();
+    std::vector<std::string> argv = {
+        "new-session", "-d", "-s", "main", "-x", std::to_string(cols), "-y", std::to_string(rows)};
+    argv.insert(argv.end(), shell_command_.begin(), shell_command_.end());
+    argv.insert(argv.end(), {around_the_saver("exec sleep 600"), "sh"});
     argv.insert(argv.end(), runner_.begin(), runner_.end());
     argv.push_back(find_tool("env"));
-    // pam_wrapper preloaded into the lock alone.
-    for (const std::string& setting : pam_->env()) argv.push_back(setting);
+    argv.insert(argv.end(), env_.begin(), env_.end());
     argv.insert(argv.end(), {program_, "--lock", "--seed", "5"});
     argv.insert(argv.end(), args.begin(), args.end());
     ChildResult started = tmux_.run(argv);
@@ -165,6 +231,8 @@ class Lock : public PamLockTest {
   TempFolder raw_;
   std::string program_ = front_door();  // or quick_lock()
   std::vector<std::string> runner_;     // what the lock runs under (another user)
+  std::vector<std::string> shell_command_ = {"/bin/sh", "-c"};  // the shell's part's
+  std::vector<std::string> env_;  // the lock's settings (lock_environment)
   pid_t shell_ = 0;
   pid_t lock_ = 0;
 };
@@ -189,12 +257,10 @@ TEST_F(Lock, WrongPasswordsStayLockedAndTheNumberIsToldAtTheEnd) {
     type("wrong" + std::to_string(failure));
     key("Enter");
     // During the delay the box says so and takes no password.
-    ASSERT_TRUE(wait_for([](const std::string& s) {
-      return shows(s, "Wrong password") && !shows(s, "Password:");
-    })) << tmux_.capture();
-    ASSERT_TRUE(wait_for([](const std::string& s) {
-      return shows(s, "Wrong password") && shows(s, "Password:");
-    })) << tmux_.capture();
+    ASSERT_TRUE(wait_for([&](const std::string& s) { return failure_shown(s, failure, false); }))
+        << tmux_.capture();
+    ASSERT_TRUE(wait_for([&](const std::string& s) { return failure_shown(s, failure, true); }))
+        << tmux_.capture();
     EXPECT_TRUE(still_locked());
   }
   ASSERT_NO_FATAL_FAILURE(unlock());
@@ -213,9 +279,8 @@ TEST_F(Lock, EachWrongPasswordWaitsTwiceAsLongAsTheOneBefore) {
     type("wrong" + std::to_string(failure));
     const auto entered = std::chrono::steady_clock::now();
     key("Enter");
-    ASSERT_TRUE(wait_for([](const std::string& s) {
-      return shows(s, "Wrong password") && shows(s, "Password:");
-    })) << tmux_.capture();
+    ASSERT_TRUE(wait_for([&](const std::string& s) { return failure_shown(s, failure, true); }))
+        << tmux_.capture();
     const auto waited = std::chrono::steady_clock::now() - entered;
     const auto delay = failure_delay_seconds(failure) * quick_second;
     EXPECT_GE(waited, delay);
@@ -304,9 +369,8 @@ TEST_F(Lock, TheFailuresSoFarAreInTheBoxAsSoonAsItComesUp) {
     ASSERT_NO_FATAL_FAILURE(bring_up_the_prompt());
     type("wrong");
     key("Enter");
-    ASSERT_TRUE(wait_for([](const std::string& s) {
-      return shows(s, "Wrong password") && shows(s, "Password:");
-    })) << tmux_.capture();
+    ASSERT_TRUE(wait_for([&](const std::string& s) { return failure_shown(s, failure, true); }))
+        << tmux_.capture();
   }
   back_to_the_picture();
   const std::regex two_failures("2 failed attempts since [0-2][0-9]:[0-5][0-9]");
@@ -379,9 +443,8 @@ TEST_F(Lock, APasteOfManyLinesIsOneTry) {
   paste += password + "\n" + std::string(3000, 'x') + "\n";
   ASSERT_EQ(tmux_.run({"set-buffer", "--", paste}).exit_code, 0);
   ASSERT_EQ(tmux_.run({"paste-buffer", "-t", "main"}).exit_code, 0);
-  ASSERT_TRUE(wait_for([](const std::string& s) {
-    return shows(s, "Wrong password") && shows(s, "Password:");
-  })) << tmux_.capture();
+  ASSERT_TRUE(wait_for([](const std::string& s) { return failure_shown(s, 1, true); }))
+      << tmux_.capture();
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_TRUE(still_locked());
   ASSERT_NO_FATAL_FAILURE(unlock());
@@ -484,9 +547,8 @@ TEST_F(Lock, HostileBytesAreAWrongPasswordAtWorst) {
   ASSERT_TRUE(wait_for(prompt_shown)) << tmux_.capture();
   type(std::string(600, 'a'));
   key("Enter");
-  EXPECT_TRUE(wait_for([](const std::string& s) {
-    return shows(s, "Wrong password") && shows(s, "Password:");
-  })) << tmux_.capture();
+  EXPECT_TRUE(wait_for([](const std::string& s) { return failure_shown(s, 1, true); }))
+      << tmux_.capture();
   EXPECT_TRUE(still_locked());
   ASSERT_NO_FATAL_FAILURE(unlock());
   expect_unlocked("1 failed attempt since [0-2][0-9]:[0-5][0-9]");
@@ -567,6 +629,193 @@ TEST_F(Lock, ItsMemoryIsLockedAndItsOwnUserCannotReadIt) {
   EXPECT_NE(read.exit_code, 0) << "its own user read /proc/" << lock_ << "/environ";
   ASSERT_NO_FATAL_FAILURE(unlock());
   expect_unlocked();
+}
+
+// A key typed in the lock's first moments, before its own signal actions
+// are set (here each signal is sent to it as it reads its options), neither
+// ends nor stops it. Run by a job-control shell, where a stop would stop it.
+TEST_F(Lock, AKeyboardSignalInItsFirstMomentsNeitherEndsNorStopsIt) {
+  shell_command_ = {find_tool("bash"), "--norc", "--noprofile", "-i", "-c"};
+  for (int signal_number : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU}) {
+    SCOPED_TRACE(sigabbrev_np(signal_number));
+    lock_environment(TALVENIK_LOCK_TEST_PRELOAD,
+                     {"TALVENIK_TEST_SIGNAL_WHILE_PARSING=" + std::to_string(signal_number)});
+    ASSERT_NO_FATAL_FAILURE(start({"shadewalk"}));
+    EXPECT_TRUE(still_locked());
+    ASSERT_NO_FATAL_FAILURE(unlock());
+    expect_unlocked();
+    tmux_.run({"kill-session", "-t", "main"});
+  }
+}
+
+// Nothing typed at the prompt stays in memory once its try is over: not
+// in the lock's after a wrong password (through the system's pam_unix, which
+// keeps the password it was given while its PAM transaction lasts), nor in a
+// picture's process started after it, nor in the lock's after the right one,
+// stopped just before it exits. Looked for as root through /proc/PID/mem.
+TEST_F(Lock, NoTypedPasswordStaysInMemoryAfterItsTry) {
+  if (getuid() != 0) GTEST_SKIP() << "needs root, to read the lock's memory";
+  pam_ = std::make_unique<PamService>(PamService::Only{"auth required pam_unix.so nodelay\n"});
+  ASSERT_NO_FATAL_FAILURE(start({"shadewalk"}));
+  const std::string wrong = "Wr0ng-p4ssw0rd-Q7x";
+  ASSERT_NO_FATAL_FAILURE(bring_up_the_prompt());
+  type(wrong);
+  key("Enter");
+  ASSERT_TRUE(wait_for([](const std::string& s) { return failure_shown(s, 1, true); }))
+      << tmux_.capture();
+  EXPECT_EQ(found_in_memory(lock_, wrong), "") << "the wrong password, after its try";
+  // The picture's process at the prompt is the one from before the try: a
+  // new one comes once it is gone and the picture shows again.
+  const pid_t first_picture = child_of(lock_);
+  ASSERT_NE(first_picture, 0);
+  ASSERT_EQ(kill(first_picture, SIGKILL), 0);
+  back_to_the_picture();
+  pid_t picture = 0;
+  ASSERT_TRUE(wait_for([&](const std::string&) {
+    picture = child_of(lock_);
+    return picture != 0 && picture != first_picture;
+  })) << "no new picture";
+  EXPECT_EQ(found_in_memory(picture, wrong), "") << "the wrong password, in the new picture";
+  ASSERT_EQ(kill(lock_, SIGTERM), 0);
+  ASSERT_TRUE(wait_for([](const std::string& s) { return shows(s, "status 143"); }));
+  tmux_.run({"kill-session", "-t", "main"});
+
+  pam_ = std::make_unique<PamService>();
+  lock_environment(TALVENIK_LOCK_TEST_PRELOAD, {"TALVENIK_TEST_STOP_BEFORE_EXIT=1"});
+  ASSERT_NO_FATAL_FAILURE(start({"shadewalk"}));
+  ASSERT_NO_FATAL_FAILURE(bring_up_the_prompt());
+  type(password);
+  key("Enter");
+  ASSERT_TRUE(wait_for([&](const std::string&) { return process_state(lock_) == 'T'; }))
+      << "it did not come to its end";
+  // pam_matrix reads its password file, "user:password:service", which the
+  // freed memory of its module may still hold: that line is not typed.
+  EXPECT_EQ(found_in_memory(lock_, password, user_name() + ":"), "")
+      << "the right password, as the lock ends";
+  ASSERT_EQ(kill(lock_, SIGCONT), 0);
+  ASSERT_TRUE(wait_for([](const std::string& s) { return shows(s, "status "); }))
+      << tmux_.capture();
+  expect_unlocked();
+}
+
+// While the prompt is up the lock wakes on its tick, key or no key: its
+// context switches, which any account reads in /proc/PID/status, grow the
+// same while keys are typed at odd moments as while none is.
+TEST_F(Lock, ItsWakeUpsAtThePromptDoNotFollowTheKeys) {
+  ASSERT_NO_FATAL_FAILURE(start({"shadewalk"}));
+  ASSERT_NO_FATAL_FAILURE(bring_up_the_prompt());
+  using Clock = std::chrono::steady_clock;
+  const auto measured = std::chrono::milliseconds(1500);
+  auto switches_over = [&](const std::function<void()>& meanwhile) {
+    const long before = status_field(lock_, "voluntary_ctxt_switches");
+    const auto until = Clock::now() + measured;
+    meanwhile();
+    std::this_thread::sleep_until(until);
+    return status_field(lock_, "voluntary_ctxt_switches") - before;
+  };
+  const long idle = switches_over([] {});
+  const long typing = switches_over([&] {
+    const int pauses_ms[] = {7, 61, 3, 140, 22, 9, 88, 35, 1, 57, 13, 170, 29, 4, 76, 41};
+    for (int pause : pauses_ms) {
+      type("x");
+      std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+    }
+  });
+  EXPECT_GT(idle, 0);
+  EXPECT_NEAR(typing, idle, 4) << "16 keys typed";
+  key("C-u");
+  ASSERT_NO_FATAL_FAILURE(unlock());
+  expect_unlocked();
+}
+
+// Stopped and continued: here by a bare bash, whose job it is, which takes
+// its own modes back at the stop (and the terminal with them) and gives it
+// back at `fg`. The lock takes its modes and its screen back before it reads
+// a key: nothing typed shows, and the password opens it.
+TEST_F(Lock, AfterAStopAndAContinueItTakesItsModesBackBeforeAKey) {
+  ASSERT_EQ(tmux_
+                .run({"new-session", "-d", "-s", "main", "-x", "80", "-y", "25", find_tool("env"),
+                      "PS1=user$ ", find_tool("bash"), "--norc", "--noprofile", "-i"})
+                .exit_code,
+            0);
+  ASSERT_EQ(tmux_.run({"pipe-pane", "-O", "-t", "main", "cat >>" + raw_.file("raw")}).exit_code, 0);
+  ASSERT_TRUE(wait_for([](const std::string& s) { return shows(s, "user$"); }));
+  lock_environment();
+  std::string command = "env";
+  for (const std::string& setting : env_) command += " '" + setting + "'";
+  type(command + " " + program_ + " --lock shadewalk");
+  key("Enter");
+  ASSERT_TRUE(wait_for(locked_picture)) << tmux_.capture();
+  shell_ = std::stoi(tmux_.run({"display", "-p", "-t", "main", "#{pane_pid}"}).out);
+  lock_ = lock_under(shell_);
+  ASSERT_NE(lock_, 0);
+
+  ASSERT_EQ(kill(lock_, SIGSTOP), 0);
+  ASSERT_TRUE(wait_for([](const std::string& s) { return shows(s, "Stopped"); }))
+      << tmux_.capture();
+  type("fg");
+  key("Enter");
+  const std::string tty = tmux_.run({"display", "-p", "-t", "main", "#{pane_tty}"}).out;
+  const int terminal = open(tty.substr(0, tty.size() - 1).c_str(), O_RDONLY | O_NOCTTY);
+  ASSERT_GE(terminal, 0) << tty;
+  termios modes{};
+  EXPECT_TRUE(wait_for([&](const std::string&) {
+    return tcgetattr(terminal, &modes) == 0 && !(modes.c_lflag & (ECHO | ICANON | ISIG)) &&
+           !(modes.c_iflag & IXON);
+  })) << "the lock's modes did not come back";
+  close(terminal);
+  EXPECT_EQ(tmux_.run({"display", "-p", "-t", "main", "#{alternate_on}"}).out, "1\n");
+  const size_t typed_from = raw().size();
+  key("Space");
+  ASSERT_TRUE(wait_for(prompt_shown)) << tmux_.capture();
+  type(password);
+  key("Enter");
+  ASSERT_TRUE(wait_for([&](const std::string&) {
+    return tmux_.run({"display", "-p", "-t", "main", "#{alternate_on}"}).out == "0\n";
+  })) << tmux_.capture();
+  type("echo status $?");
+  key("Enter");
+  EXPECT_TRUE(wait_for([](const std::string& s) { return shows(s, "status 0"); }))
+      << tmux_.capture();
+  EXPECT_FALSE(shows(raw().substr(typed_from), password.substr(0, 4))) << "the password showed";
+}
+
+// On a terminal that stops reading, the box the lock owes it is not lost
+// for good: it shows once the terminal reads again.
+TEST_F(Lock, TheBoxOwedToATerminalThatIsBehindShowsOnceItReadsAgain) {
+  PtySession session({front_door(), "--lock", "--rate", "1000000000", "shadewalk"},
+                     user_terminal(25, 80, pam_->env()));
+  ASSERT_TRUE(read_draws(session, 0, 100, 10)) << "no picture";
+  // Unread, the picture fills what the terminal holds; the box cannot go.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  session.type(" ");
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  EXPECT_TRUE(session.read_until_text("Password:", 10)) << "the box never came";
+}
+
+// Behind or not, SIGTERM and a hang-up end it at once.
+TEST_F(Lock, TermAndAHangUpEndItOnATerminalThatIsBehind) {
+  for (bool hang_up : {false, true}) {
+    SCOPED_TRACE(hang_up ? "a hang-up" : "SIGTERM");
+    PtySession session({front_door(), "--lock", "--rate", "1000000000", "shadewalk"},
+                       user_terminal(25, 80, pam_->env()));
+    ASSERT_TRUE(read_draws(session, 0, 100, 10)) << "no picture";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    session.type(" ");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto ended_at = std::chrono::steady_clock::now();
+    if (hang_up)
+      session.hang_up();
+    else
+      ASSERT_EQ(kill(session.pid(), SIGTERM), 0);
+    ChildResult result = session.finish(10);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_LT(std::chrono::steady_clock::now() - ended_at, std::chrono::seconds(3));
+    if (hang_up)
+      EXPECT_EQ(result.exit_code, 1);
+    else
+      EXPECT_EQ(result.signal, SIGTERM);
+  }
 }
 
 // The terminal gone: the lock ends with status 1.
