@@ -48,7 +48,8 @@ const std::string editing_on = "editing on", editing_off = "editing off";
 // A child on a terminal that turns line editing on and runs `questions`.
 class Editing {
  public:
-  Editing(std::string history_file, std::size_t length, const std::function<void()>& questions)
+  Editing(const std::string& history_file, std::size_t length,
+          const std::function<void()>& questions)
       : session_(
             [=] {
               terminal_init(Encoding::utf8);

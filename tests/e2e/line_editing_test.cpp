@@ -108,6 +108,8 @@ TEST_F(LineEditingInTmux, TheKeysEditTheAnswerAndUpBringsBackAnEarlierOne) {
   start_ask();
   keys({"Enter"});
   ASSERT_TRUE(wait_for_text("<nobody> => "));
+  // Ctrl-S holds no output: it is a key, and no key of the editor's.
+  keys({"C-s"});
   type_text("lovelace");
   keys({"Home"});
   type_text("Ada ");
