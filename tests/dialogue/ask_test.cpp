@@ -257,7 +257,14 @@ TEST(AskExample, EveryWayOutOfAnEditedAnswerPutsTheTerminalBack) {
     session.type("\r");
     ASSERT_TRUE(session.read_until_text("<nobody> => ", 10));
     session.type("bo\x1b[D");
-    ASSERT_TRUE(session.read_until_blocked(10));
+    ASSERT_TRUE(session.read_until(
+        [](const std::string& out) {
+          test::ScreenModel screen;
+          screen.feed(out, true);
+          return screen.row_trimmed(4) == "Your name  <nobody> => bo" && screen.cursor_col() == 25;
+        },
+        10))
+        << session.output();
     session.type(c.keys);
     if (c.signal_number != 0) kill(asking, c.signal_number);
     const ChildResult result = session.finish(5);
