@@ -5,6 +5,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <fstream>
 
 #include "support/need_tool.hpp"
@@ -16,6 +18,24 @@ namespace {
 bool pam_wrapper_installed() {
   return std::string(TALVENIK_PAM_WRAPPER_LIBRARY) != "" &&
          std::string(TALVENIK_PAM_WRAPPER_MODULES) != "";
+}
+
+// pam_wrapper's folders /tmp/pam.X that no running process owns: a lock
+// killed as it started leaves one whose pid file is empty, on which every
+// later pam_wrapper prints an error to the terminal instead of reusing it.
+// Called with the machine-wide turn held, when no pam_wrapper of these tests
+// runs.
+void remove_stale_pam_wrapper_folders() {
+  for (const auto& entry : std::filesystem::directory_iterator("/tmp")) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() != 5 || !name.starts_with("pam.") || !entry.is_directory()) continue;
+    std::ifstream pid_file(entry.path() / "pid");
+    long pid = 0;
+    if (pid_file >> pid && pid > 0 && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM))
+      continue;
+    std::error_code ignored;
+    std::filesystem::remove_all(entry.path(), ignored);
+  }
 }
 
 }  // namespace
@@ -86,6 +106,7 @@ void PamLockTest::SetUp() {
       open("/tmp/talvenik-tests-pam_wrapper.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   ASSERT_GE(pam_wrapper_turn_, 0);
   ASSERT_EQ(flock(pam_wrapper_turn_, LOCK_EX), 0);
+  remove_stale_pam_wrapper_folders();
 }
 
 void PamLockTest::TearDown() {
