@@ -110,6 +110,22 @@ std::string apply(const OptionRow& row, const char* value, ParsedOptions& parsed
 
 }  // namespace
 
+bool asks_for_lock(int argc, char** argv) {
+  const std::vector<const OptionRow*> rows = rows_of(front_door);
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--") break;
+    if (!argument.starts_with("--") || argument.size() == 2) continue;
+    const std::string_view name = argument.substr(2);
+    if (!lock_option.starts_with(name)) continue;
+    const auto sharing = std::count_if(rows.begin(), rows.end(), [&](const OptionRow* row) {
+      return row->name.starts_with(name);
+    });
+    if (name == lock_option || sharing == 1) return true;
+  }
+  return false;
+}
+
 Takers takers_of(const SaverProgram& saver) {
   return saver.seeding == Seeding::clock ? clock_savers : typed_savers;
 }

@@ -123,6 +123,9 @@ inline constexpr NumberRule seed_rule = {
 
 // In --help order. An option whose text differs between programs has a row
 // for each, with takers that do not overlap.
+// The name of the option that turns the front door into a lock.
+inline constexpr std::string_view lock_option = "lock";
+
 inline constexpr OptionRow option_table[] = {
     {.name = "help",
      .letter = 'h',
@@ -153,7 +156,7 @@ inline constexpr OptionRow option_table[] = {
      .manual = "Say on standard error which saver runs, with which seed, as\n"
                "*talvenik: saver4 --seed 1234*.",
      .set = [](ParsedOptions& p) { p.options.verbose = true; }},
-    {.name = "lock",
+    {.name = lock_option,
      .takers = front_door,
      .help = "keep the terminal locked until the user's password is\n"
              "given; not with --steps or --any-key",
@@ -283,6 +286,12 @@ inline constexpr OptionRow option_table[] = {
 // Reads argv with getopt_long (which may reorder it) for a program that
 // takes the rows of `takers`; writes nothing.
 ParsedOptions parse_options(int argc, char** argv, Takers takers);
+
+// Whether the front door's command line names --lock as the parse will
+// read it (the name, or a prefix of it no other option shares, anywhere
+// before "--"), without parsing it: for what must come before anything
+// else. A value that looks like it counts too; the parse then refuses it.
+bool asks_for_lock(int argc, char** argv);
 
 // The option's column in --help ("  -h, --help", "      --steps N").
 std::string option_column(const OptionRow& row);

@@ -2,6 +2,7 @@
 // the library, beyond talvenik/terminal.hpp. Not installed.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,11 @@ Dropped terminal_dropped();
 // draw again): the sequences it drops dropped, the rest translated to the
 // terminal's encoding. A sequence cut off at the end is dropped.
 std::string terminal_bytes(std::string_view bytes);
+
+// The raw bytes, as far as standard output takes them at once, without
+// waiting (terminal_write_raw's bounded try is the other way); how many
+// went. For the lock, which writes the rest when the terminal reads again.
+std::size_t terminal_send_now(std::string_view bytes);
 
 // Standard error is the terminal standard output is: a message there lands
 // on the console's open line unless that line is ended first.
