@@ -117,6 +117,10 @@ fi
 # The lock program alone links PAM, and dpkg-shlibdeps sees it there.
 grep -q 'libpam0g' <<<"$(field talvenik Depends)" ||
   fail "talvenik does not depend on libpam0g: $(field talvenik Depends)"
+# The programs carry no copy of the C++ run-time: a fix to it reaches them
+# through libstdc++6.
+grep -q 'libstdc++6' <<<"$(field talvenik Depends)" ||
+  fail "talvenik does not depend on libstdc++6: $(field talvenik Depends)"
 # The lock's PAM service is the administrator's to change: a conffile.
 conffiles=$(dpkg-deb --ctrl-tarfile "$(deb talvenik)" | tar -xOf - ./conffiles)
 [ "$conffiles" = /etc/pam.d/talvenik ] || fail "talvenik's conffiles are: $conffiles"
@@ -148,6 +152,10 @@ done
 # program's.
 needed() { readelf -dW "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'; }
 if grep -q libpam <<<"$(needed "$root/usr/games/talvenik")"; then fail "talvenik links libpam"; fi
+for program in "${programs[@]}"; do
+  grep -q 'libstdc++\.so' <<<"$(needed "$root/usr/games/$program")" ||
+    fail "$program carries its own copy of the C++ run-time"
+done
 grep -q libpam <<<"$(needed "$root$lock_program")" || fail "the lock program does not link libpam"
 out=$("$root/usr/games/talvenik" --lock </dev/null 2>&1) && fail "talvenik --lock from /dev/null ran"
 grep -q 'standard input is not a terminal' <<<"$out" || fail "talvenik --lock from /dev/null said: $out"
