@@ -2,8 +2,9 @@
 // on a pseudo-terminal of 80 x 25 to the first byte it writes there, for
 // talvenik next to a saver, the Debian peers when installed and /bin/echo,
 // run after run in turn; the medians, and whether talvenik's is at most
-// cmatrix's.
-//   first_byte [RUNS]      21 runs of each unless told
+// cmatrix's. --also times another build of talvenik beside this one's (the
+// package's, say), in the same turns.
+//   first_byte [--also PROGRAM]... [RUNS]      21 runs of each unless told
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -74,9 +75,19 @@ std::string on_path(const std::string& program) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::atoi(argv[1]) : 21;
-  if (argc > 2 || runs < 1) {
-    std::fprintf(stderr, "usage: first_byte [RUNS]\n");
+  int runs = 21;
+  std::vector<std::string> also;
+  bool usage_error = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--also" && i + 1 < argc)
+      also.emplace_back(argv[++i]);
+    else if (i == argc - 1)
+      runs = std::atoi(argv[i]);
+    else
+      usage_error = true;
+  }
+  if (usage_error || runs < 1) {
+    std::fprintf(stderr, "usage: first_byte [--also PROGRAM]... [RUNS]\n");
     return 2;
   }
   setenv("LANG", "C.UTF-8", 1);
@@ -85,6 +96,8 @@ int main(int argc, char** argv) {
       {"talvenik", {TALVENIK_PROGRAM, "--seed", "1", "saver1"}, {}},
       {"saver1", {SAVER1_PROGRAM, "--seed", "1"}, {}},
   };
+  for (const std::string& program : also)
+    probes.push_back({program, {program, "--seed", "1", "saver1"}, {}});
   if (const std::string cmatrix = on_path("cmatrix"); !cmatrix.empty())
     probes.push_back({"cmatrix -s", {cmatrix, "-s"}, {}});
   if (const std::string cbonsai = on_path("cbonsai"); !cbonsai.empty())
@@ -96,14 +109,16 @@ int main(int argc, char** argv) {
       if (double ms = first_byte_ms(probe.argv); ms >= 0) probe.ms.push_back(ms);
 
   std::printf("exec to the first byte on a pty, medians of %d runs in turn\n", runs);
+  std::size_t width = 0;
+  for (const Probe& probe : probes) width = std::max(width, probe.name.size());
   double talvenik = -1, cmatrix = -1;
   for (const Probe& probe : probes) {
     if (probe.ms.empty()) {
-      std::printf("  %-12s no byte within 5 s\n", probe.name.c_str());
+      std::printf("  %-*s no byte within 5 s\n", static_cast<int>(width), probe.name.c_str());
       continue;
     }
     const double m = median(probe.ms);
-    std::printf("  %-12s %6.2f ms\n", probe.name.c_str(), m);
+    std::printf("  %-*s %6.2f ms\n", static_cast<int>(width), probe.name.c_str(), m);
     if (probe.name == "talvenik") talvenik = m;
     if (probe.name == "cmatrix -s") cmatrix = m;
   }
