@@ -6,8 +6,11 @@
 // turn. Each case's processes (terminal and program) are counted whole, in
 // a cgroup of their own, and the X server beside them. It says whether
 // talvenik costs at most 1.10 times the bare loop and at most what cmatrix
-// -s costs, in each terminal and size.
-//   paced_bench [--seconds S] [--rounds R] [--terminal NAME]... [SAVER]...
+// -s costs, in each terminal and size, once the saver's screen has filled:
+// each case's first seconds (bench/settings.hpp, or --settle S) are left
+// out. --size runs one size alone, --fps gives talvenik that option.
+//   paced_bench [--seconds S] [--settle S] [--rounds R] [--size COLSxROWS] [--fps N]
+//               [--terminal NAME]... [SAVER]...
 // With --pty, talvenik alone on a pseudo-terminal this program drains, at a
 // given rate: `talvenik --rate N --steps N*S NAME`, the CPU of the
 // program and of the drain, and the rate the run reached.
@@ -172,14 +175,12 @@ struct Case {
   std::string comm;     // the program's process name
 };
 
-constexpr double settle_s = bench::settle_seconds;
-
-// The case in a fresh terminal: after `settle_s` of start-up, over `seconds`.
+// The case in a fresh terminal: after `settle` seconds, over `seconds`.
 std::optional<Share> measure_case(const bench::TerminalKind& kind, const bench::XServer* x,
-                                  Size size, const Case& c, double seconds) {
+                                  Size size, const Case& c, double settle, double seconds) {
   bench::TerminalRun run(kind, x, size, c.command);
   if (!run.started()) return std::nullopt;
-  std::this_thread::sleep_for(std::chrono::duration<double>(settle_s));
+  std::this_thread::sleep_for(std::chrono::duration<double>(settle));
   const pid_t program = run.find(c.comm);
   if (program <= 0) return std::nullopt;
   const double all_0 = run.group().cpu_s(), program_0 = bench::cpu_s_of(program);
@@ -246,7 +247,11 @@ void print_machine() {
 
 struct Options {
   double seconds = bench::default_seconds;
+  std::optional<double> settle;  // unless told, each size's own
   int rounds = bench::default_rounds;
+  std::vector<bench::TerminalSize> sizes{std::begin(bench::terminal_sizes),
+                                         std::end(bench::terminal_sizes)};
+  int fps = 0;                         // 0: talvenik's default
   std::vector<std::string> terminals;  // empty: every one installed
   std::vector<std::string> savers;
 };
@@ -254,10 +259,15 @@ struct Options {
 // The cases of one terminal and size, round after round; prints its table
 // and its goals; false when a goal is missed.
 bool terminal_table(const char* self, const bench::TerminalKind& kind, const bench::XServer* x,
-                    Size size, const std::string& saver, const Options& options, int& status) {
+                    const bench::TerminalSize& at, const std::string& saver, const Options& options,
+                    int& status) {
+  const Size size = at.size;
+  const double settle = options.settle.value_or(at.settle_seconds);
   std::vector<Case> cases = {
       {"talvenik " + saver,
-       std::string("env LANG=C.UTF-8 ") + TALVENIK_PROGRAM + " --seed 1 " + saver, "talvenik"},
+       std::string("env LANG=C.UTF-8 ") + TALVENIK_PROGRAM + " --seed 1 " +
+           (options.fps ? "--fps " + std::to_string(options.fps) + " " : "") + saver,
+       "talvenik"},
       {"bare loop", "", "paced_bench"},
   };
   if (bench::installed("cmatrix")) cases.push_back({"cmatrix -s", "cmatrix -s", "cmatrix"});
@@ -271,7 +281,7 @@ bool terminal_table(const char* self, const bench::TerminalKind& kind, const ben
   char file[] = "/tmp/paced-bench-XXXXXX";
   const int fd = mkstemp(file);
   const std::string bytes =
-      recording_of(saver, size, 500 * static_cast<long>(options.seconds + 3 * settle_s + 10));
+      recording_of(saver, size, 500 * static_cast<long>(options.seconds + 3 * settle + 10));
   if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
     std::fprintf(stderr, "paced_bench: cannot keep talvenik's bytes in %s\n", file);
     status = 1;
@@ -289,7 +299,7 @@ bool terminal_table(const char* self, const bench::TerminalKind& kind, const ben
         c.command = std::string(self) + " --write-at " + file + " " +
                     std::to_string(front.bytes_per_s) + " " + std::to_string(front.writes_per_s);
       }
-      std::optional<Share> share = measure_case(kind, x, size, c, options.seconds);
+      std::optional<Share> share = measure_case(kind, x, size, c, settle, options.seconds);
       if (!share) {
         std::printf("  %s: no figure (it did not start, or ended early)\n", c.name.c_str());
         status = 1;
@@ -301,8 +311,8 @@ bool terminal_table(const char* self, const bench::TerminalKind& kind, const ben
   }
   unlink(file);
 
-  std::printf("%s, %d x %d (%% of one core, medians of %d rounds of %.0f s)\n", kind.name.c_str(),
-              size.cols, size.rows, options.rounds, options.seconds);
+  std::printf("%s, %d x %d (%% of one core, medians of %d rounds of %.0f s after %.0f s)\n",
+              kind.name.c_str(), size.cols, size.rows, options.rounds, options.seconds, settle);
   std::printf("  %-16s %9s %10s %7s %8s %9s %9s\n", "case", "program", "terminal", "X", "total",
               "bytes/s", "writes/s");
   std::map<std::string, double> totals;
@@ -356,9 +366,9 @@ int terminal_cases(const char* self, const Options& options) {
         continue;
       }
     }
-    for (Size size : bench::terminal_sizes)
+    for (const bench::TerminalSize& at : options.sizes)
       for (const std::string& saver : options.savers)
-        holds = terminal_table(self, kind, x.get(), size, saver, options, status) && holds;
+        holds = terminal_table(self, kind, x.get(), at, saver, options, status) && holds;
     std::fflush(stdout);
   }
   std::printf("%s\n", holds ? "every goal holds" : "a goal is missed");
@@ -388,7 +398,8 @@ int pty_case(const std::vector<std::string>& names, long rate, long seconds) {
 }
 
 constexpr const char* usage =
-    "usage: paced_bench [--seconds S] [--rounds R] [--terminal NAME]... [SAVER]...\n"
+    "usage: paced_bench [--seconds S] [--settle S] [--rounds R] [--size COLSxROWS] [--fps N]\n"
+    "                   [--terminal NAME]... [SAVER]...\n"
     "       paced_bench --pty [--rate N] [--seconds S] [SAVER]...\n";
 
 }  // namespace
@@ -408,6 +419,24 @@ int main(int argc, char** argv) {
       rate = std::atol(argv[++i]);
     } else if (arg == "--seconds" && has_value) {
       options.seconds = std::atof(argv[++i]);
+    } else if (arg == "--settle" && has_value) {
+      options.settle = std::atof(argv[++i]);
+    } else if (arg == "--size" && has_value) {
+      Size size{};
+      char by = 0;
+      if (std::sscanf(argv[++i], "%d%c%d", &size.cols, &by, &size.rows) != 3 || by != 'x' ||
+          size.cols < 1 || size.rows < 1) {
+        std::fputs(usage, stderr);
+        return 2;
+      }
+      // A size of the table keeps its settling time; another takes the
+      // longest.
+      bench::TerminalSize at = {size, std::prev(std::end(bench::terminal_sizes))->settle_seconds};
+      for (const bench::TerminalSize& known : bench::terminal_sizes)
+        if (known.size.cols == size.cols && known.size.rows == size.rows) at = known;
+      options.sizes = {at};
+    } else if (arg == "--fps" && has_value) {
+      options.fps = std::atoi(argv[++i]);
     } else if (arg == "--rounds" && has_value) {
       options.rounds = std::atoi(argv[++i]);
     } else if (arg == "--terminal" && has_value) {
@@ -419,7 +448,8 @@ int main(int argc, char** argv) {
       options.savers.push_back(arg);
     }
   }
-  if (rate < 1 || options.seconds < 1 || options.rounds < 1) {
+  if (rate < 1 || options.seconds < 1 || options.settle.value_or(0) < 0 || options.rounds < 1 ||
+      options.fps < 0) {
     std::fputs(usage, stderr);
     return 2;
   }

@@ -69,13 +69,19 @@ std::vector<Fact> document_facts() {
        "bench/settings.hpp: default_seconds"},
       {"paced_rounds", std::to_string(bench::default_rounds), "bench/settings.hpp: default_rounds"},
       {"most_of_bare", two_decimals(bench::most_of_bare), "bench/settings.hpp: most_of_bare"},
-      {"settle_seconds", std::to_string(static_cast<int>(bench::settle_seconds)),
-       "bench/settings.hpp: settle_seconds"},
+      {"terminal_settle",
+       std::to_string(static_cast<int>(bench::terminal_sizes[0].settle_seconds)) + " s at " +
+           size_text(bench::terminal_sizes[0].size.cols, bench::terminal_sizes[0].size.rows) +
+           ", " + std::to_string(static_cast<int>(bench::terminal_sizes[1].settle_seconds)) +
+           " s at " +
+           size_text(bench::terminal_sizes[1].size.cols, bench::terminal_sizes[1].size.rows),
+       "bench/settings.hpp: terminal_sizes"},
       {"pty_size", size_text(bench::pty_size.cols, bench::pty_size.rows),
        "bench/settings.hpp: pty_size"},
       {"terminal_sizes",
-       size_text(bench::terminal_sizes[0].cols, bench::terminal_sizes[0].rows) + " and at " +
-           size_text(bench::terminal_sizes[1].cols, bench::terminal_sizes[1].rows),
+       size_text(bench::terminal_sizes[0].size.cols, bench::terminal_sizes[0].size.rows) +
+           " and at " +
+           size_text(bench::terminal_sizes[1].size.cols, bench::terminal_sizes[1].size.rows),
        "bench/settings.hpp: terminal_sizes"},
       {"screen_model_size", size_text(test::ScreenModel::cols, test::ScreenModel::rows),
        "tools/screen_model/screen_model.hpp: ScreenModel::cols and rows"},
@@ -131,8 +137,8 @@ constexpr Stated stated[] = {
     {"bench/README.md", "in each terminal that is installed, at @terminal_sizes@"},
     {"bench/README.md", "The cases take turns in rounds (@paced_rounds@ unless told)"},
     {"bench/README.md",
-     "measured over the given seconds (@paced_seconds@ unless told) after "
-     "@settle_seconds@ s of start-up"},
+     "measured over the given seconds (@paced_seconds@ unless told) once saver1's screen has "
+     "filled: after @terminal_settle@ (`--settle S` for another time)"},
     {"bench/README.md", "talvenik at most @most_of_bare@ times the bare loop at the same bytes"},
     {"bench/README.md",
      "It says for each whether it holds; the exit status is @missed_status@ when one is missed."},
