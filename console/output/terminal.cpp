@@ -10,6 +10,7 @@
 #include "console/output/cp437.hpp"
 #include "console/output/output_filters.hpp"
 #include "console/output/sys.hpp"
+#include "console/output/terminal_colors.hpp"
 
 namespace talvenik {
 
@@ -23,6 +24,8 @@ struct TerminalState {
   bool output_tty = false;
   bool strip_colors = false;
   ColorStrip color_strip;
+  bool map_colors = false;
+  ColorMap color_map;
 };
 
 TerminalState terminal;
@@ -32,6 +35,18 @@ constexpr int hang_up_wait_ms = 100;
 // A console write is at most 4096 bytes, and a byte at most 3 in UTF-8, so
 // it goes out in one piece; longer texts go in pieces of this size.
 constexpr std::size_t piece_size = 4096;
+
+// A piece with its colours dropped or rewritten, then translated. Too large
+// for the stack; the program writes from one thread, never from a handler.
+struct WriteBuffers {
+  static constexpr std::size_t filtered_size =
+      ColorMap::max_growth * (piece_size + ColorMap::max_held);
+  static_assert(filtered_size >= piece_size + ColorStrip::max_held);
+  std::array<char, filtered_size> filtered;
+  std::array<char, 3 * filtered_size> translated;
+};
+
+WriteBuffers buffers;
 
 [[noreturn]] void write_failed() {
   const int error = errno;
@@ -99,16 +114,24 @@ bool terminal_output_is_tty() {
   return terminal.output_tty;
 }
 
+void terminal_map_colors(const Palette& palette, ColorDepth depth) {
+  terminal.color_map.use(palette, depth);
+  // What the map holds of a sequence still goes out through it.
+  terminal.map_colors = palette != identity_palette() || terminal.color_map.holding();
+}
+
 void terminal_write(std::string_view bytes) {
-  std::array<char, 3 * (piece_size + ColorStrip::max_held)> translated;
-  std::array<char, piece_size + ColorStrip::max_held> stripped;
+  char* const filtered = buffers.filtered.data();
+  char* const translated = buffers.translated.data();
   do {
     std::string_view piece = bytes.substr(0, piece_size);
     bytes.remove_prefix(piece.size());
     if (terminal.strip_colors)
-      piece = {stripped.data(), terminal.color_strip.filter(stripped.data(), piece)};
-    std::size_t size = translate(translated.data(), piece);
-    if (size > 0 && !write_all(STDOUT_FILENO, {translated.data(), size})) write_failed();
+      piece = {filtered, terminal.color_strip.filter(filtered, piece)};
+    else if (terminal.map_colors)
+      piece = {filtered, terminal.color_map.filter(filtered, piece)};
+    std::size_t size = translate(translated, piece);
+    if (size > 0 && !write_all(STDOUT_FILENO, {translated, size})) write_failed();
   } while (!bytes.empty());
 }
 
