@@ -40,7 +40,10 @@ int report(const ParsedOptions& parsed, std::string_view name, const std::string
       out = version_text(name);
       break;
     case OptionsAction::list:
-      out = list_text();
+      out = front_list_text();
+      break;
+    case OptionsAction::list_themes:
+      out = theme_list_text();
       break;
     case OptionsAction::usage_error:
       err = std::string(program_name()) + ": " + parsed.error + "\n";

@@ -580,15 +580,25 @@ TEST_F(FrontDoor, CleanExitFollowsTheWindowAndKeepsOffTheUsersScreen) {
   EXPECT_EQ(alt.out.find("[25;01H", left), std::string::npos);
 }
 
-// Each saver of the roster starts a line, and nothing else does.
-TEST_F(FrontDoor, ListsEverySaver) {
+// Under the savers' heading each saver of the roster starts a line, and
+// nothing else does; the themes follow under theirs.
+TEST_F(FrontDoor, ListsEverySaverAndTheThemes) {
   ChildResult r = run_program({front_door(), "--list"});
   EXPECT_EQ(r.exit_code, 0);
   std::vector<std::string> named;
   std::istringstream lines(r.out);
-  for (std::string line; std::getline(lines, line);)
-    if (!line.starts_with(' ')) named.push_back(line.substr(0, line.find(' ')));
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "Savers:");
+  while (std::getline(lines, line) && !line.empty())
+    if (!line.starts_with("   ")) named.push_back(line.substr(2, line.find(' ', 2) - 2));
   EXPECT_EQ(named, roster_savers()) << r.out;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "Themes (--theme NAME):");
+  ChildResult themes = run_program({front_door(), "--list-themes"});
+  EXPECT_EQ(themes.exit_code, 0);
+  EXPECT_TRUE(themes.out.starts_with("classic ")) << themes.out;
+  EXPECT_NE(r.out.find("\n  classic "), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -67,6 +67,8 @@ std::vector<Fact> facts(const SaverProgram* saver) {
       {"most_frames_per_second", std::to_string(most_frames_per_second),
        "savers/options.hpp: most_frames_per_second"},
       {"unpaced_batch", std::to_string(unpaced_batch), "savers/program.hpp: unpaced_batch"},
+      {"most_steps_a_second", std::to_string(StepPacer::max_rate),
+       "savers/program.hpp: StepPacer::max_rate"},
       {"default_seed", std::to_string(default_seed),
        "console/output/default_seed.hpp: default_seed"},
       {"kept_notes_kb", std::to_string(kept_notes_bytes / 1024),
