@@ -23,7 +23,7 @@
 #include "bench/settings.hpp"
 #include "console/output/cp437.hpp"
 #include "console/output/default_seed.hpp"
-#include "savers/program.hpp"
+#include "savers/saver_start.hpp"
 #include "talvenik/clock_seed.hpp"
 #include "talvenik/output.hpp"
 #include "talvenik/terminal.hpp"

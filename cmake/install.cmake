@@ -1,9 +1,7 @@
-# Installs the dialogue library with its headers and a CMake package, so that a
-# program can find_package(talvenik) and link talvenik::dialogue.
+# Installs the dialogue library, shared and static, with its headers and a
+# CMake package, so that a program can find_package(talvenik) and link
+# talvenik::dialogue (or talvenik::dialogue_static).
 include(CMakePackageConfigHelpers)
-
-# Everything here belongs to the development package.
-set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME dev)
 
 install(TARGETS ${TALVENIK_INSTALLED_LIBRARIES}
   EXPORT talvenikTargets
@@ -19,10 +17,6 @@ install(FILES ${PROJECT_BINARY_DIR}/generated/talvenik/version.hpp
 install(EXPORT talvenikTargets
   NAMESPACE talvenik::
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/talvenik)
-
-set_target_properties(talvenik_output PROPERTIES EXPORT_NAME output)
-set_target_properties(talvenik_services PROPERTIES EXPORT_NAME services)
-set_target_properties(talvenik_dialogue PROPERTIES EXPORT_NAME dialogue)
 
 configure_package_config_file(cmake/talvenikConfig.cmake.in
   ${PROJECT_BINARY_DIR}/talvenikConfig.cmake

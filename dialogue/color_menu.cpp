@@ -21,7 +21,7 @@ constexpr int menu_row_indent = 22;
 void write_menu() {
   const std::span<const ColorScheme> schemes = color_schemes();
   std::array<std::string, 8> rows;
-  std::array<std::string_view, 3 + rows.size()> records{" ", menu_heading};
+  std::array<std::string_view, 3 + rows.size()> records{"", menu_heading};
   for (std::size_t i = 0; i < rows.size() && i < schemes.size(); ++i) {
     rows[i] = std::string(menu_row_indent, ' ') + std::string(schemes[i].menu_row);
     records[2 + i] = rows[i];

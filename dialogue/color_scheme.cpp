@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "console/output/escape_sequences.hpp"
 #include "dialogue/exit_response.hpp"
 #include "talvenik/heading.hpp"
 #include "talvenik/output.hpp"
@@ -150,7 +151,7 @@ void apply_scheme(char code) {
   } else if (code == '/') {
     exit_response();
   }
-  for (const StringField& f : string_fields) (screen_state.*f.field)[1] = '\x1b';
+  for (const StringField& f : string_fields) (screen_state.*f.field)[1] = escape::esc;
   write_heading(" ", "B_");
   if (code != '|') save(p_record(code == 'X'));
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "dialogue/exit_response.hpp"
+#include "dialogue/format_lines.hpp"
 #include "talvenik/file_control.hpp"
 #include "talvenik/preview.hpp"
 #include "talvenik/text.hpp"
@@ -14,9 +15,6 @@ namespace {
 
 constexpr int line_width = 80;
 using Line = std::array<char, line_width>;
-
-constexpr int marker_lines = 8;
-constexpr int fixed_width_lines = 12;
 
 // Columns 9 to 64 of a fixed-width numeric line hold only these.
 constexpr std::string_view numeric_chars = "0123456789 .+-\t,";

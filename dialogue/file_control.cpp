@@ -5,7 +5,9 @@
 #include <string>
 #include <tuple>
 
+#include "console/services/unit_failure.hpp"
 #include "dialogue/exit_response.hpp"
+#include "dialogue/format_lines.hpp"
 #include "talvenik/choose_format.hpp"
 #include "talvenik/fixed_text.hpp"
 #include "talvenik/number_format.hpp"
@@ -190,6 +192,34 @@ Next cannot_open(const Call& call) {
   return Next::ask_name_again;
 }
 
+// Why the first lines, those the format step reads, cannot be read (a line
+// longer than the open allows), or empty when they can. The unit is left at
+// its first line.
+std::string unreadable_start(int unit) {
+  std::string reason;
+  std::array<char, 1> line;
+  unit_rewind(unit_16(unit));
+  for (int i = 0; i < fixed_width_lines && reason.empty(); ++i) {
+    const int status = unit_read_line(unit_16(unit), line);
+    if (status < 0) break;
+    if (status > 0) reason = unit_read_failure();
+  }
+  unit_rewind(unit_16(unit));
+  return reason;
+}
+
+// The user's file cannot be read: as for one that cannot be opened, the
+// question comes again after the pause.
+Next cannot_read(const Call& call, std::string_view reason) {
+  unit_close(unit_16(call.unit), true);
+  const std::string shown = showable(call.work().substr(0, trimmed_length(call.work_name)));
+  console_write(
+      {make_record(carriage::new_line, "Cannot read file ") + shown + ": " + showable(reason)},
+      Stay::no);
+  pause_for_command();
+  return Next::ask_name_again;
+}
+
 // The unit's entry in unit_format_codes, or none for a unit outside it.
 char* format_entry(int unit) {
   const long long number = static_cast<long long>(unit) - unit_base;
@@ -203,6 +233,10 @@ Next format_step(const Call& call) {
   char* entry = format_entry(call.unit);
   if (entry == nullptr) return Next::done;
   if (!call.asked() && *entry != '?') return Next::done;
+  // A file the program named itself ends it with the run-time error instead.
+  if (call.asked())
+    if (const std::string reason = unreadable_start(call.unit); !reason.empty())
+      return cannot_read(call, reason);
 
   const std::string name_line = "                file " + showable(call.work());
   console_write({"", name_line}, Stay::no);

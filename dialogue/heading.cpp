@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "console/output/escape_sequences.hpp"
 #include "talvenik/fixed_text.hpp"
 #include "talvenik/output.hpp"
 #include "talvenik/screen_state.hpp"
@@ -13,7 +14,8 @@ namespace talvenik {
 
 namespace {
 
-constexpr std::string_view clear_screen = "\x1b[2J\x1b[H";
+constexpr auto clearing_screen = escape::join({escape::clear_screen, escape::cursor_home});
+constexpr std::string_view clear_screen = clearing_screen.view();
 constexpr std::string_view empty_line = " ";
 constexpr int rule_repeats = 39;
 

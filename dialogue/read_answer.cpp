@@ -5,7 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "console/output/escape_sequences.hpp"
 #include "console/output/keyboard.hpp"
+#include "console/output/terminal_edge.hpp"
 #include "console/services/typed_line.hpp"
 #include "dialogue/exit_response.hpp"
 #include "talvenik/color_menu.hpp"
@@ -46,10 +48,12 @@ const Marker& marker_of(std::string_view prompt) {
   return markers.back();
 }
 
-constexpr std::string_view conceal = "\x1b[8m ";
+// The blank after the arrow, typed in the concealed colour.
+constexpr auto concealed_blank = escape::join({escape::conceal, " "});
+constexpr std::string_view conceal = concealed_blank.view();
 // SGR 8 lasts until a reset, and the bright schemes' text colours hold none:
 // without this everything after a concealed answer stays invisible.
-constexpr std::string_view reveal = "\x1b[0m";
+constexpr std::string_view reveal = escape::reset_attributes;
 
 // The reset is written only where the text colour that follows holds none.
 bool needs_reveal(const ScreenState& colors) {
@@ -57,7 +61,9 @@ bool needs_reveal(const ScreenState& colors) {
          !(color_enabled(colors.text_color) && view_of(colors.text_color).substr(2, 3) == "[0;");
 }
 
-void write_prompt(const Marker& marker, std::string_view text) {
+// Writes the prompt; gives the bytes that show it again, for an editor: the
+// record after its carriage control, in the text colour it is drawn in.
+std::string write_prompt(const Marker& marker, std::string_view text) {
   const ScreenState& colors = screen_state;
   std::string record;
   switch (marker.form) {
@@ -67,10 +73,10 @@ void write_prompt(const Marker& marker, std::string_view text) {
                (color_enabled(colors.typing_color) ? std::string(view_of(colors.typing_color))
                                                    : std::string(" "));
       if (marker.empty_line_first)
-        console_write({" ", record}, Stay::open);
+        console_write({"", record}, Stay::open);
       else
         console_write({record}, Stay::open);
-      return;
+      break;
     case Form::final_message:
       closing_message(text, 0);
     case Form::concealed:
@@ -79,8 +85,11 @@ void write_prompt(const Marker& marker, std::string_view text) {
                (color_enabled(colors.exit_color) ? std::string(" =>") + std::string(conceal)
                                                  : std::string(" "));
       console_write({record}, Stay::open);
-      return;
+      break;
   }
+  const std::string_view text_color =
+      color_enabled(colors.text_color) ? view_of(colors.text_color).substr(1) : "";
+  return terminal_bytes(std::string(text_color) + record.substr(1));
 }
 
 void open_color_menu() {
@@ -109,9 +118,9 @@ enum class Kind { answer, file_name };
 
 // The typed line into `answer`. A "?" that stands for a character code page
 // 437 lacks is no help answer: `lacking` says where one stands.
-Lacking read_line_into(std::span<char> answer) {
+Lacking read_line_into(std::span<char> answer, const Question& question) {
   KeyboardLine line;
-  if (const int status = read_typed_line(line); status != 0)
+  if (const int status = read_typed_line(line, question); status != 0)
     stop_with_error(status < 0 ? keyboard_end_message : keyboard_error_message);
   assign_text(answer, line.text);
   return line.lacking.at < answer.size() ? line.lacking : Lacking{};
@@ -120,19 +129,24 @@ Lacking read_line_into(std::span<char> answer) {
 // True when a "~" answer came back instead of opening the menu.
 bool ask(std::string_view prompt, std::span<char> answer, Tilde tilde, Kind kind) {
   for (;;) {
-    std::string shown(prompt);
-    const auto length = static_cast<std::size_t>(trimmed_length(shown));
-    const Marker& marker = marker_of(shown);
+    std::string given(prompt);
+    const auto length = static_cast<std::size_t>(trimmed_length(given));
+    const Marker& marker = marker_of(given);
     const std::size_t from = std::min(marker.leading.size(), length);
-    const std::string_view text = std::string_view(shown).substr(from, length - from);
+    const std::string_view text = std::string_view(given).substr(from, length - from);
 
-    write_prompt(marker, text);
+    const std::string shown = write_prompt(marker, text);
+    const Question question{
+        .prompt = shown,
+        .hidden = marker.form == Form::concealed,
+        .width = answer.size(),
+        .kind = kind == Kind::file_name ? AnswerKind::file_name : AnswerKind::answer};
 
     Lacking lacking;
     {  // the echo is back before anything more is written
       std::optional<ConcealedTyping> quiet;
       if (marker.form == Form::concealed) quiet.emplace();
-      lacking = read_line_into(answer);
+      lacking = read_line_into(answer, question);
     }
     if (marker.form == Form::concealed && needs_reveal(screen_state))
       console_write({make_record(carriage::overprint, reveal)}, Stay::no);

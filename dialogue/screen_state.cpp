@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/output/escape_sequences.hpp"
 #include "talvenik/output.hpp"
 
 namespace talvenik {
@@ -9,7 +10,7 @@ namespace talvenik {
 ColorString make_color(char lead, std::string_view sgr) {
   ColorString color{};
   color[0] = lead;
-  color[1] = '\x1b';
+  color[1] = escape::esc;
   std::copy_n(sgr.begin(), std::min(sgr.size(), color.size() - 2), color.begin() + 2);
   return color;
 }

@@ -1,8 +1,15 @@
 // A unit test of questions, in the test's own process: keyboard lines from a
-// script (keyboard_use), the bytes collected (console_use), and the
-// program's end seen as an exception (program_end_use).
+// script (keyboard_use), the bytes collected (console_use), the program's
+// end seen as an exception (program_end_use), the colour file in a folder of
+// the test's own (config_folder_use), and the library's state put back
+// after each test (dialogue_reset).
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,17 +44,26 @@ struct Ended {
 };
 
 // Each test: its own console (input and output apart, as over pipes), typed
-// lines, and an end that throws.
+// lines, an end that throws, and a folder of its own for the colour file.
 class Questions : public testing::Test {
  protected:
+  // Once, as a program calls it once at its start.
+  static void SetUpTestSuite() { terminal_init(Encoding::cp437); }
+
   void SetUp() override {
-    terminal_init(Encoding::cp437);
     console_use(console_);
     program_end_use([](int status) { throw Ended{status}; });
+    std::string pattern = (std::filesystem::temp_directory_path() / "questions-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+    ASSERT_TRUE(config_folder_use(folder_.string()));
   }
   void TearDown() override {
+    dialogue_reset();  // no colour or unit of this test reaches the next
+    config_folder_use("");
     program_end_use(nullptr);
     keyboard_use_standard_input();
+    std::filesystem::remove_all(folder_);
   }
   void type(std::vector<std::string> lines) {
     script_ = Script(std::move(lines));
@@ -67,6 +83,7 @@ class Questions : public testing::Test {
   Collected screen_;
   Console console_{screen_, false};
   Script script_{{}};
+  std::filesystem::path folder_;
 };
 
 TEST_F(Questions, AnAnswerComesBackInCapitals) {
@@ -96,6 +113,22 @@ TEST_F(Questions, AMissingFileEndsTheProgramWithStatus1) {
   FixedText<40> name("no-such-file.dat");
   EXPECT_EQ(status_of([&] { file_control(7, name, 0, "*O"); }), 1);
   EXPECT_NE(screen_.bytes.find("Cannot open file no-such-file.dat"), std::string::npos);
+}
+
+// "~" opens the colour menu; the scheme chosen ("c", Cielo) is saved in the
+// test's folder, never in the user's own, and is gone for the next test.
+TEST_F(Questions, TheColorMenuSavesInTheTestsFolder) {
+  type({"~", "c", "n"});
+  FixedText<1> answer;
+  read_answer("Go on?  <Y>/N", answer);
+  EXPECT_EQ(answer.view(), "N");
+  std::ifstream saved(folder_ / "QRB.INI");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), "P174134070\r\n");
+  EXPECT_TRUE(color_enabled(screen_state.text_color));
+}
+
+TEST_F(Questions, EachTestStartsWithoutColors) {
+  EXPECT_FALSE(color_enabled(screen_state.text_color));
 }
 
 TEST_F(Questions, EndOfInputEndsTheProgramWithStatus1) {

@@ -1,4 +1,5 @@
 #include "lock/line_editor.hpp"
+#include "console/output/escape_sequences.hpp"
 
 #include <cstring>
 
@@ -6,7 +7,6 @@ namespace talvenik {
 
 namespace {
 
-constexpr char escape = '\x1b';
 constexpr char kill_line = '\x15';  // Ctrl-U
 
 bool continuation_byte(char byte) {
@@ -41,8 +41,8 @@ LineEditor::Event LineEditor::take(char byte) {
   switch (state_) {
     case State::escape:
       // A second Esc: the first was the key on its own.
-      if (byte == escape) return Event::escape;
-      state_ = byte == '[' ? State::csi : byte == 'O' ? State::ss3 : State::text;
+      if (byte == escape::esc) return Event::escape;
+      state_ = byte == escape::csi[1] ? State::csi : byte == 'O' ? State::ss3 : State::text;
       return Event::none;  // Alt with a key types nothing
     case State::csi:
       // Parameters and intermediates until the final byte; anything else
@@ -56,7 +56,7 @@ LineEditor::Event LineEditor::take(char byte) {
       break;
   }
   if (byte == '\r' || byte == '\n') return Event::enter;
-  if (byte == escape) {
+  if (byte == escape::esc) {
     state_ = State::escape;
     return Event::none;
   }

@@ -4,6 +4,7 @@
 
 #include "console/output/control_bytes.hpp"
 #include "console/output/cp437.hpp"
+#include "console/output/escape_sequences.hpp"
 #include "talvenik/number_format.hpp"
 
 namespace talvenik {
@@ -73,7 +74,8 @@ std::string prompt_box_bytes(const PromptBox& box, int rows, int cols, Encoding 
 
   const std::string side = glyph('\xB3', encoding);
   const std::string rule = repeated(glyph('\xC4', encoding), inner);
-  std::string out = "\x18\x1b[0m";  // CAN ends a sequence the picture may have left open
+  // CAN ends a sequence the picture may have left open.
+  std::string out(escape::join({escape::cancel, escape::reset_attributes}).view());
   auto line_at = [&](int row, const std::string& bytes) {
     out += cursor_to(row, left).view();
     out += bytes;

@@ -2,10 +2,10 @@
 
 #include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 
-#include "console/lock/lock_signals.hpp"
 #include "console/lock/lock_terminal.hpp"
 #include "console/lock/lock_user.hpp"
 #include "console/lock/pam_check.hpp"
@@ -14,6 +14,8 @@
 #include "console/output/clock.hpp"
 #include "console/output/control_bytes.hpp"
 #include "console/output/end_notes.hpp"
+#include "console/output/escape_sequences.hpp"
+#include "console/output/events.hpp"
 #include "console/output/output_filters.hpp"
 #include "console/output/signals.hpp"
 #include "console/output/sys.hpp"
@@ -22,7 +24,6 @@
 #include "lock/failed_attempts.hpp"
 #include "lock/line_editor.hpp"
 #include "lock/prompt_box.hpp"
-#include "savers/program.hpp"
 
 namespace talvenik {
 
@@ -39,14 +40,16 @@ constexpr std::int64_t ns_per_ms = 1'000'000;
 constexpr std::int64_t lock_second_ns = TALVENIK_LOCK_SECOND_MS * ns_per_ms;
 constexpr std::int64_t prompt_timeout_ns = prompt_timeout_seconds * lock_second_ns;
 // An Esc with nothing after it for this long is the key on its own.
-constexpr int escape_pause_ms = 50;
+constexpr std::int64_t escape_pause_ns = 50 * ns_per_ms;
 // A picture that dies this soon after its start, this many times in a row,
 // is not started again: the screen stays blank.
 constexpr std::int64_t short_life_ns = 2'000 * ns_per_ms;
 constexpr int most_short_lives = 3;
 constexpr std::int64_t read_error_pause_ns = 100 * ns_per_ms;
 
-constexpr std::string_view blank_screen = "\x18\x1b[0m\x1b[2J";
+constexpr auto blanking_screen =
+    escape::join({escape::cancel, escape::reset_attributes, escape::clear_screen});
+constexpr std::string_view blank_screen = blanking_screen.view();
 constexpr std::string_view wrong_password = "Wrong password";
 
 // `why` may name what the environment gave (PAM's folder).
@@ -70,8 +73,9 @@ Options picture_options(const Options& options) {
 
 class Lock : public PamQuestions {
  public:
-  Lock(const Options& options, PamCheck& pam, std::string title)
-      : encoding_(options.encoding.value_or(locale_is_utf8() ? Encoding::utf8 : Encoding::ascii)),
+  Lock(const Options& options, DrawPicture draw, PamCheck& pam, std::string title)
+      : draw_(draw),
+        encoding_(options.encoding.value_or(locale_is_utf8() ? Encoding::utf8 : Encoding::ascii)),
         pam_(pam),
         editor_(secret_buffer()),
         locked_at_(time_of_day()) {
@@ -107,6 +111,7 @@ class Lock : public PamQuestions {
   std::int64_t prompt_deadline() const { return last_key_ns_ + prompt_timeout_ns; }
 
   Options picture_;
+  DrawPicture draw_;
   Encoding encoding_;
   PamCheck& pam_;
   LineEditor editor_;
@@ -119,7 +124,8 @@ class Lock : public PamQuestions {
   int short_lives_ = 0;
   bool picture_given_up_ = false;
   int questions_asked_ = 0;  // in this try's conversation
-  char read_buffer_[4096];
+  Event key_;                // the last key read, wiped once the line has it
+  std::int64_t keys_rest_until_ns_ = 0;
 };
 
 void Lock::run() {
@@ -134,7 +140,8 @@ void Lock::run() {
       // Enter or Esc that bring the prompt up are not the line's; a
       // printable key is its first character.
       std::string_view& keys = wake.keys;
-      if (keys == "\x1b" || keys.front() == '\r' || keys.front() == '\n') keys.remove_prefix(1);
+      if (keys == std::string_view(&escape::esc, 1) || keys.front() == '\r' || keys.front() == '\n')
+        keys.remove_prefix(1);
     }
     switch (edit(wake)) {
       case LineEditor::Event::enter:
@@ -151,31 +158,45 @@ void Lock::run() {
 }
 
 Lock::Wake Lock::wait_once(std::int64_t until_ns) {
+  explicit_bzero(&key_, sizeof key_);
   Wake wake;
-  int timeout_ms = -1;
-  if (editor_.escape_pending()) timeout_ms = escape_pause_ms;
-  if (until_ns >= 0) {
-    std::int64_t left = std::max<std::int64_t>(until_ns - monotonic_ns(), 0);
-    int until_ms = static_cast<int>((left + ns_per_ms - 1) / ns_per_ms);
-    timeout_ms = timeout_ms < 0 ? until_ms : std::min(timeout_ms, until_ms);
-  }
-  const LockEvents events = wait_for_lock_event(timeout_ms, child_.lines_descriptor());
-  if (events.terminate) finish(128 + SIGTERM);
-  if (events.hang_up) finish(1);
-  if (events.lines) child_.take_lines();
-  if (events.child) look_after_picture();
-  if (events.resize && shown_ == Shown::prompt) draw_box(true);
-  if (events.input) {
-    const LockRead got = lock_terminal_read(read_buffer_);
-    if (got.gone) finish(1);
-    wake.keys = {read_buffer_, got.size};
-    if (got.size > 0)
+  std::int64_t deadline = until_ns >= 0 ? until_ns : no_deadline;
+  const std::int64_t now = monotonic_ns();
+  const bool escape_waits = editor_.escape_pending() && now + escape_pause_ns < deadline;
+  if (escape_waits) deadline = now + escape_pause_ns;
+  // A read that failed is not tried again at once.
+  const bool keys_rest = now < keys_rest_until_ns_;
+  if (keys_rest) deadline = std::min(deadline, keys_rest_until_ns_);
+  const Event event = wait_for_event(
+      deadline, {.keys = keys_rest ? -1 : STDIN_FILENO, .extra = child_.lines_descriptor()});
+  switch (event.kind) {
+    case EventKind::ending_signal:
+      finish(128 + event.signal_number);
+    case EventKind::hang_up:
+      finish(1);
+    case EventKind::descriptor:
+      child_.take_lines();
+      break;
+    case EventKind::child:
+      look_after_picture();
+      break;
+    case EventKind::resized:
+    case EventKind::resumed:
+      if (shown_ == Shown::prompt) draw_box(true);
+      break;
+    case EventKind::key:
+      key_ = event;
+      wake.keys = key_.key();
       last_key_ns_ = monotonic_ns();
-    else
-      sleep_until(monotonic_ns() +
-                  read_error_pause_ns);  // a read that fails is not retried at once
-  } else {
-    wake.escape_alone = editor_.escape_pending() && timeout_ms == escape_pause_ms;
+      break;
+    case EventKind::input_ended:
+    case EventKind::input_failed:
+      if (lock_terminal_hung_up()) finish(1);
+      keys_rest_until_ns_ = monotonic_ns() + read_error_pause_ns;
+      break;
+    case EventKind::timeout:
+      wake.escape_alone = escape_waits;
+      break;
   }
   return wake;
 }
@@ -186,7 +207,7 @@ void Lock::finish(int status) {
   lock_terminal_leave();
   take_the_way_out();  // the notes kept, now that the user's screen is back
   if (status == 0) write_all(standard_error, failed_attempts_text(failures_, locked_at_));
-  if (status == 128 + SIGTERM) end_by_default_action(SIGTERM);
+  if (status > 128) end_by_default_action(status - 128);
   _exit(status);
 }
 
@@ -204,7 +225,7 @@ void Lock::look_after_picture() {
 void Lock::start_picture() {
   // Started only while no password is in the buffer: the child has a copy
   // of the lock's memory.
-  if (!picture_given_up_ && child_.start([this] { return play_front(picture_); })) return;
+  if (!picture_given_up_ && child_.start([this] { return draw_(picture_); })) return;
   picture_given_up_ = true;
   lock_terminal_write(blank_screen);
 }
@@ -234,10 +255,11 @@ void Lock::draw_box(bool clear_first) {
   lock_terminal_write(bytes);
 }
 
-// Keys after an Enter or Esc in the same read are dropped with the line.
 LineEditor::Event Lock::edit(const Wake& wake) {
   if (wake.escape_alone) return editor_.escape_alone();
-  return editor_.feed(wake.keys).event;
+  const LineEditor::Event event = editor_.feed(wake.keys).event;
+  explicit_bzero(&key_, sizeof key_);
+  return event;
 }
 
 void Lock::try_password() {
@@ -298,8 +320,8 @@ void Lock::tell(std::string_view message, bool) {
 
 }  // namespace
 
-int run_lock(const Options& options) {
-  take_lock_signals();
+int run_lock(const Options& options, DrawPicture draw) {
+  install_signal_handlers(SignalPlan::lock);
   if (!lock_input_is_terminal()) return refuse("standard input is not a terminal");
   if (!lock_output_is_terminal()) return refuse("standard output is not a terminal");
   if (!pam_built())
@@ -312,7 +334,7 @@ int run_lock(const Options& options) {
   make_undumpable();
   PamCheck pam;
   if (std::string error; !pam.open(*user, error)) return refuse(error);
-  static Lock lock(options, pam, *user + "@" + host_name());
+  static Lock lock(options, draw, pam, *user + "@" + host_name());
   lock.run();
 }
 

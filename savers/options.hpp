@@ -32,7 +32,7 @@ enum Takers : unsigned {
 };
 Takers takers_of(const SaverProgram& saver);
 
-// The most wake-ups a second of a paced run: the six programs' own, and the
+// The most wake-ups a second of a paced run: the savers' own programs', and the
 // top of --fps.
 constexpr int most_frames_per_second = 60;
 constexpr std::int64_t longest_cycle_seconds = 1'000'000'000;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/output/default_seed.hpp"
+#include "console/output/escape_sequences.hpp"
 #include "console/output/keyboard.hpp"
 #include "console/output/parse_int.hpp"
 #include "console/output/sys.hpp"
@@ -31,8 +32,9 @@ void show_start_up_screen(Console& out, char title_number,
   block.push_back(title);
 
   std::vector<std::string> records;
-  records.push_back(
-      make_record(carriage::new_line, "\x1b[0;1;32;40m\x1b[2J\x1b[H" + std::string(block.front())));
+  records.push_back(make_record(carriage::new_line,
+                                escape::sgr("0;1;32;40") + std::string(escape::clear_screen) +
+                                    std::string(escape::cursor_home) + std::string(block.front())));
   for (std::size_t i = 1; i < block.size(); ++i)
     records.push_back(make_record(carriage::new_line, block[i]));
   records.push_back(make_record(carriage::new_line, "Enter a large number => "));
@@ -83,7 +85,7 @@ std::optional<std::int32_t> seed_prompt(Console& out, Random& random, char title
     // A stop takes the alternate screen away: after it, the prompt again.
     int status = keyboard_read_line(out, line, AfterStop::redraw);
     if (status == keyboard_resumed) continue;
-    if (status > 0 && arrived_signal) return std::nullopt;
+    if (status > 0 && ending_signal()) return std::nullopt;
     if (status > 0) give_up(out, "cannot read the seed from standard input");
     // On a terminal the user can type again after Ctrl-D; elsewhere the end
     // is final and asking again would redraw for ever.

@@ -3,17 +3,19 @@
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
-#include <cerrno>
 
+#include "console/output/escape_sequences.hpp"
 #include "talvenik/terminal.hpp"
 
 namespace talvenik {
 
 namespace {
 
-constexpr std::string_view enter_screen = "\x1b[?1049h\x1b[?25l\x1b[2J";
+constexpr auto enter_screen =
+    escape::join({escape::alternate_screen_on, escape::cursor_hidden, escape::clear_screen});
 // Auto-wrap on again too: the picture's child turns it off to draw the last cell.
-constexpr std::string_view leave_screen = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+constexpr auto leave_screen = escape::join({escape::reset_attributes, escape::wrap_on,
+                                            escape::cursor_shown, escape::alternate_screen_off});
 
 struct LockTerminal {
   termios original{};
@@ -21,11 +23,6 @@ struct LockTerminal {
   bool entered = false;
 };
 LockTerminal terminal;
-
-bool hung_up() {
-  pollfd input{STDIN_FILENO, POLLIN, 0};
-  return poll(&input, 1, 0) > 0 && (input.revents & POLLHUP) != 0;
-}
 
 }  // namespace
 
@@ -51,7 +48,7 @@ bool lock_terminal_enter() {
   terminal.locked.c_cc[VTIME] = 0;
   terminal.entered = true;
   lock_terminal_reassert();
-  lock_terminal_write(enter_screen);
+  lock_terminal_write(enter_screen.view());
   return true;
 }
 
@@ -61,7 +58,7 @@ void lock_terminal_reassert() {
 
 void lock_terminal_leave() {
   if (!terminal.entered) return;
-  lock_terminal_write(leave_screen);
+  lock_terminal_write(leave_screen.view());
   tcsetattr(STDIN_FILENO, TCSANOW, &terminal.original);
   terminal.entered = false;
 }
@@ -70,11 +67,9 @@ void lock_terminal_write(std::string_view bytes) {
   terminal_write_raw(bytes);
 }
 
-LockRead lock_terminal_read(std::span<char> into) {
-  const ssize_t got = read(STDIN_FILENO, into.data(), into.size());
-  if (got > 0) return {static_cast<std::size_t>(got), false};
-  if (got == 0 || errno == EIO) return {0, hung_up()};
-  return {};
+bool lock_terminal_hung_up() {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  return poll(&input, 1, 0) > 0 && (input.revents & POLLHUP) != 0;
 }
 
 void lock_terminal_discard_input() {

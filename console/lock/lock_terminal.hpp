@@ -6,8 +6,6 @@
 // is ignored, and the caller decides what a gone terminal means.
 #pragma once
 
-#include <cstddef>
-#include <span>
 #include <string_view>
 
 namespace talvenik {
@@ -33,11 +31,8 @@ void lock_terminal_leave();
 // nothing.
 void lock_terminal_write(std::string_view bytes);
 
-struct LockRead {
-  std::size_t size = 0;  // bytes read into the buffer
-  bool gone = false;     // the terminal hung up: end of file or EIO there
-};
-LockRead lock_terminal_read(std::span<char> into);
+// Whether the terminal has hung up, for a read that ended or failed.
+bool lock_terminal_hung_up();
 
 // Drops every key typed and not yet read.
 void lock_terminal_discard_input();

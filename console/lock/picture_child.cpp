@@ -20,7 +20,7 @@ namespace {
 // signals at their defaults, its lines to the lock, and an end with the
 // lock.
 [[noreturn]] void become_child(const std::function<int()>& draw, pid_t lock, const int lines[2]) {
-  reset_signal_handlers();
+  start_signals_afresh();
   prctl(PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0);
   if (getppid() != lock) _exit(1);  // the lock ended before the line above
   const int nothing = open("/dev/null", O_RDONLY);

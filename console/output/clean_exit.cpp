@@ -1,5 +1,6 @@
 #include "console/output/clean_exit.hpp"
 
+#include "console/output/escape_sequences.hpp"
 #include "console/output/sys.hpp"
 #include "talvenik/number_format.hpp"
 #include "talvenik/terminal.hpp"
@@ -23,7 +24,7 @@ void set_clean_exit_row(int row) {
   if (row > 0) {
     const Field<32> cursor = cursor_to(row, 1);
     for (std::string_view part :
-         {std::string_view("\x1b[0m"), cursor.view(), std::string_view("\r\n")})
+         {escape::reset_attributes, cursor.view(), std::string_view("\r\n")})
       for (char c : part) bytes.bytes[bytes.size++] = c;
   }
   clean_up_bytes = bytes;

@@ -1,6 +1,5 @@
 #include "console/output/clock.hpp"
 
-#include <cerrno>
 #include <ctime>
 
 namespace talvenik {
@@ -34,12 +33,6 @@ std::int64_t monotonic_ns() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return now.tv_sec * ns_per_second + now.tv_nsec;
-}
-
-bool sleep_until(std::int64_t deadline_ns) {
-  timespec until{static_cast<time_t>(deadline_ns / ns_per_second),
-                 static_cast<long>(deadline_ns % ns_per_second)};
-  return clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) != EINTR;
 }
 
 std::int32_t seed_from_clock() {

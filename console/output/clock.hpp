@@ -22,10 +22,6 @@ void set_time_of_day_source(TimeOfDaySource source);
 // The monotonic clock, for pacing.
 std::int64_t monotonic_ns();
 
-// Sleeps until the monotonic clock reads `deadline_ns`. A signal ends the
-// sleep early (false).
-bool sleep_until(std::int64_t deadline_ns);
-
 // A seed from the clock, 1 to 32767, for runs that have no prompt.
 std::int32_t seed_from_clock();
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "console/output/escape_sequences.hpp"
+
 namespace talvenik {
 
 namespace {
-
-constexpr char escape = '\x1b';
 
 bool is_parameter(char c) {
   return (c >= '0' && c <= '9') || c == ';';
@@ -94,8 +94,7 @@ void ColorMap::use(const Palette& palette, ColorDepth depth) {
 
 char* ColorMap::put_sequence(char* out) const {
   const std::string_view parameters(held_.data() + 2, held_size_ - 2);
-  *out++ = escape;
-  *out++ = '[';
+  out = std::copy(escape::csi.begin(), escape::csi.end(), out);
   bool other_form = false;  // after 38 or 48: sub-parameters, kept as they are
   for (std::size_t start = 0;;) {
     const std::size_t end = std::min(parameters.find(';', start), parameters.size());
@@ -112,7 +111,7 @@ char* ColorMap::put_sequence(char* out) const {
     *out++ = ';';
     start = end + 1;
   }
-  *out++ = 'm';
+  *out++ = escape::sgr_end;
   return out;
 }
 
@@ -120,12 +119,12 @@ std::size_t ColorMap::filter(char* out, std::string_view in) {
   char* at = out;
   for (char c : in) {
     if (held_size_ > 0) {
-      const bool goes_on = held_size_ == 1 ? c == '[' : is_parameter(c);
+      const bool goes_on = held_size_ == 1 ? c == escape::csi[1] : is_parameter(c);
       if (goes_on && held_size_ < max_held) {
         held_[held_size_++] = c;
         continue;
       }
-      if (held_size_ > 1 && c == 'm') {  // an attribute sequence: rewritten
+      if (held_size_ > 1 && c == escape::sgr_end) {  // an attribute sequence: rewritten
         at = put_sequence(at);
         held_size_ = 0;
         continue;
@@ -135,7 +134,7 @@ std::size_t ColorMap::filter(char* out, std::string_view in) {
       at += held_size_;
       held_size_ = 0;
     }
-    if (c == escape)
+    if (c == escape::esc)
       held_[held_size_++] = c;
     else
       *at++ = c;

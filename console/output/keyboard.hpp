@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/output/cp437.hpp"
+#include "talvenik/line_source.hpp"
 
 namespace talvenik {
 
@@ -33,20 +34,29 @@ enum class AfterStop { read_on, redraw };
 // the bytes pass as typed. Returns 0, negative at end of input, positive on
 // a read error (the usual status convention), and positive, without waiting
 // for a line on standard input, once an ending signal has arrived
-// (signals.hpp).
-int keyboard_read_line_unprompted(KeyboardLine& line);
+// (signals.hpp). A stop while it waits gives the terminal back (events.hpp);
+// with AfterStop::redraw it returns keyboard_resumed when the program goes
+// on before a line came, so that the screen the stop took away is drawn
+// again. `question` is what an AnswerSource or the line editor is told.
+int keyboard_read_line_unprompted(KeyboardLine& line, AfterStop after_stop = AfterStop::read_on,
+                                  const Question& question = {});
 // The same, the text alone.
 int keyboard_read_line_unprompted(std::string& line);
 
-// The same after console_before_read, as every console read; with
-// AfterStop::redraw, keyboard_resumed when the program is continued after a
-// stop that took the screen away (terminal_modes.hpp) before a line came.
-// The cursor shows while the line is typed.
-int keyboard_read_line(KeyboardLine& line, AfterStop after_stop = AfterStop::read_on);
+// The same after console_before_read, as every console read. The cursor
+// shows while the line is typed.
+int keyboard_read_line(KeyboardLine& line, AfterStop after_stop = AfterStop::read_on,
+                       const Question& question = {});
 int keyboard_read_line(std::string& line, AfterStop after_stop = AfterStop::read_on);
 // The same after `out`'s before_read, for a prompt drawn into a console it
 // was handed.
-int keyboard_read_line(Console& out, KeyboardLine& line, AfterStop after_stop);
+int keyboard_read_line(Console& out, KeyboardLine& line, AfterStop after_stop,
+                       const Question& question = {});
+
+// The line editor that reads the lines standard input gives when it and
+// standard output are one terminal, for every question but a hidden one
+// (terminal_line_editing); nullptr: none, the terminal's own line editing.
+void keyboard_edit_with(AnswerSource* editor);
 
 // The run-time errors of a keyboard read asked for no status.
 constexpr std::string_view keyboard_end_message = "end of input on the keyboard";

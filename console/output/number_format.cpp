@@ -1,4 +1,5 @@
 #include "talvenik/number_format.hpp"
+#include "console/output/escape_sequences.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -58,12 +59,11 @@ void append_position(Field<32>& field, int n) {
 
 Field<32> cursor_to(int row, int col) {
   Field<32> field;
-  append(field, '\x1b');
-  append(field, '[');
+  for (char c : escape::csi) append(field, c);
   append_position(field, row);
   append(field, ';');
   append_position(field, col);
-  append(field, 'H');
+  append(field, escape::cursor_position_end);
   return field;
 }
 

@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "console/output/signals.hpp"
+#include "console/output/sys.hpp"
+#include "console/output/terminal_edge.hpp"
 #include "talvenik/terminal.hpp"
 
 namespace talvenik {
@@ -34,6 +36,22 @@ const CarriageControl& carriage_control(std::string_view record) {
   return new_line;
 }
 
+struct TerminalSink final : ByteSink {
+  void put(std::string_view bytes) override { terminal_write(bytes); }
+};
+
+// The one sink that writes to the terminal, the program console's.
+TerminalSink terminal_sink;
+
+// A record of its first character and nothing but sequences the terminal
+// drops (a colour alone) is dropped whole: that character is written
+// neither as carriage control nor, after the stay marker, as text.
+bool dropped_whole(const ByteSink& sink, std::string_view record) {
+  if (&sink != &terminal_sink || record.empty()) return false;
+  const Dropped dropped = terminal_dropped();
+  return dropped != Dropped::none && only_dropped_sequences(record.substr(1), dropped);
+}
+
 }  // namespace
 
 std::string make_record(char control, std::string_view text) {
@@ -51,7 +69,9 @@ void Console::write(std::span<const std::string_view> records, Stay stay) {
 }
 
 void Console::append_record(std::string_view record) {
-  if (state_.continuation) {
+  if (dropped_whole(sink_, record)) {
+    // as if written: the line state moves on
+  } else if (state_.continuation) {
     append(record);
   } else {
     const CarriageControl& control = carriage_control(record);
@@ -102,15 +122,10 @@ void Console::flush() {
 
 namespace {
 
-struct TerminalSink final : ByteSink {
-  void put(std::string_view bytes) override { terminal_write(bytes); }
-};
-
 // The program's console and the one the console_* functions write to: set
 // up at program start (or first use) and kept until the program ends. Tests
 // point `current` at a console of their own with console_use.
 struct ProgramConsole {
-  TerminalSink sink;
   std::optional<Console> own;
   Console* current = nullptr;
 };
@@ -118,7 +133,7 @@ struct ProgramConsole {
 ProgramConsole program;
 
 void make_program_console() {
-  program.own.emplace(program.sink, terminal_shared_state());
+  program.own.emplace(terminal_sink, terminal_shared_state());
   program.current = &*program.own;
 }
 
@@ -127,6 +142,10 @@ void make_program_console() {
 void console_init() {
   make_program_console();
   install_signal_handlers();
+}
+
+int ending_signal_pending() {
+  return ending_signal();
 }
 
 Console& console() {

@@ -9,11 +9,19 @@
 
 namespace talvenik {
 
-// Drops the attribute sequences (ESC [ parameters m) and keeps every other
-// byte, the cursor and clear sequences included. A sequence split between
-// two calls is held back until its end shows what it is.
+// The escape sequences the terminal's edge drops: none, the attribute
+// sequences (ESC [ parameters m), or, for a terminal that cannot move the
+// cursor, every control sequence (ESC [ parameters, intermediates, a final
+// byte).
+enum class Dropped { none, colors, controls };
+
+// Drops the sequences of its kind (the attribute sequences, unless told
+// otherwise) and keeps every other byte. A sequence split between two calls
+// is held back until its end shows what it is.
 class ColorStrip {
  public:
+  explicit ColorStrip(Dropped dropped = Dropped::colors) : dropped_(dropped) {}
+
   // Puts `in` without attribute sequences at `out`, which has room for
   // in.size() + max_held bytes; returns the number of bytes put there.
   std::size_t filter(char* out, std::string_view in);
@@ -21,16 +29,23 @@ class ColorStrip {
   static constexpr std::size_t max_held = 16;
 
  private:
+  Dropped dropped_;
   std::array<char, max_held> held_{};
   std::size_t held_size_ = 0;
 };
+
+// Whether `text` holds at least one sequence that `dropped` drops and
+// nothing else: a record of such text is dropped whole, its carriage
+// control with it.
+bool only_dropped_sequences(std::string_view text, Dropped dropped);
 
 // Colour unless NO_COLOR is set and not empty, or the terminal is "dumb".
 bool color_wanted(const char* no_color, const char* term);
 bool environment_wants_color();
 
-// Standard output is a terminal that TERM names "dumb": one that cannot move
-// the cursor.
+// TERM names a "dumb" terminal: one that cannot move the cursor.
+bool environment_names_dumb_terminal();
+// Standard output is a terminal that TERM names "dumb".
 bool output_is_dumb_terminal();
 
 // Whether the locale's character set (LC_CTYPE from the environment) is

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <cerrno>
 
+#include "console/output/signals.hpp"
 #include "console/output/sys.hpp"
 
 namespace talvenik {
@@ -14,7 +15,7 @@ ssize_t read_some(int fd, char* data, std::size_t size) {
     if (got >= 0) return got;
     if (errno == EAGAIN)
       wait_until_ready(fd, POLLIN);
-    else if (errno != EINTR || arrived_signal)
+    else if (errno != EINTR || ending_signal())
       return got;
   }
 }

@@ -1,44 +1,92 @@
-// The program's signal handlers, all installed at start by one call. A
-// handler only notes what came, or, for a stop, gives the terminal back
-// around it; the program acts on an ending signal where it can end cleanly:
-// the savers' run loop, the run-time's keyboard read, and the terminal edge
-// when a write cannot finish. Lower layers report such a signal and return.
+// The program's signals: every action set by one function at start, the
+// handlers, which only note what came, and the notes, which only the wait
+// (events.hpp) takes. A handler does more only where the program must end
+// at once: a second ending signal, or a fault of its own code, put the
+// terminal's modes back with a try that does not wait, and end by the
+// signal. The program acts on a note in ordinary code: a stop gives the
+// terminal back, stops, and takes it again there, not in a handler.
 #pragma once
 
-#include <span>
+#include <csignal>
 
 namespace talvenik {
 
-// Installs every handler, once (console_init calls it); later calls change
-// nothing. A signal ignored from the start (nohup, a background job) stays
-// ignored, but for SIGPIPE. No handler restarts the call it cuts short: a
-// wait returns, and the layer that waited goes on or reports.
-//   SIGINT, SIGTERM, SIGHUP, SIGQUIT: noted in arrived_signal (sys.hpp); the
-//     action goes back to the default, so that the program ends by the
-//     signal once it has taken the way out, and a second one ends it at once.
-//   SIGTSTP: the terminal as it was, the stop, then the modes again
-//     (terminal_modes.hpp); SIGCONT: the modes again.
-//   SIGWINCH: noted for window_resized (window_size.hpp).
-//   SIGPIPE: nothing, so that a write to a closed pipe fails with EPIPE.
-//   SIGXFSZ: nothing, so that a write past the file size limit (ulimit -f)
-//     fails with EFBIG, as on a full disk, rather than ending the program.
-void install_signal_handlers();
+// Whose actions install_signal_handlers sets.
+enum class SignalPlan {
+  // Every program: the signals whose default action ends the program are
+  // noted as ending it (see ending_signal), those of its own faults put the
+  // terminal back first; SIGWINCH and SIGCONT are noted; SIGTSTP keeps its
+  // default, held while the terminal is changed (hold_stops); SIGPIPE and
+  // SIGXFSZ are caught and dropped, so that a write fails with EPIPE or
+  // EFBIG instead of ending the program. A signal ignored from the start
+  // (nohup, a background job) stays ignored, but for those two.
+  program,
+  // talvenik --lock: SIGTERM and SIGHUP noted as ending it, SIGCHLD and
+  // SIGWINCH noted, all four held outside the wait so that they never cut
+  // into a PAM conversation; the faults and SIGCONT at their defaults; every
+  // other signal ignored, the keyboard's and job control's among them.
+  lock,
+};
 
-// talvenik --lock, in place of install_signal_handlers: every signal's
-// action is the lock's own, whatever its parent left. The `noted` ones call
-// `note`, each with all of them held (SIGCHLD not for a child's stops); the
-// faults of the program's own code (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
-// SIGABRT, SIGSYS, SIGTRAP) and SIGCONT keep their default action; every
-// other signal is ignored, the keyboard's and job control's (SIGINT,
-// SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU) among them.
-void install_lock_signal_handlers(std::span<const int> noted, void (*note)(int));
+// Sets every signal's action for `plan`, once (console_init calls it for a
+// program); later calls change nothing. No handler restarts the call it
+// cuts short: a wait returns, and the layer that waited goes on or reports.
+void install_signal_handlers(SignalPlan plan = SignalPlan::program);
 
-// Every signal at its default action, none held: for a child that becomes
-// a program of another kind.
-void reset_signal_handlers();
+// For a child forked to become a program of another kind (the lock's
+// picture): every action at its default, the mask the process started
+// with, no notes; install_signal_handlers then installs again.
+void start_signals_afresh();
+
+// The mask the process started with, for a command it starts.
+sigset_t starting_signal_mask();
+
+// The first ending signal that has arrived, 0 until one does: the program
+// is ending, by it. Writes and reads stop waiting once it is set.
+int ending_signal();
+
+// What a second ending signal or a fault runs before the end: the way out
+// at once (sys.hpp registers it); safe in a handler.
+void restore_at_once_with(void (*restore)());
+
+// While held, SIGTSTP stays pending instead of stopping the program, and
+// the wait sees it (stop_descriptor): held while the terminal is changed,
+// so that the stop can give it back first.
+void hold_stops(bool held);
 
 // Ends the program at once by the signal's default action (to a shell,
-// status 128 plus its number).
+// status 128 plus its number). The one action set after the start: only the
+// default action ends a program by its signal, and the handlers stay
+// installed until then so that a second signal is still noted.
 [[noreturn]] void end_by_default_action(int signal_number);
+
+// For the wait (events.cpp) alone.
+namespace signal_notes {
+
+struct Notes {
+  int ending = 0;  // stays noted
+  bool resized = false;
+  bool continued = false;
+  bool child = false;
+};
+
+// What was noted and not yet reported, the handlers' newest added in; the
+// wait clears each as it reports it (the handlers never touch these). The
+// noted signals must be held (noted_set) while it is called.
+Notes& take();
+
+// The signals whose handlers note: held while the notes are looked at,
+// let in while the wait waits.
+const sigset_t& noted_set();
+
+// Readable while a held stop is pending; -1 when stops are not held.
+int stop_descriptor();
+
+// Lets a pending stop in: the program stops by SIGTSTP's default action
+// (an orphaned job, which no shell could continue, is not stopped) and
+// goes on here after SIGCONT.
+void take_the_stop();
+
+}  // namespace signal_notes
 
 }  // namespace talvenik

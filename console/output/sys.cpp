@@ -16,8 +16,6 @@ namespace talvenik {
 
 WriteCall write_call = ::write;
 
-volatile std::sig_atomic_t arrived_signal = 0;
-
 bool write_rest(int fd, std::string_view bytes, ssize_t written) {
   for (;;) {
     if (written > 0) {
@@ -32,7 +30,7 @@ bool write_rest(int fd, std::string_view bytes, ssize_t written) {
     }
     if (bytes.empty()) return true;
     // The signal cut a write to a slow or stopped terminal short.
-    if (arrived_signal) return write_soon(fd, bytes);
+    if (ending_signal()) return write_soon(fd, bytes);
     written = write_call(fd, bytes.data(), bytes.size());
   }
 }
@@ -54,17 +52,29 @@ int ms_until(const timespec& deadline) {
 }
 
 // Once a terminal has let the whole time pass, the rest of the way out
-// does not wait for it again.
+// does not wait for it again; nor once the program must end at once.
 volatile std::sig_atomic_t terminal_stalled = 0;
+
+// The descriptor write_soon has made non-blocking and its flags before, or
+// -1 and -1.
+volatile std::sig_atomic_t nonblocking_fd = -1;
+volatile std::sig_atomic_t flags_before_nonblocking = -1;
 
 }  // namespace
 
 bool write_soon(int fd, std::string_view bytes) {
   // The flag belongs to the open file, which other programs may share: it
-  // is put back at once.
+  // is put back at once, also by a handler that ends the program while a
+  // write here is cut short.
+  const int cut_short_flags = nonblocking_fd == fd ? flags_before_nonblocking : -1;
   const int flags = fcntl(fd, F_GETFL);
-  const bool made_nonblocking =
-      flags >= 0 && !(flags & O_NONBLOCK) && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+  bool made_nonblocking = false;
+  if (flags >= 0 && !(flags & O_NONBLOCK)) {
+    flags_before_nonblocking = flags;
+    nonblocking_fd = fd;
+    made_nonblocking = fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+    if (!made_nonblocking) nonblocking_fd = -1;
+  }
   timespec deadline{};
   clock_gettime(CLOCK_MONOTONIC, &deadline);
   deadline.tv_sec += soon_seconds;
@@ -85,8 +95,18 @@ bool write_soon(int fd, std::string_view bytes) {
     }
     break;
   }
-  if (made_nonblocking) fcntl(fd, F_SETFL, flags);
+  if (made_nonblocking) {
+    fcntl(fd, F_SETFL, flags);
+    nonblocking_fd = -1;
+    flags_before_nonblocking = -1;
+  } else if (cut_short_flags >= 0) {
+    fcntl(fd, F_SETFL, cut_short_flags);
+  }
   return bytes.empty();
+}
+
+void stop_waiting_for_writes() {
+  terminal_stalled = 1;
 }
 
 void set_write_call(WriteCall call) {
@@ -100,6 +120,7 @@ struct WayOut {
   std::array<void (*)(), 4> steps{};
   std::size_t count = 0;
   volatile std::sig_atomic_t taken = 0;
+  volatile std::sig_atomic_t left = 0;  // steps not yet done, the next one at left - 1
 };
 WayOut way_out;
 
@@ -107,28 +128,44 @@ void take_the_way_out_at_exit() {
   take_the_way_out();
 }
 
+// From the step it had reached: a step that a handler cut short runs again.
+void run_the_steps_left() {
+  while (way_out.left > 0) {
+    way_out.steps[static_cast<std::size_t>(way_out.left) - 1]();
+    way_out.left = way_out.left - 1;
+  }
+}
+
+// For a handler that must end the program now (signals.hpp): the way out
+// begun or finished, none of its writes waiting.
+void take_the_way_out_at_once() {
+  stop_waiting_for_writes();
+  if (!way_out.taken) way_out.left = static_cast<std::sig_atomic_t>(way_out.count);
+  way_out.taken = 1;
+  run_the_steps_left();
+}
+
 }  // namespace
 
 void add_way_out(void (*step)()) {
   if (way_out.count == way_out.steps.size()) return;
-  if (way_out.count == 0) std::atexit(take_the_way_out_at_exit);
+  if (way_out.count == 0) {
+    std::atexit(take_the_way_out_at_exit);
+    restore_at_once_with(take_the_way_out_at_once);
+  }
   way_out.steps[way_out.count++] = step;
 }
 
 void take_the_way_out() {
   if (way_out.taken) return;
+  way_out.left = static_cast<std::sig_atomic_t>(way_out.count);
   way_out.taken = 1;
-  for (std::size_t i = way_out.count; i > 0; --i) way_out.steps[i - 1]();
+  run_the_steps_left();
 }
 
 void end_by_signal(int signal_number) {
   take_the_way_out();
-  sigset_t just_this;
-  sigemptyset(&just_this);
-  sigaddset(&just_this, signal_number);
-  sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
-  raise(signal_number);
-  _exit(128 + signal_number);  // not reached: the default action of these ends the program
+  end_by_default_action(signal_number);
 }
 
 void fatal(std::string_view what) {

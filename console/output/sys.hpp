@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "console/output/signals.hpp"
 #include "talvenik/program_name.hpp"
 
 namespace talvenik {
@@ -15,10 +16,6 @@ namespace talvenik {
 using WriteCall = ssize_t (*)(int fd, const void* data, std::size_t size);
 
 extern WriteCall write_call;  // ::write, or a test's fake
-
-// The first ending signal that has arrived (signals.hpp notes it here); 0
-// until one does. The program ends by it at its next decision point.
-extern volatile std::sig_atomic_t arrived_signal;
 
 // After a first write that was not whole: EINTR, EAGAIN and partial writes
 // are retried here.
@@ -34,12 +31,16 @@ void wait_until_ready(int fd, short events);
 // reading. Safe in a signal handler. False when not every byte went.
 bool write_soon(int fd, std::string_view bytes);
 
+// From now on write_soon makes one try and never waits: for the last bytes
+// of a program that must end now. Safe in a signal handler.
+void stop_waiting_for_writes();
+
 // Writes every byte, retrying EINTR, EAGAIN and partial writes. Returns false on a
 // hard error, with errno set. Once a signal has arrived that ends the
 // program, what is left only gets the bounded try of write_soon.
 inline bool write_all(int fd, std::string_view bytes) {
   if (bytes.empty()) return true;
-  if (arrived_signal) return write_soon(fd, bytes);
+  if (ending_signal()) return write_soon(fd, bytes);
   ssize_t written = write_call(fd, bytes.data(), bytes.size());
   return written == static_cast<ssize_t>(bytes.size()) || write_rest(fd, bytes, written);
 }
@@ -52,12 +53,14 @@ void set_write_call(WriteCall call);
 // bounded try (terminal_write_raw), so that a terminal that stopped reading
 // never holds the end; they run once, the last added first, as atexit does:
 // the terminal modes, entered after --clean-exit is installed, are left
-// before its clean-up bytes are written.
+// before its clean-up bytes are written. A handler that must end the
+// program now (a second ending signal, a fault; signals.hpp) finishes it
+// from the step it had reached, none of its writes waiting: each step is
+// safe in a signal handler.
 void add_way_out(void (*step)());
 void take_the_way_out();
 
-// Takes the way out, then ends the program by the signal's default action,
-// which its handler gave back as it noted the signal.
+// Takes the way out, then ends the program by the signal's default action.
 [[noreturn]] void end_by_signal(int signal_number);
 
 // A decision point: if an ending signal has arrived, ends the program by it
@@ -65,7 +68,7 @@ void take_the_way_out();
 // loop, the run-time's keyboard read, the terminal edge when a write cannot
 // finish, and fatal.
 inline void finish_if_signalled() {
-  if (const int signal_number = arrived_signal) end_by_signal(signal_number);
+  if (const int signal_number = ending_signal()) end_by_signal(signal_number);
 }
 
 // One line "<program>: <what>" on stderr, then exit status 1. The way out

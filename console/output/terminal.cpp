@@ -1,6 +1,7 @@
 #include "talvenik/terminal.hpp"
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <array>
 #include <cerrno>
@@ -8,9 +9,10 @@
 #include <string>
 
 #include "console/output/cp437.hpp"
+#include "console/output/escape_sequences.hpp"
 #include "console/output/output_filters.hpp"
 #include "console/output/sys.hpp"
-#include "console/output/terminal_colors.hpp"
+#include "console/output/terminal_edge.hpp"
 
 namespace talvenik {
 
@@ -22,8 +24,8 @@ struct TerminalState {
   Encoding encoding = Encoding::utf8;
   bool input_tty = false;
   bool output_tty = false;
-  bool strip_colors = false;
-  ColorStrip color_strip;
+  Dropped dropped = Dropped::none;
+  ColorStrip strip;
   bool map_colors = false;
   ColorMap color_map;
 };
@@ -71,10 +73,14 @@ std::size_t translate(char* out, std::string_view piece) {
   return 0;
 }
 
-constexpr std::string_view reset_attributes = "\x1b[0m";
-
 void write_reset() {
-  terminal_write_raw(reset_attributes);
+  terminal_write_raw(escape::reset_attributes);
+}
+
+// A fresh strip: what the old one held of an unfinished sequence goes with it.
+void drop_sequences(Dropped dropped) {
+  terminal.dropped = dropped;
+  terminal.strip = ColorStrip(dropped);
 }
 
 }  // namespace
@@ -89,8 +95,12 @@ Encoding terminal_encoding() {
   return terminal.encoding;
 }
 
+Dropped terminal_dropped() {
+  return terminal.dropped;
+}
+
 void terminal_strip_colors(bool strip) {
-  terminal.strip_colors = strip;
+  drop_sequences(strip ? Dropped::colors : Dropped::none);
 }
 
 void terminal_strip_colours(bool strip) {
@@ -98,8 +108,30 @@ void terminal_strip_colours(bool strip) {
 }
 
 void terminal_modern() {
-  terminal_strip_colors(!environment_wants_color());
-  if (!terminal.strip_colors && terminal.output_tty) add_way_out(write_reset);
+  // A terminal that cannot move the cursor cannot clear the screen either.
+  if (environment_names_dumb_terminal())
+    drop_sequences(Dropped::controls);
+  else
+    terminal_strip_colors(!environment_wants_color());
+  if (terminal.dropped == Dropped::none && terminal.output_tty) add_way_out(write_reset);
+}
+
+std::string terminal_bytes(std::string_view bytes) {
+  std::string stripped(bytes.size() + ColorStrip::max_held, '\0');
+  if (terminal.dropped == Dropped::none)
+    stripped.assign(bytes);
+  else
+    stripped.resize(ColorStrip(terminal.dropped).filter(stripped.data(), bytes));
+  std::string translated(3 * stripped.size(), '\0');
+  translated.resize(translate(translated.data(), stripped));
+  return translated;
+}
+
+bool terminal_error_is_output() {
+  struct stat output {
+  }, error{};
+  return terminal.output_tty && isatty(STDERR_FILENO) == 1 && fstat(STDOUT_FILENO, &output) == 0 &&
+         fstat(STDERR_FILENO, &error) == 0 && output.st_rdev == error.st_rdev;
 }
 
 bool terminal_shared_state() {
@@ -126,8 +158,8 @@ void terminal_write(std::string_view bytes) {
   do {
     std::string_view piece = bytes.substr(0, piece_size);
     bytes.remove_prefix(piece.size());
-    if (terminal.strip_colors)
-      piece = {filtered, terminal.color_strip.filter(filtered, piece)};
+    if (terminal.dropped != Dropped::none)
+      piece = {filtered, terminal.strip.filter(filtered, piece)};
     else if (terminal.map_colors)
       piece = {filtered, terminal.color_map.filter(filtered, piece)};
     std::size_t size = translate(translated, piece);

@@ -1,13 +1,13 @@
 #include "console/output/terminal_modes.hpp"
 
-#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 #include <cerrno>
 #include <csignal>
 #include <string_view>
 
-#include "console/output/read_some.hpp"
+#include "console/output/escape_sequences.hpp"
+#include "console/output/signals.hpp"
 #include "console/output/sys.hpp"
 #include "talvenik/terminal.hpp"
 
@@ -15,18 +15,23 @@ namespace talvenik {
 
 namespace {
 
-constexpr std::string_view enter_alternate_screen = "\x1b[?1049h\x1b[?25l";
-constexpr std::string_view leave_alternate_screen = "\x1b[0m\x1b[?25h\x1b[?1049l";
-constexpr std::string_view enter_clicks = "\x1b[?1000h";
-constexpr std::string_view leave_clicks = "\x1b[?1000l";
-constexpr std::string_view show_cursor = "\x1b[?25h";
-constexpr std::string_view hide_cursor = "\x1b[?25l";
-constexpr std::string_view enter_no_wrap = "\x1b[?7l";
-constexpr std::string_view leave_no_wrap = "\x1b[?7h";
+constexpr auto entering_alternate_screen =
+    escape::join({escape::alternate_screen_on, escape::cursor_hidden});
+constexpr std::string_view enter_alternate_screen = entering_alternate_screen.view();
+// The colours reset too, so that the user's screen is not left in ours.
+constexpr auto leaving_alternate_screen =
+    escape::join({escape::reset_attributes, escape::cursor_shown, escape::alternate_screen_off});
+constexpr std::string_view leave_alternate_screen = leaving_alternate_screen.view();
+constexpr std::string_view enter_clicks = escape::clicks_on;
+constexpr std::string_view leave_clicks = escape::clicks_off;
+constexpr std::string_view show_cursor = escape::cursor_shown;
+constexpr std::string_view hide_cursor = escape::cursor_hidden;
+constexpr std::string_view enter_no_wrap = escape::wrap_off;
+constexpr std::string_view leave_no_wrap = escape::wrap_on;
 
 // What the program asked for and what the terminal has now. One for the
-// program; the stop's and the continue's handlers read and change it too, so
-// the code changes it only with those signals held.
+// program; a handler that must end the program at once may take the way out
+// (sys.hpp) while it changes.
 struct ModesState {
   volatile std::sig_atomic_t want_alternate_screen = 0;
   volatile std::sig_atomic_t want_keys = 0;
@@ -37,7 +42,6 @@ struct ModesState {
   volatile std::sig_atomic_t clicks_on = 0;
   volatile std::sig_atomic_t want_no_wrap = 0;
   volatile std::sig_atomic_t no_wrap_on = 0;
-  volatile std::sig_atomic_t resumed = 0;
   termios original{};  // as the terminal was before the first change
   bool original_saved = false;
   bool on_the_way_out = false;
@@ -54,6 +58,9 @@ void put_termios() {
   }
   termios wanted = state.original;
   if (state.want_keys) {
+    // No flow control either: Ctrl-S would hold every write, and no key
+    // but Ctrl-Q would end the program.
+    wanted.c_iflag &= ~static_cast<tcflag_t>(IXON);
     wanted.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
     wanted.c_cc[VMIN] = 1;
     wanted.c_cc[VTIME] = 0;
@@ -89,44 +96,64 @@ bool apply_wanted() {
     size += enter_no_wrap.copy(bytes + size, enter_no_wrap.size());
     state.no_wrap_on = 1;
   }
-  terminal_write_raw({bytes, size});  // the signals are held: it must not wait for ever
+  terminal_write_raw({bytes, size});  // a terminal that is behind must not hold the program
   return entered || size > 0;
 }
 
-// Puts the terminal back as it was, whatever is wanted; false when the bytes
-// that do it could not all be written.
-bool restore_terminal() {
-  char bytes[leave_no_wrap.size() + leave_clicks.size() + leave_alternate_screen.size()];
+// The bytes that leave the screen's modes in force, the last entered first.
+constexpr std::size_t most_leave_bytes =
+    leave_no_wrap.size() + leave_clicks.size() + leave_alternate_screen.size();
+std::size_t leave_bytes(char (&bytes)[most_leave_bytes]) {
   std::size_t size = 0;
   if (state.no_wrap_on) size += leave_no_wrap.copy(bytes + size, leave_no_wrap.size());
   if (state.clicks_on) size += leave_clicks.copy(bytes + size, leave_clicks.size());
   if (state.alternate_screen_on)
     size += leave_alternate_screen.copy(bytes + size, leave_alternate_screen.size());
-  state.clicks_on = 0;
-  state.no_wrap_on = 0;
-  state.alternate_screen_on = 0;
-  const bool written = terminal_write_raw({bytes, size});
-  const int write_error = errno;
-  // Put back from the background too, never stopped there (SIGTTOU held).
+  return size;
+}
+
+// The settings as they were, from the background too, never stopped there
+// (SIGTTOU held).
+void put_original_termios() {
   sigset_t no_stop, before;
   sigemptyset(&no_stop);
   sigaddset(&no_stop, SIGTTOU);
   sigprocmask(SIG_BLOCK, &no_stop, &before);
   if (state.termios_changed) tcsetattr(STDIN_FILENO, TCSANOW, &state.original);
   sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+// Puts the terminal back as it was, whatever is wanted; false when the bytes
+// that do it could not all be written. The modes count as on until their
+// bytes have gone, so that an end at once in between leaves them too.
+bool restore_terminal() {
+  char bytes[most_leave_bytes];
+  const std::size_t size = leave_bytes(bytes);
+  const bool written = terminal_write_raw({bytes, size});
+  const int write_error = errno;
+  state.clicks_on = 0;
+  state.no_wrap_on = 0;
+  state.alternate_screen_on = 0;
+  put_original_termios();
   state.termios_changed = 0;
   errno = write_error;
   return written;
 }
 
-// Held while the state changes. SIGTTOU with them: a change of the
-// terminal's settings there never stops the program (wait_for_foreground
-// does, before it).
-sigset_t stop_and_continue() {
+bool anything_in_force() {
+  return state.termios_changed || state.alternate_screen_on || state.clicks_on || state.no_wrap_on;
+}
+
+// A stop waits for ordinary code while there is something to give back.
+void hold_stops_while_in_force() {
+  hold_stops(anything_in_force());
+}
+
+// Held while the settings change: a change of them never stops the program
+// (wait_for_foreground does, before it).
+sigset_t no_stop_for_output() {
   sigset_t set;
   sigemptyset(&set);
-  sigaddset(&set, SIGTSTP);
-  sigaddset(&set, SIGCONT);
   sigaddset(&set, SIGTTOU);
   return set;
 }
@@ -135,20 +162,20 @@ sigset_t stop_and_continue() {
 // SIGTTOU until the shell brings it to the foreground, as other full-screen
 // programs are: it waits here, before any change, with SIGTTOU open. False
 // when an ending signal came first (a continue lets it in): the program is to
-// end, not to take the terminal. Safe in a signal handler.
+// end, not to take the terminal.
 bool wait_for_foreground() {
-  if (!state.original_saved) return !arrived_signal;
+  if (!state.original_saved) return !ending_signal();
   sigset_t stop, before;
   sigemptyset(&stop);
   sigaddset(&stop, SIGTTOU);
   sigprocmask(SIG_UNBLOCK, &stop, &before);
   // Setting what is there changes nothing, but stops a background job.
   termios now{};
-  while (!arrived_signal && tcgetattr(STDIN_FILENO, &now) == 0 &&
+  while (!ending_signal() && tcgetattr(STDIN_FILENO, &now) == 0 &&
          tcsetattr(STDIN_FILENO, TCSANOW, &now) != 0 && errno == EINTR) {
   }
   sigprocmask(SIG_SETMASK, &before, nullptr);
-  return !arrived_signal;
+  return !ending_signal();
 }
 
 // Raw keys and concealed typing change the settings; the screen's modes
@@ -157,17 +184,20 @@ bool settings_wanted() {
   return state.want_keys || state.want_concealed;
 }
 
+// Every mode left; on the way out the program is ending, and a stop that
+// came is not let in any more.
+bool leave_every_mode(bool on_the_way_out);
+
 // The first change of the terminal puts its restoring on the way out.
 void restore_on_the_way_out() {
   if (state.on_the_way_out) return;
   state.on_the_way_out = true;
-  add_way_out([] { leave_terminal_modes(); });
+  add_way_out([] { leave_every_mode(true); });
 }
 
-// Runs `change` with the handlers kept out, so they never see half a change.
 template <typename Change>
 void with_signals_held(Change change) {
-  const sigset_t held = stop_and_continue();
+  const sigset_t held = no_stop_for_output();
   sigset_t before;
   sigprocmask(SIG_BLOCK, &held, &before);
   change();
@@ -195,9 +225,12 @@ void enter_terminal_modes(const TerminalModes& modes) {
     state.want_keys = modes.keys && state.original_saved;
     apply_wanted();
   });
+  hold_stops_while_in_force();
 }
 
-bool leave_terminal_modes() {
+namespace {
+
+bool leave_every_mode(bool on_the_way_out) {
   bool written = true;
   with_signals_held([&] {
     state.want_alternate_screen = 0;
@@ -206,40 +239,14 @@ bool leave_terminal_modes() {
     state.want_concealed = 0;
     written = restore_terminal();
   });
+  if (!on_the_way_out) hold_stops_while_in_force();
   return written;
 }
 
-bool key_waiting(int timeout_ms) {
-  pollfd input{STDIN_FILENO, POLLIN, 0};
-  if (poll(&input, 1, timeout_ms) <= 0) return false;
-  // One byte at a time, and the next only while the key is unfinished and
-  // its bytes have come: a lone Esc is a key too.
-  char key[16];
-  std::size_t size = 0;
-  do {
-    if (read_some(STDIN_FILENO, key + size, 1) <= 0) break;
-    ++size;
-  } while (size < sizeof key && !key_complete({key, size}) && poll(&input, 1, 0) > 0);
-  return true;
-}
+}  // namespace
 
-bool key_complete(std::string_view bytes) {
-  if (bytes.empty()) return false;
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  const std::size_t size = bytes.size();
-  if (byte(0) == 0x1b) {
-    if (size < 2) return false;
-    if (bytes[1] == 'O') return size >= 3;
-    if (bytes[1] != '[') return true;
-    if (size >= 3 && bytes[2] == 'M') return size >= 6;  // ESC [ M, button, column, row
-    return size >= 3 && byte(size - 1) >= 0x40 && byte(size - 1) <= 0x7e;
-  }
-  std::size_t length = 1;  // ASCII, and a stray byte
-  if (byte(0) >= 0xc0 && byte(0) < 0xe0) length = 2;
-  if (byte(0) >= 0xe0 && byte(0) < 0xf0) length = 3;
-  if (byte(0) >= 0xf0 && byte(0) < 0xf8) length = 4;
-  // A byte that does not go on the character ends it early.
-  return size >= length || (size > 1 && (byte(size - 1) & 0xc0) != 0x80);
+bool leave_terminal_modes() {
+  return leave_every_mode(false);
 }
 
 void show_typing_cursor(bool shown) {
@@ -249,45 +256,16 @@ void show_typing_cursor(bool shown) {
   });
 }
 
-bool input_before_resume() {
-  sigset_t held = stop_and_continue();
-  for (int ending : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, ending);
-  for (;;) {
-    sigset_t before;
-    sigprocmask(SIG_BLOCK, &held, &before);
-    if (arrived_signal) {  // the read that follows reports it at once
-      sigprocmask(SIG_SETMASK, &before, nullptr);
-      return true;
-    }
-    if (state.resumed) {
-      state.resumed = 0;
-      sigprocmask(SIG_SETMASK, &before, nullptr);
-      return false;
-    }
-    // The signals come only inside the wait, so a continue or an ending
-    // signal cannot slip in between the look and the wait.
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    const int ready = ppoll(&input, 1, nullptr, &before);
-    const int error = errno;
-    sigprocmask(SIG_SETMASK, &before, nullptr);
-    if (ready > 0 || (ready < 0 && error != EINTR)) return true;
-  }
-}
-
 void suspend_terminal_modes() {
   restore_terminal();
 }
 
-void resume_terminal_modes() {
+bool resume_terminal_modes() {
   // Continued in the background (bg), it waits to be in the foreground again.
-  if (settings_wanted() && !wait_for_foreground()) return;
-  if (apply_wanted()) state.resumed = 1;
-}
-
-bool terminal_modes_resumed() {
-  if (!state.resumed) return false;
-  state.resumed = 0;
-  return true;
+  if (settings_wanted() && !wait_for_foreground()) return false;
+  bool entered = false;
+  with_signals_held([&] { entered = apply_wanted(); });
+  return entered;
 }
 
 bool conceal_typing() {
@@ -301,6 +279,7 @@ bool conceal_typing() {
     put_termios();
     concealed = true;
   });
+  hold_stops_while_in_force();
   return concealed;
 }
 
@@ -309,6 +288,7 @@ void reveal_typing() {
     state.want_concealed = 0;
     put_termios();
   });
+  hold_stops_while_in_force();
 }
 
 }  // namespace talvenik

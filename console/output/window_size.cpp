@@ -2,15 +2,10 @@
 
 #include <sys/ioctl.h>
 #include <unistd.h>
-#include <atomic>
 
 namespace talvenik {
 
 namespace {
-
-// Lock-free, so that the handler may set it.
-std::atomic<bool> resized{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
 
 bool size_of(int fd, WindowSize& geometry) {
   winsize size{};
@@ -25,14 +20,6 @@ WindowSize window_size() {
   WindowSize geometry;
   if (!size_of(STDOUT_FILENO, geometry)) size_of(STDIN_FILENO, geometry);
   return geometry;
-}
-
-void note_window_resized() {
-  resized.store(true);
-}
-
-bool window_resized() {
-  return resized.exchange(false);
 }
 
 }  // namespace talvenik

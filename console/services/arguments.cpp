@@ -5,6 +5,7 @@
 
 #include "console/output/keyboard.hpp"
 #include "console/output/standard_streams.hpp"
+#include "console/output/terminal_edge.hpp"
 #include "console/services/host_names.hpp"
 #include "console/services/services_state.hpp"
 #include "console/services/typed_line.hpp"
@@ -49,8 +50,12 @@ NameAnswer file_name_for_blank(int unit) {
         {make_record(carriage::new_line, "File name missing or blank - please enter file name")},
         Stay::no);
     console_write({question}, Stay::open);
+    const std::string shown = terminal_bytes(std::string_view(question).substr(1));
     KeyboardLine line;
-    if (const int status = read_typed_line(line); status != 0) return {status, ""};
+    if (const int status = read_typed_line(
+            line, {.prompt = shown, .width = asked_name_length, .kind = AnswerKind::file_name});
+        status != 0)
+      return {status, ""};
     assign_text(answer, line.text);
     if (line.lacking.code != 0 && line.lacking.at < answer.chars.size())
       console_write({make_record(carriage::new_line, untypable_in_name(line.lacking))}, Stay::no);

@@ -2,7 +2,9 @@
 //   "C:\" (the root of drive C)  -> the per-user folder (see drive_c_folder)
 //   another drive letter "X:"    -> no such drive: the open fails
 //   "\" between folders          -> "/"
-//   code page 437 bytes          -> UTF-8 (unless the console runs in --cp437)
+//   code page 437 bytes          -> UTF-8 (unless the console runs in code
+//                                   page 437 or ASCII, where typed text and
+//                                   names are the bytes as typed)
 #pragma once
 
 #include <string>
@@ -12,8 +14,9 @@
 
 namespace talvenik {
 
-// $XDG_CONFIG_HOME/talvenik, else $HOME/.config/talvenik; empty when
-// neither is set (drive C then does not exist).
+// The folder config_folder_use chose, else $XDG_CONFIG_HOME/talvenik, else
+// $HOME/.config/talvenik; empty when none is set (drive C then does not
+// exist).
 std::string drive_c_folder();
 
 // True when a code page 437 file name starts with "C:" (either case).
@@ -23,8 +26,9 @@ bool names_drive_c(std::string_view cp437_name);
 // this platform does not have.
 std::string host_path(std::string_view cp437_name);
 
-// Creates the per-user folder, and the folders above it that are missing,
-// with mode 0700. Returns false when it does not exist afterwards.
+// Creates the per-user folder, and those between it and $XDG_CONFIG_HOME or
+// $HOME that are missing, with mode 0700; never those, nor a folder that
+// config_folder_use chose. Returns false when it does not exist afterwards.
 bool make_drive_c_folder();
 
 // Code page 437 text in the host's encoding, for commands and messages.

@@ -11,7 +11,7 @@ namespace talvenik {
 
 int keyboard_read_text(std::span<char> text) {
   KeyboardLine line;
-  const int status = read_typed_line(line);
+  const int status = read_typed_line(line, {.width = text.size()});
   if (status == 0) assign_text(text, line.text);
   return status;
 }

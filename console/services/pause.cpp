@@ -15,6 +15,7 @@
 
 #include "console/output/control_bytes.hpp"
 #include "console/output/keyboard.hpp"
+#include "console/output/signals.hpp"
 #include "console/output/sys.hpp"
 #include "console/services/host_names.hpp"
 #include "console/services/typed_line.hpp"
@@ -53,10 +54,14 @@ void run_command(const std::string& command) {
   sigset_t mask_before;
   sigprocmask(SIG_BLOCK, &keys, &mask_before);
 
+  // The command gets the mask the program was started with, not the
+  // signals the program holds for itself (a stop while the terminal is
+  // changed).
+  const sigset_t command_mask = starting_signal_mask();
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   posix_spawnattr_setsigdefault(&attributes, &keys);
-  posix_spawnattr_setsigmask(&attributes, &mask_before);
+  posix_spawnattr_setsigmask(&attributes, &command_mask);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   pid_t child = 0;
   const int error = posix_spawnp(&child, shell.c_str(), nullptr, &attributes, argv, environ);
@@ -94,7 +99,7 @@ void pause_for_command() {
   if (out.state().pending_line) out.write_direct("\r\n");
   out.write_direct("Pause - Please enter a blank line (to continue) or a DOS command.\r\n");
   KeyboardLine line;
-  const int status = read_typed_line(line);
+  const int status = read_typed_line(line, {.width = longest_command, .kind = AnswerKind::command});
   if (status < 0) stop_with_error("end of input at the pause");
   if (status > 0) stop_with_error("cannot read the keyboard at the pause");
   const std::string command =

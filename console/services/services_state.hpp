@@ -34,8 +34,13 @@ struct ServicesState {
   std::map<int, UnitFile> units;  // the connected units by number
   std::vector<std::string> arguments;
   std::size_t arguments_used = 0;
+  std::string last_read_failure;  // the reason of the last unit_read_line that failed
 };
 
 ServicesState& services_state();
+
+// As at program start: every unit closed (a named file kept, a scratch
+// file or an unfinished replacement gone), no arguments.
+void services_reset();
 
 }  // namespace talvenik

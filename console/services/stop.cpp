@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/output/sys.hpp"
+#include "console/output/terminal_edge.hpp"
 #include "talvenik/output.hpp"
 #include "talvenik/program_end.hpp"
 
@@ -21,6 +22,8 @@ void stop_with(std::string_view text, int status) {
 }
 
 void stop_with_error(std::string_view what) {
+  // On the same terminal the message would land after the open line's text.
+  if (terminal_error_is_output()) console_close();
   fatal(what);
 }
 

@@ -4,8 +4,8 @@
 
 namespace talvenik {
 
-int read_typed_line(KeyboardLine& line) {
-  const int status = keyboard_read_line(line);
+int read_typed_line(KeyboardLine& line, const Question& question) {
+  const int status = keyboard_read_line(line, AfterStop::read_on, question);
   finish_if_signalled();
   return status;
 }

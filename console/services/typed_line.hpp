@@ -8,6 +8,7 @@ namespace talvenik {
 
 // keyboard_read_line (console/output/keyboard.hpp); an ending signal that
 // arrived before or while it waited ends the program here, by that signal.
-int read_typed_line(KeyboardLine& line);
+// `question` goes to the source or the editor (line_source.hpp).
+int read_typed_line(KeyboardLine& line, const Question& question = {});
 
 }  // namespace talvenik

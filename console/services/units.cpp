@@ -22,6 +22,7 @@
 #include "console/services/replacement.hpp"
 #include "console/services/scratch_file.hpp"
 #include "console/services/services_state.hpp"
+#include "console/services/unit_failure.hpp"
 #include "talvenik/arguments.hpp"
 #include "talvenik/fixed_text.hpp"
 #include "talvenik/stop.hpp"
@@ -413,7 +414,18 @@ void unit_open_or_stop(int unit, std::string_view name, OpenKind kind, Access ac
 }
 
 int unit_read_line(int unit, std::span<char> text) {
-  return read_next(unit, text).status;
+  const Outcome outcome = read_next(unit, text);
+  if (outcome.status > 0) {
+    // The message's last part, after the unit and its name, is the reason.
+    const std::size_t colon = outcome.message.rfind(": ");
+    services_state().last_read_failure =
+        colon == std::string::npos ? outcome.message : outcome.message.substr(colon + 2);
+  }
+  return outcome.status;
+}
+
+std::string unit_read_failure() {
+  return services_state().last_read_failure;
 }
 
 void unit_read_line_or_stop(int unit, std::span<char> text) {

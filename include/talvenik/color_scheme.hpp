@@ -9,10 +9,10 @@ namespace talvenik {
 
 // One row of the colour menu.
 struct ColorScheme {
-  std::string_view codes;  // the answers that choose it
-  std::string_view menu_row;
-  std::string_view text_sgr;  // empty: the no-colour setting
-  std::string_view typing_sgr;
+  std::string_view codes;       // the answers that choose it
+  std::string_view menu_row;    // as the menu shows it, from its code on
+  std::string_view text_sgr;    // "[0;37;44m"; empty: the no-colour setting
+  std::string_view typing_sgr;  // the same for the typing
 };
 
 // In the order of the colour menu: S, D, F, C, M, O, T, then X (also "I" and blank).

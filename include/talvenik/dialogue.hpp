@@ -6,6 +6,7 @@
 #include "talvenik/clock_seed.hpp"
 #include "talvenik/color_menu.hpp"
 #include "talvenik/color_scheme.hpp"
+#include "talvenik/config_folder.hpp"
 #include "talvenik/detect_format.hpp"
 #include "talvenik/dialogue_state.hpp"
 #include "talvenik/dialogue_version.hpp"
@@ -27,3 +28,4 @@
 #include "talvenik/terminal.hpp"
 #include "talvenik/text.hpp"
 #include "talvenik/units.hpp"
+#include "talvenik/version.hpp"

@@ -5,7 +5,7 @@
 
 namespace talvenik {
 
-// The library's version, such as "1.1.0", from the library itself: a program
+// The library's version, such as "1.2.0", from the library itself: a program
 // built against other headers sees which shared library it runs with.
 std::string_view dialogue_version();
 

@@ -39,13 +39,23 @@ inline std::string_view view_of(std::span<const char> text) {
 // A text variable of declared length N, starting as blanks.
 template <std::size_t N>
 struct FixedText {
-  std::array<char, N> chars;
+  std::array<char, N> chars;  // the N characters, blank-padded
+  // N blanks.
   FixedText() { chars.fill(' '); }
+  // `value` padded with blanks, or cut, to N characters.
   explicit FixedText(std::string_view value) { assign_text(chars, value); }
+  // The text to write into, and to read: all N characters.
   std::span<char> span() { return chars; }
   std::string_view view() const { return {chars.data(), N}; }
+  // So that a FixedText passes where the routines take a text.
   operator std::span<char>() { return chars; }
   operator std::string_view() const { return view(); }
 };
+
+// The text of a FixedText, const or not, to read.
+template <std::size_t N>
+std::string_view view_of(const FixedText<N>& text) {
+  return text.view();
+}
 
 }  // namespace talvenik

@@ -10,8 +10,9 @@ namespace talvenik {
 // A small field that lives on the stack: no allocation.
 template <std::size_t N>
 struct Field {
-  std::array<char, N> bytes{};
-  std::size_t size = 0;
+  std::array<char, N> bytes{};  // the field's bytes, then room
+  std::size_t size = 0;         // how many of them are the field
+  // The field, to put in a record.
   std::string_view view() const { return {bytes.data(), size}; }
   operator std::string_view() const { return view(); }
 };

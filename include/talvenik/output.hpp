@@ -46,6 +46,7 @@ struct ConsoleState {
 // Where a Console sends its bytes (code page 437): each put is one write.
 class ByteSink {
  public:
+  // Takes one write's bytes, code page 437 and escape sequences as they are.
   virtual void put(std::string_view bytes) = 0;
 
  protected:
@@ -63,10 +64,13 @@ class Console {
   // sees and changes the output's flags; otherwise a read touches nothing here.
   Console(ByteSink& sink, bool shared_state);
 
+  // One write of `records` (see console_write).
   void write(std::span<const std::string_view> records, Stay stay);
   void write(std::initializer_list<std::string_view> records, Stay stay) {
     write(std::span<const std::string_view>(records.begin(), records.size()), stay);
   }
+  // What a read calls before it waits (see console_before_read), and the
+  // normal end (console_close).
   void before_read();
   void close();
   // Bytes outside the record convention (the run-time's own messages); the
@@ -75,13 +79,18 @@ class Console {
   // Ends the stay marker of the last write with no record after it: the
   // next record's first character is carriage control again. Writes nothing.
   void end_stay() { state_.continuation = false; }
-  // Turned off, what is held goes out at once.
+  // Holds each write with those after it until flush, or hands each to the
+  // sink at once (the default); a full buffer goes to the sink either way,
+  // and turned off, what is held goes out at once.
   void set_batching(bool batching) {
     batching_ = batching;
     if (!batching) flush();
   }
+  // Hands what is held to the sink, in one piece.
   void flush();
 
+  // The two flags, and whether reads share them (the constructor's
+  // shared_state).
   const ConsoleState& state() const { return state_; }
   bool shared_state() const { return shared_; }
 
@@ -99,11 +108,17 @@ class Console {
 
 // The program's console on standard output: set up by console_init, after
 // terminal_init, or on first use. console_init also installs the program's
-// signal handlers, once, at start: an ending signal (Ctrl-C, SIGTERM,
-// SIGHUP, SIGQUIT) ends the program at its next keyboard read, or at a
-// write the terminal does not take, with the terminal given back; a stop
-// gives the terminal back while the program is stopped.
+// signal handlers, once, at start: a signal whose default action ends a
+// program (Ctrl-C, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, ...) ends it at its
+// next keyboard read, or at a write the terminal does not take, with the
+// terminal given back; a stop gives the terminal back while the program is
+// stopped.
 void console_init();
+// The ending signal (SIGINT, SIGTERM, SIGHUP or SIGQUIT) that has arrived
+// since console_init, or 0. The program ends by it, the terminal given back,
+// at its next keyboard read: long work between questions looks here to stop
+// early and go on to that read.
+int ending_signal_pending();
 // The console the console_* functions write to.
 Console& console();
 // Routes the console_* functions to another console (tests capture bytes so).

@@ -25,10 +25,10 @@ void terminal_strip_colors(bool strip);
 // Today's manners, off unless asked for, after terminal_init: the colour
 // sequences are dropped when NO_COLOR is set and not empty or TERM is
 // "dumb"; otherwise a terminal gets its attributes reset as the program
-// ends, normally, on a run-time error, or on Ctrl-C, SIGTERM or SIGHUP
-// (which end the program at its next keyboard read, or at a write the
-// terminal does not take); a terminal mode the program changed is put back
-// on each of these.
+// ends, normally, on a run-time error, or on a signal that ends it (Ctrl-C,
+// SIGTERM, SIGHUP and the others, which end the program at its next
+// keyboard read, or at a write the terminal does not take); a terminal mode
+// the program changed is put back on each of these.
 void terminal_modern();
 
 // True when standard input and standard output are both terminals: reads and
@@ -44,8 +44,8 @@ bool terminal_output_is_tty();
 
 // Hands code page 437 bytes to standard output in one write, translated to
 // the terminal's encoding. A hard write error ends the program with a
-// message; a write that an ending signal (Ctrl-C, SIGTERM, SIGHUP, SIGQUIT)
-// cut short and that cannot finish ends it by the signal instead.
+// message; a write that an ending signal (Ctrl-C, SIGTERM, SIGHUP, ...) cut
+// short and that cannot finish ends it by the signal instead.
 void terminal_write(std::string_view bytes);
 
 // The raw entry, safe in a signal handler: the bytes as they are (no colour

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "console/output/escape_sequences.hpp"
 #include "talvenik/number_format.hpp"
 #include "talvenik/output.hpp"
 
@@ -42,7 +43,10 @@ void bounce_start(BounceState& bounce, Random& random, Console& out, Geometry ge
   bounce.row = geometry.rows / 2;
   bounce.col = geometry.cols / 2;
 
-  out.write({make_record(carriage::new_line, "\x1b[0;7;1;33;40m\x1b[2J")}, Stay::no);
+  // Bright yellow on black in reverse video: the field is yellow.
+  out.write({make_record(carriage::new_line,
+                         escape::sgr("0;7;1;33;40") + std::string(escape::clear_screen))},
+            Stay::no);
 
   for (int col = 0; col <= bounce.last_col; ++col) {
     for (int row = 0; row <= bounce.last_row; ++row) {
@@ -69,7 +73,8 @@ void bounce_step(BounceState& bounce, Console& out) {
   int background = int_of(8 * random.draw());
 
   const char rest[] = {
-      '\x1b', '[', '4', static_cast<char>('0' + background), 'm', spinner[bounce.spinner]};
+      escape::csi[0],  escape::csi[1],         '4', static_cast<char>('0' + background),
+      escape::sgr_end, spinner[bounce.spinner]};
   write_at(out, bounce.row, bounce.col, {rest, sizeof rest});
   bounce.spinner = (bounce.spinner + 1) % 4;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "console/output/escape_sequences.hpp"
 #include "talvenik/number_format.hpp"
 #include "talvenik/output.hpp"
 
@@ -41,7 +42,8 @@ void next_color(EngineState& engine, Console& out) {
   engine.step_counter = 0;
   if (++engine.color > 37) engine.color = 31;
   Field<12> number = format_int(engine.color, 2);
-  const char record[] = {'\x1b', '[', number.bytes[0], number.bytes[1], 'm'};
+  const char record[] = {escape::csi[0], escape::csi[1], number.bytes[0], number.bytes[1],
+                         escape::sgr_end};  // the foreground colour
   out.write({std::string_view(record, sizeof record)}, Stay::open);
 }
 

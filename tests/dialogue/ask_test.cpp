@@ -4,13 +4,21 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 #include <ctime>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
 
 #include "dialogue_fixture.hpp"
 #include "support/child_options.hpp"
+#include "support/pty_session.hpp"
 #include "support/temp_files.hpp"
 
 namespace talvenik {
@@ -82,22 +90,24 @@ TEST(AskExample, WithStandardErrorClosedTheDataFileStaysWhole) {
 }
 
 // A data file of one enormous line (sparse: it takes no disk) is not read to
-// its end: a message names it.
-TEST(AskExample, ADataFileOfOneHugeLineEndsWithAMessageNamingIt) {
+// its end: it is refused with the reason, and the question comes again.
+TEST(AskExample, ADataFileOfOneHugeLineIsRefusedWithTheReason) {
   test::ConfigFolders folders;
   const std::filesystem::path data = folders.work() / "huge.dat";
   test::write_file(data, "");
   std::filesystem::resize_file(data, std::uintmax_t{1} << 30);
   test::ChildOptions options;
-  options.input = "\nbob\nsec\n\nhuge.dat\n";
+  options.input = "\nbob\nsec\n\nhuge.dat\n\n\n";  // the pause, then no file
   options.cwd = folders.work().string();
   options.timeout_seconds = 5;  // reading it all takes several seconds
   const ChildResult result = test::run_program({test::built_program("examples/ask")}, options);
   EXPECT_FALSE(result.timed_out);
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.err,
-            "ask: cannot read unit 10 (huge.dat): a line is longer than the record length "
-            "65530\n");
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_NE(result.out.find("Cannot read file huge.dat: a line is longer than the record "
+                            "length 65530\r\nPause - "),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("Data file: none"), std::string::npos) << result.out;
 }
 
 // A colour chosen at a question, "~" then "S", is saved beside the user's
@@ -147,6 +157,62 @@ TEST(AskExample, AColourSaveOverTheFileSizeLimitFailsQuietly) {
   EXPECT_EQ(test::file_or_missing(folders.drive_c_file()), "P007047070\r\n");
   EXPECT_EQ(test::names_in(folders.drive_c_file().parent_path()), std::set<std::string>{"QRB.INI"});
   EXPECT_FALSE(std::filesystem::exists(folders.current_file()));
+}
+
+bool same_settings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// What a shell does around ask, as a child body: runs it, says its pid,
+// and once it has ended whether the terminal's settings are as before and
+// how it ended.
+int ask_then_tell(const std::string& ask) {
+  termios before{};
+  tcgetattr(STDIN_FILENO, &before);
+  const pid_t child = fork();
+  if (child == 0) {
+    execl(ask.c_str(), ask.c_str(), nullptr);
+    _exit(127);
+  }
+  std::printf("ask %d\r\n", static_cast<int>(child));
+  std::fflush(stdout);
+  int status = 0;
+  waitpid(child, &status, 0);
+  termios after{};
+  tcgetattr(STDIN_FILENO, &after);
+  std::printf("modes %s, %s %d\r\n", same_settings(before, after) ? "kept" : "changed",
+              WIFSIGNALED(status) ? "signal" : "exit",
+              WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status));
+  return 0;
+}
+
+// At the secret word the terminal does not echo; every signal that would end
+// ask gives the echo back first, and ends it by the signal.
+TEST(AskExample, ASignalAtTheSecretWordEndsItWithTheEchoBack) {
+  const std::string ask = test::built_program("examples/ask");
+  for (int signal_number :
+       {SIGINT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGPWR, SIGXCPU, SIGRTMIN + 2}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    test::ConfigFolders folders;
+    test::ChildOptions options;
+    options.echo = true;
+    test::PtySession session([&] { return ask_then_tell(ask); }, options);
+    ASSERT_TRUE(session.read_until_text("\r\n", 10));
+    const pid_t asking = std::stoi(session.output().substr(session.output().find("ask ") + 4));
+    ASSERT_TRUE(session.read_until_text("<Y>/N => ", 10));
+    session.type("\r");
+    ASSERT_TRUE(session.read_until_text("<nobody> => ", 10));
+    session.type("bob\r");
+    ASSERT_TRUE(session.read_until_text("(it is not shown) ", 10));
+    ASSERT_TRUE(session.read_until_blocked(10));
+    kill(asking, signal_number);
+    const ChildResult result = session.finish(5);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_NE(result.out.find("modes kept, signal " + std::to_string(signal_number)),
+              std::string::npos)
+        << result.out.substr(result.out.rfind("\r\n", result.out.size() - 3));
+  }
 }
 
 }  // namespace

@@ -115,20 +115,23 @@ TEST(ApplyScheme, SlashClearsInTheExitColorAndEnds) {
 // Where a save goes: drive C's folder under XDG_CONFIG_HOME, else under
 // HOME, else the current folder; nowhere, without a word, when none opens.
 TEST(ApplyScheme, SaveLocations) {
-  enum class Setup { xdg, home_only, drive_c_blocked, nothing_writable };
+  enum class Setup { xdg, home_only, home_missing, drive_c_blocked, nothing_writable };
   struct Case {
     Setup setup;
     bool in_drive_c, in_home, in_current;
   } cases[] = {
       {Setup::xdg, true, false, false},
       {Setup::home_only, false, true, false},
+      {Setup::home_missing, false, false, true},
       {Setup::drive_c_blocked, false, false, true},
       {Setup::nothing_writable, false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.setup));
     ConfigFolders folders;
-    if (c.setup == Setup::home_only) unsetenv("XDG_CONFIG_HOME");
+    if (c.setup == Setup::home_only || c.setup == Setup::home_missing) unsetenv("XDG_CONFIG_HOME");
+    // A home that is not there (HOME=/nonexistent) is not made.
+    if (c.setup == Setup::home_missing) setenv("HOME", (folders.root() / "gone").c_str(), 1);
     if (c.setup == Setup::drive_c_blocked || c.setup == Setup::nothing_writable) {
       // A plain file where the folder should be: nothing can be made under it.
       write_file(folders.root() / "blocked", "");
@@ -146,6 +149,7 @@ TEST(ApplyScheme, SaveLocations) {
     EXPECT_EQ(std::filesystem::exists(folders.drive_c_file()), c.in_drive_c);
     EXPECT_EQ(std::filesystem::exists(folders.home_file()), c.in_home);
     EXPECT_EQ(std::filesystem::exists(folders.current_file()), c.in_current);
+    EXPECT_FALSE(std::filesystem::exists(folders.root() / "gone"));
     for (const auto& file : {folders.drive_c_file(), folders.home_file(), folders.current_file()})
       if (std::filesystem::exists(file)) {
         EXPECT_EQ(file_or_missing(file), "P174134070\r\n");

@@ -8,6 +8,7 @@
 
 #include "support/child_options.hpp"
 #include "support/child_run.hpp"
+#include "talvenik/heading.hpp"
 #include "talvenik/output.hpp"
 #include "talvenik/read_answer.hpp"
 #include "talvenik/screen_state.hpp"
@@ -65,6 +66,39 @@ TEST(ModernTerminal, NoColorAndADumbTerminalGetNoColorSequences) {
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.out.find("\x1b["), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("Q => "), std::string::npos) << result.out;
+  }
+}
+
+// Over pipes the text colour record after a prompt continues its line: a
+// dropped colour record takes its "+" with it. A dumb terminal, which
+// cannot clear, gets no control sequence at all.
+TEST(ModernTerminal, ADroppedColorRecordLeavesNothingBehind) {
+  const struct {
+    const char* env;
+    std::string out;
+  } cases[] = {
+      {"NO_COLOR=1", "\r\x1b[2J\x1b[H\r\nQ => \r\ndone"},
+      {"TERM=dumb", "\r\nQ => \r\ndone"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.env);
+    test::ChildOptions options = test::child_options("yes\n");
+    options.env = {c.env};
+    const test::ChildResult result = test::run_child(
+        [] {
+          terminal_init(Encoding::cp437);
+          terminal_modern();
+          console_init();
+          set_default_colors();
+          write_heading(" ", "B_");
+          char answer = ' ';
+          read_answer("Q", std::span<char>(&answer, 1));
+          console_write({" done"}, Stay::no);
+          return 0;
+        },
+        options);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out, c.out);
   }
 }
 

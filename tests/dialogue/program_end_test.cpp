@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+
 #include "support/captured_console.hpp"
+#include "support/child_options.hpp"
+#include "support/child_run.hpp"
 #include "support/in_process.hpp"
 #include "support/temp_files.hpp"
 #include "talvenik/choose_format.hpp"
@@ -14,6 +18,8 @@
 #include "talvenik/dialogue_version.hpp"
 #include "talvenik/file_control.hpp"
 #include "talvenik/fixed_text.hpp"
+#include "talvenik/output.hpp"
+#include "talvenik/program_end.hpp"
 #include "talvenik/read_answer.hpp"
 #include "talvenik/screen_state.hpp"
 #include "talvenik/stop.hpp"
@@ -103,6 +109,25 @@ TEST(ProgramEnd, EachEndHasItsStatus) {
     EXPECT_EQ(status, c.status);
     EXPECT_TRUE(screen.bytes().ends_with(c.last_shown)) << screen.bytes();
   }
+}
+
+// Long work between questions sees the signal, stops early, and the next
+// question ends the program by it.
+TEST(ProgramEnd, AnEndingSignalIsSeenBeforeTheNextQuestion) {
+  const test::ChildResult result = test::run_child(
+      [] {
+        terminal_init(Encoding::cp437);
+        console_init();
+        if (ending_signal_pending() != 0) return 3;
+        raise(SIGTERM);
+        int steps = 0;
+        while (ending_signal_pending() == 0 && steps < 1000) ++steps;
+        if (ending_signal_pending() != SIGTERM || steps != 0) return 4;
+        ask();
+        return 5;
+      },
+      test::child_options("never read\n"));
+  EXPECT_EQ(result.signal, SIGTERM) << "exit " << result.exit_code;
 }
 
 TEST(ProgramEnd, TheVersionIsTheLibrarys) {

@@ -339,6 +339,27 @@ TEST(ReadAnswer, OverPipesTheAnswerRecordContinuesThePromptLine) {
   EXPECT_EQ(result.out, ">\r\nQ =>  [YES]");
 }
 
+// Over pipes the line a prompt left open stays open: an empty record written
+// next (the colour menu's first, the one before a "|" prompt) has no first
+// character to take as text, and writes nothing.
+TEST(ReadAnswer, OverPipesAnEmptyRecordAfterAPromptWritesNothing) {
+  ConfigFolders folders;
+  const ChildResult menu = ask("Q", 3, false, test::child_options("~\nx\nyes\n"));
+  EXPECT_EQ(menu.exit_code, 0);
+  EXPECT_TRUE(menu.out.starts_with(">\r\nQ => \r\n    SCREEN COLORS:")) << menu.out;
+
+  const ChildResult empty_line_first = test::run_dialogue(
+      [] {
+        FixedText<3> answer;
+        read_answer("A", answer);
+        read_answer("|B", answer);
+        return 0;
+      },
+      test::child_options("a\nb\n"));
+  EXPECT_EQ(empty_line_first.exit_code, 0);
+  EXPECT_EQ(empty_line_first.out, "A => \r\nB => ");
+}
+
 TEST(ReadAnswer, NoColorSettingWritesNoEscape) {
   ConfigFolders folders;
   const ChildResult result = test::run_dialogue(

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "talvenik/fixed_text.hpp"
+
 namespace talvenik {
 namespace {
 
@@ -47,6 +49,17 @@ TEST(TrimmedLength, FindsTheLastVisibleCharacterAndBlanksTrailingCtrlZ) {
     EXPECT_EQ(trimmed_length(text), c.length) << shown(c.text);
     EXPECT_EQ(text, c.after) << shown(c.text);
   }
+}
+
+// A FixedText is measured too; a const one without the change.
+TEST(TrimmedLength, OfAFixedTextConstOrNot) {
+  FixedText<6> text(std::string_view("ab\x1a  ", 5));
+  const FixedText<6> kept(std::string_view("ab\x1a \0", 5));
+  EXPECT_EQ(trimmed_length(kept), 2);
+  EXPECT_EQ(kept.view(), std::string_view("ab\x1a \0 ", 6));
+  EXPECT_EQ(view_of(kept), kept.view());
+  EXPECT_EQ(trimmed_length(text), 2);
+  EXPECT_EQ(view_of(text), "ab    ");
 }
 
 TEST(BlankFill, SetsEveryCharacterToABlank) {

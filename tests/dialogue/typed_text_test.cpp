@@ -125,5 +125,21 @@ TEST_F(TypedText, WithCodePage437TheBytesPassAsTyped) {
   EXPECT_EQ(answer.view(), "\u0141\u65e5 ");
 }
 
+// With ASCII as with code page 437 the bytes pass as typed, and a typed
+// UTF-8 name opens the file of that name.
+TEST_F(TypedText, WithAsciiATypedNameOpensTheFileOfThatName) {
+  terminal_init(Encoding::ascii);
+  test::ConfigFolders folders;
+  test::write_file(folders.work() / "caf\u00e9.dat", "line\r\n");
+  test::CapturedConsole screen;
+  test::ScriptedKeyboard keyboard({"caf\u00e9.dat"});
+  FixedText<40> name;
+  file_control(7, name, 0, "?NInput");
+  FixedText<10> line;
+  EXPECT_EQ(unit_read_line(7, line), 0) << screen.bytes();
+  EXPECT_EQ(screen.bytes().find("Cannot open"), std::string::npos) << screen.bytes();
+  unit_close(7, true);
+}
+
 }  // namespace
 }  // namespace talvenik

@@ -92,20 +92,22 @@ TEST(ClockSavers, TimeOfDayIsTheSeed) {
 // A $TMPDIR whose file system is full does not take the clock's scratch
 // record: it goes to /tmp instead, and the saver starts.
 TEST(ClockSavers, StartWhenTmpdirIsFull) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs a mount namespace of its own (run as root)";
+  if (lacking(geteuid() == 0, "root, for a mount namespace of its own"))
+    GTEST_SKIP() << "needs root, for a mount namespace of its own";
   const std::string unshare = find_tool("unshare");
   if (tool_missing(unshare, "util-linux")) GTEST_SKIP() << "needs the package util-linux";
+  // A tmpfs of 4 kB, filled before the saver starts.
+  const std::string full_tmpdir =
+      "mount -t tmpfs -o size=4k talvenik-test \"$TMPDIR\" || exit 77;"
+      " cat /dev/zero > \"$TMPDIR/filler\" 2>/dev/null; exec \"$0\" --steps 10";
   for (const std::string& saver : clock_savers()) {
     TempFolder scratch;
     ChildOptions options;
     options.env = {"TMPDIR=" + scratch.path().string()};
-    const ChildResult r =
-        run_program({unshare, "-m", "--propagation", "private", "sh", "-c",
-                     "mount -t tmpfs -o size=4k talvenik-test \"$TMPDIR\" || exit 77;"
-                     " cat /dev/zero > \"$TMPDIR/filler\" 2>/dev/null; exec \"$0\" --steps 10",
-                     built_program("savers/" + saver)},
-                    options);
-    ASSERT_NE(r.exit_code, 77) << r.err;
+    const ChildResult r = run_program({unshare, "-m", "--propagation", "private", "sh", "-c",
+                                       full_tmpdir, built_program("savers/" + saver)},
+                                      options);
+    if (lacking(r.exit_code != 77, "a mount namespace of its own")) GTEST_SKIP() << r.err;
     EXPECT_EQ(r.exit_code, 0) << saver << ": " << r.err;
     EXPECT_EQ(r.err, "") << saver;
   }

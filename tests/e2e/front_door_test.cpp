@@ -72,7 +72,10 @@ TEST_F(FrontDoor, AnyKeyEndsWithinASecondAndKeepsTheTerminalsModes) {
     std::string key;
   };
   std::vector<Case> cases;
-  for (const Invocation& run : interactive_runs()) cases.push_back({run, "q"});
+  // Ctrl-S too: the keys are read without flow control, which would hold
+  // every write until Ctrl-Q.
+  for (const Invocation& run : interactive_runs())
+    for (const char* key : {"q", "\x13"}) cases.push_back({run, key});
   // Esc alone, space, Enter, Ctrl-D and a mouse click (X10 report).
   for (const char* key : {"\x1b", " ", "\r", "\x04", "\x1b[M !!"})
     cases.push_back({talvenik_running("shadewalk"), key});
@@ -462,6 +465,55 @@ TEST_F(FrontDoor, ASignalEndsItWithTheUsersScreenAndModesBack) {
       EXPECT_TRUE(ending.starts_with("modes kept")) << ending;
       expect_users_screen(result.out);
     }
+  }
+}
+
+// Every signal whose default action would end it ends it with the user's
+// screen and modes back, by the signal.
+TEST_F(FrontDoor, EverySignalThatWouldEndItGivesTheTerminalBackFirst) {
+  const std::vector<std::string> options = {"--seed", "5", "--any-key", "--alt-screen"};
+  for (int signal_number : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR, SIGIO,
+                            SIGRTMIN + 1, SIGRTMAX}) {
+    for (const Invocation& run : {talvenik_running(first_saver(Seeding::clock)),
+                                  program_running(first_saver(Seeding::bounce), options)}) {
+      SCOPED_TRACE(run.name + " " + strsignal(signal_number));
+      PtySession session([&] { return job_control_shell(run.argv); }, user_terminal());
+      pid_t job = job_of(session);
+      ASSERT_GT(job, 0);
+      ASSERT_TRUE(read_draws(session, session.output().size(), 20, 10)) << "no picture";
+      kill(job, signal_number);
+      ChildResult result = session.finish(5);
+      EXPECT_FALSE(result.timed_out);
+      std::string ending = result.out.substr(result.out.rfind("modes"));
+      EXPECT_EQ(ending, "modes kept\r\nsignal " + std::to_string(signal_number) + "\r\n");
+      expect_users_screen(result.out);
+    }
+  }
+}
+
+// On a terminal that stopped reading, the first Ctrl-C waits its bounded
+// while for the bytes of the way out; a second one ends the program at
+// once, but with the terminal's settings put back first.
+TEST_F(FrontDoor, ASecondCtrlCWhileTheTerminalIsBehindStillGivesTheModesBack) {
+  const std::vector<std::string> options = {"--seed", "5", "--any-key", "--alt-screen"};
+  for (const Invocation& run :
+       {talvenik_running(first_saver(Seeding::prompt), {"--rate", "1000000"}),
+        program_running(first_saver(Seeding::bounce), options)}) {
+    SCOPED_TRACE(run.name);
+    PtySession session([&] { return job_control_shell(run.argv); }, user_terminal());
+    pid_t job = job_of(session);
+    ASSERT_GT(job, 0);
+    ASSERT_TRUE(read_draws(session, session.output().size(), 20, 10)) << "no picture";
+    // Not read from now on, the terminal fills up and the job's write waits.
+    for (int tries = 0; tries < 500 && process_state(job) != 'S'; ++tries) usleep(10000);
+    usleep(200000);
+    kill(job, SIGINT);
+    usleep(300000);  // inside the first one's bounded second
+    kill(job, SIGINT);
+    ChildResult result = session.finish(5);
+    EXPECT_FALSE(result.timed_out);
+    std::string ending = result.out.substr(result.out.rfind("modes"));
+    EXPECT_EQ(ending, "modes kept\r\nsignal 2\r\n");
   }
 }
 

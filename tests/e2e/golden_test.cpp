@@ -1,6 +1,8 @@
 // Golden recordings: the first 8 KB each program writes for a fixed seed,
 // over pipes and over a terminal shared by input and output, compared byte
-// for byte with the files in tests/e2e/golden/.
+// for byte with the files in tests/e2e/golden/. The front door has one, over
+// pipes, for the installed package's smoke test (debian/tests/programs),
+// which replays the pipes recordings against the installed programs.
 //
 // The recordings are the behaviour to keep. Remake them only when the bytes
 // are meant to change: run the test with TALVENIK_REMAKE_GOLDEN=1 in the
@@ -23,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "front_door.hpp"
 #include "saver_run.hpp"
 #include "support/need_tool.hpp"
 #include "support/temp_files.hpp"
@@ -96,6 +99,10 @@ TEST_P(Golden, First8KMatchTheRecording) {
     if (tool_missing(faketime, "faketime")) GTEST_SKIP() << "needs the package faketime";
     TempFolder scratch;  // the clock's TMPDIR
     run = run_saver_at(faketime, rec.faked_time, rec.program, rec.args, scratch.path(), options);
+  } else if (rec.program == "talvenik") {
+    std::vector<std::string> argv = {front_door()};
+    argv.insert(argv.end(), rec.args.begin(), rec.args.end());
+    run = run_program(argv, options);
   } else {
     run = run_saver(rec.program, rec.args, options);
   }
@@ -127,7 +134,7 @@ const std::vector<std::string> seeded_long_run = {"--seed", "12345", "--steps", 
 
 // Each saver of the roster over pipes and over a terminal: the typed ones
 // with the answer 12345, the clock ones with --seed 12345 and with the
-// clock at 13:45:07.
+// clock at 13:45:07; and the front door running saver1 over pipes.
 std::vector<Recording> recordings() {
   std::vector<Recording> all;
   for (Via via : {Via::pipes, Via::pty}) {
@@ -139,6 +146,14 @@ std::vector<Recording> recordings() {
       all.push_back({name + ".clock" + over, name, long_run, nullptr, "13:45:07", via});
     }
   }
+  // Its options given, so that the bytes do not follow the environment.
+  all.push_back(
+      {"talvenik.pipes.bin",
+       "talvenik",
+       {"saver1", "--color=always", "--charset=utf8", "--seed", "12345", "--steps", "2000"},
+       nullptr,
+       nullptr,
+       Via::pipes});
   return all;
 }
 

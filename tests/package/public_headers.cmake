@@ -27,6 +27,12 @@ endfunction()
 file(READ ${folder}/dialogue.hpp umbrella)
 string(REGEX MATCHALL "#include \"talvenik/[a-z_]+\\.hpp\"" lines "${umbrella}")
 string(REGEX REPLACE "#include \"talvenik/([a-z_]+\\.hpp)\"" "\\1" included "${lines}")
+# The umbrella includes the version header too, which the build makes from
+# cmake/version.hpp.in and which holds nothing to export.
+list(REMOVE_ITEM included version.hpp)
+if(NOT umbrella MATCHES "#include \"talvenik/version\\.hpp\"")
+  message(SEND_ERROR "include/talvenik/dialogue.hpp does not include talvenik/version.hpp")
+endif()
 compare("include/talvenik/dialogue.hpp" "${included}")
 
 file(READ ${SOURCE_DIR}/cmake/talvenik-dialogue.map map)

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/output/default_seed.hpp"
-#include "savers/program.hpp"
+#include "savers/window_fit.hpp"
 #include "talvenik/version.hpp"
 
 namespace talvenik {

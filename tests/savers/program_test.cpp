@@ -5,13 +5,12 @@
 #include <fcntl.h>
 
 #include <functional>
-#include <limits>
 #include <string>
 #include <vector>
 
 #include "console/output/cp437.hpp"
 #include "console/output/sys.hpp"
-#include "savers/engine/draws.hpp"
+#include "savers/saver_start.hpp"
 #include "support/captured_console.hpp"
 #include "support/child_run.hpp"
 #include "talvenik/version.hpp"
@@ -19,107 +18,18 @@
 namespace talvenik {
 namespace {
 
-using test::at;
 using test::CapturedConsole;
 using test::Opening;
 
 const SaverProgram& saver1 = *find_saver("saver1");
 const SaverProgram& saver2 = *find_saver("saver2");
 const SaverProgram& saver3 = *find_saver("saver3");
-const SaverProgram& saver4 = *find_saver("saver4");
 const SaverProgram& shadewalk = *find_saver("shadewalk");
 
 int clock_calls = 0;
 void clock_at_140733(std::int32_t& seed) {
   ++clock_calls;
   seed = 140733;
-}
-
-constexpr std::size_t frame_pieces = 78 * 2 + 23 * 2 + 3;
-
-// What follows the start-up screen: the clear record's carriage control is
-// text when the read kept a state of its own.
-TEST(ProgramStart, PromptedSaversClearAfterTheAnswer) {
-  for (bool shared : {true, false}) {
-    CapturedConsole captured(Opening::fresh, shared);
-    SaverRun run;
-    saver_start(saver1, run, captured.console(), 5);
-    ASSERT_EQ(captured.writes().size(), 2u);
-    EXPECT_EQ(captured.writes()[1], shared ? "\r\x1b[2J" : "+\x1b[2J");
-    EXPECT_EQ(run.engine.params, saver1.params);
-  }
-}
-
-TEST(ProgramStart, Saver4FramesThenMarksTheStart) {
-  CapturedConsole captured(Opening::fresh);
-  SaverRun run;
-  saver_start(saver4, run, captured.console(), 5);
-  EngineState& engine = run.engine;
-  const std::vector<std::string>& writes = captured.writes();
-  ASSERT_EQ(writes.size(), 2 + frame_pieces + 1);
-  EXPECT_EQ(writes[2], at(1, 80, '\xBB'));
-  EXPECT_EQ(writes.back(), at(engine.row, engine.col, '\xCE'));
-  EXPECT_EQ(engine.grid[engine.row][engine.col], 0);
-
-  // A first step that stands still turns the mark into the first spinner glyph.
-  Random still = test::random_where(
-      {[](double r) { return r > 0.4 && r < 0.6; }, [](double r) { return r > 0.4 && r < 0.6; }});
-  engine.random = &still;
-  engine_step(engine, captured.console());
-  EXPECT_EQ(writes.back(), at(engine.row, engine.col, '|'));
-}
-
-// The run's geometry reaches the frame and the start rule.
-TEST(ProgramStart, Saver4OnAnotherGrid) {
-  CapturedConsole captured(Opening::fresh);
-  SaverRun run;
-  run.geometry = {10, 20};
-  saver_start(saver4, run, captured.console(), 5);
-  const std::vector<std::string>& writes = captured.writes();
-  ASSERT_EQ(writes.size(), 2 + 18 * 2 + 8 * 2 + 3 + 1u);
-  EXPECT_EQ(writes[2], at(1, 20, '\xBB'));
-  EXPECT_EQ(writes[4], at(10, 1, '\xC8'));
-  EXPECT_TRUE(run.engine.row >= 5 && run.engine.row <= 6 && run.engine.col >= 9 &&
-              run.engine.col <= 12);
-  EXPECT_EQ(writes.back(), at(run.engine.row, run.engine.col, '\xCE'));
-}
-
-TEST(ProgramStart, ClockSaverSeedsFromTheClockOrTheGivenNumber) {
-  struct Case {
-    std::optional<std::int32_t> given;
-    int clock_calls;
-    std::uint32_t state;
-  };
-  const Case cases[] = {{std::nullopt, 1, 140733 & 0xFFFF}, {0, 0, 0}, {94114, 0, 28578}};
-  for (const Case& c : cases) {
-    CapturedConsole captured(Opening::fresh);
-    SaverRun run;
-    Random seeded;
-    clock_calls = 0;
-    saver_start(shadewalk, run, captured.console(), c.given, clock_at_140733);
-    EXPECT_EQ(clock_calls, c.clock_calls);
-    seeded.seed(static_cast<std::int16_t>(c.state));
-    seeded.draw();
-    seeded.draw();
-    EXPECT_EQ(run.random.state(), seeded.state());  // seeded, then the start position
-    const std::vector<std::string>& writes = captured.writes();
-    ASSERT_EQ(writes.size(), 1 + frame_pieces);
-    EXPECT_EQ(writes[0], "\r\x1b[0;1;32;40m\x1b[2J");
-    EXPECT_EQ(writes[1], at(1, 2, '\xCD'));
-    EXPECT_EQ(writes.back(), at(25, 1, '\xC8'));
-    EXPECT_EQ(run.engine.params, shadewalk.params);
-  }
-}
-
-TEST(ProgramStart, Saver3ClearsInReverseVideo) {
-  for (bool shared : {true, false}) {
-    CapturedConsole captured(Opening::fresh, shared);
-    SaverRun run;
-    saver_start(saver3, run, captured.console(), 5);
-    ASSERT_EQ(captured.writes().size(), 1u + 1 + 2025);
-    EXPECT_EQ(captured.writes()[1],
-              shared ? "\r\n\x1b[0;7;1;33;40m\x1b[2J" : " \x1b[0;7;1;33;40m\x1b[2J");
-  }
 }
 
 using Main = std::function<int(int, char**)>;
@@ -253,27 +163,22 @@ TEST(ProgramRun, ExitStatusesAndMessages) {
   }
 }
 
-// Started with 0, 1 or 2 closed, every program has /dev/null there, read
-// only: no file it opens takes the number, and a write to a closed standard
-// output still fails.
+// Started with 0, 1 or 2 closed, a saver has /dev/null there, read only: no
+// file it opens takes the number, and a write to a closed standard output
+// still fails.
 TEST(ProgramRun, AClosedStandardStreamIsOpenedOnDevNull) {
-  const Main front_main = [](int argc, char** argv) {
-    return run_front(argc, argv, [](const Options&) { return 2; });  // no --lock here
-  };
-  for (const Main* main : {&saver1_main, &front_main}) {
-    for (int closed : {0, 1, 2}) {
-      SCOPED_TRACE(closed);
-      test::ChildResult result = run_main(
-          [&](int argc, char** argv) {
-            close(closed);
-            const int status = (*main)(argc, argv);
-            return (fcntl(closed, F_GETFL) & O_ACCMODE) == O_RDONLY ? status : 7;
-          },
-          {"saver1", "--seed", "1", "--steps", "1", "--color=never"});
-      EXPECT_EQ(result.exit_code, closed == 1 ? 1 : 0);
-      if (closed == 1) {
-        EXPECT_EQ(result.err.substr(0, 38), "saver1: cannot write to standard outpu");
-      }
+  for (int closed : {0, 1, 2}) {
+    SCOPED_TRACE(closed);
+    test::ChildResult result = run_main(
+        [&](int argc, char** argv) {
+          close(closed);
+          const int status = saver1_main(argc, argv);
+          return (fcntl(closed, F_GETFL) & O_ACCMODE) == O_RDONLY ? status : 7;
+        },
+        {"saver1", "--seed", "1", "--steps", "1", "--color=never"});
+    EXPECT_EQ(result.exit_code, closed == 1 ? 1 : 0);
+    if (closed == 1) {
+      EXPECT_EQ(result.err.substr(0, 38), "saver1: cannot write to standard outpu");
     }
   }
 }
@@ -310,81 +215,5 @@ TEST(ProgramRun, AWayOutThatCannotBeWrittenEndsWithStatus1) {
         << result.out;
   }
 }
-
-constexpr std::int64_t ms = 1'000'000;
-
-constexpr int fps = 24;
-
-// At 1000 steps a second the pacer wakes `fps` times a second and takes the
-// steps due by then: the rate holds, in few wake-ups.
-TEST(StepPacer, TakesTheDueStepsAtFewWakeUps) {
-  StepPacer pacer(1000, fps, 0);
-  std::int64_t now = 0, taken = pacer.take_due(now), wakes = 0;
-  while (now < 10'000 * ms) {
-    now = pacer.next_wake(now);
-    taken += pacer.take_due(now);
-    ++wakes;
-  }
-  EXPECT_EQ(taken, 10'000 + 1 + (now - 10'000 * ms) / ms);
-  EXPECT_LE(wakes, 10 * fps + 1);
-  EXPECT_GE(wakes, 10 * fps - 1);
-}
-
-// The first frame is drawn at once, with the first step in it.
-TEST(StepPacer, TheFirstStepIsDueAtTheStart) {
-  for (std::int64_t rate : {std::int64_t{1}, std::int64_t{500}, StepPacer::max_rate}) {
-    StepPacer pacer(rate, fps, 7 * ms);
-    EXPECT_EQ(pacer.take_due(7 * ms), 1) << rate;
-  }
-}
-
-TEST(StepPacer, ASlowRateWakesForEachStep) {
-  StepPacer pacer(2, fps, 5 * ms);
-  EXPECT_EQ(pacer.take_due(5 * ms), 1);
-  EXPECT_EQ(pacer.next_wake(5 * ms), 505 * ms);
-  EXPECT_EQ(pacer.take_due(505 * ms), 1);
-  EXPECT_EQ(pacer.next_wake(505 * ms), 1005 * ms);
-  EXPECT_EQ(pacer.take_due(1200 * ms), 1);  // a late wake-up takes only what is due
-}
-
-// A stalled terminal: more than a second behind, the pace starts again.
-TEST(StepPacer, AStallIsNotMadeUpInABurst) {
-  StepPacer pacer(100, fps, 0);
-  EXPECT_EQ(pacer.take_due(0), 1);
-  EXPECT_EQ(pacer.take_due(5000 * ms), 1);
-  EXPECT_EQ(pacer.take_due(5200 * ms), 20);
-  EXPECT_EQ(pacer.next_wake(5200 * ms), 5200 * ms + 1'000'000'000 / fps);
-}
-
-TEST(StepPacer, HugeRatesDoNotOverflow) {
-  StepPacer pacer(std::numeric_limits<std::int64_t>::max(), fps, 0);
-  EXPECT_EQ(pacer.take_due(1 * ms), 1'000'001);
-  EXPECT_EQ(pacer.next_wake(1 * ms), 1 * ms + 1'000'000'000 / fps);
-}
-
-// Without the title screen a prompted saver takes the seed as if answered,
-// 0 included, and clears in the start-up screen's colours.
-TEST(ProgramStart, WithoutTheTitleScreen) {
-  for (std::int32_t given : {0, 5}) {
-    CapturedConsole titled(Opening::fresh);
-    SaverRun with_title;
-    std::optional<std::int32_t> seed = saver_start(saver1, with_title, titled.console(), given);
-    Random after_title = with_title.random;
-
-    CapturedConsole plain(Opening::fresh);
-    SaverRun without;
-    without.title_screen = false;
-    EXPECT_EQ(saver_start(saver1, without, plain.console(), given), seed);
-    EXPECT_EQ(without.random.state(), after_title.state());
-    ASSERT_EQ(plain.writes().size(), 1u);
-    EXPECT_EQ(plain.writes()[0], "\r\x1b[0;1;32;40m\x1b[2J");
-  }
-  CapturedConsole plain(Opening::fresh);
-  SaverRun without;
-  without.title_screen = false;
-  EXPECT_EQ(saver_start(saver3, without, plain.console(), std::nullopt), 94114);
-  EXPECT_EQ(plain.writes().size(), 1u + 2025);
-}
-
 }  // namespace
 }  // namespace talvenik

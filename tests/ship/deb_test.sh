@@ -1,112 +1,181 @@
 #!/usr/bin/env bash
-# Makes the Debian packages as the package preset does, checks what they
-# hold, unpacks them into a temporary root and uses them from there: the
-# programs run, man finds their pages, a program builds against the library.
-# lintian, where installed, must report no error.
-#   deb_test.sh SOURCE_DIR SAVER...
+# Builds the source package in a copy of the tree as a packager does
+# (dpkg-buildpackage, without the test suite: this is it), and checks what
+# comes out: lintian at its most detailed has nothing to report on the
+# source and binary packages; each package holds its files and no other;
+# unpacked into temporary roots, the programs run with the hardening flags,
+# man finds every page, zsh finds the completion with its stock fpath,
+# programs build against talvenik-dev in both the library's forms
+# (consume.sh), and one built on the shared library runs with
+# libtalvenik-dialogue1 alone.
+#   deb_test.sh SOURCE_DIR PROGRAM...
 set -euo pipefail
 # shellcheck source=tests/support/need_tool.sh
 . "$(dirname "$0")/../support/need_tool.sh"
 source_dir=$1
 shift
-savers=("$@")
-need_tool dpkg-deb dpkg-dev
-need_tool dpkg-shlibdeps dpkg-dev
+programs=("$@")
+need_tool dpkg-buildpackage dpkg-dev
+need_tool dh debhelper
+need_tool lintian lintian
 need_tool man man-db
-need_tool pkg-config pkgconf
+need_tool zsh zsh
+unmet=$(cd "$source_dir" && dpkg-checkbuilddeps -P nocheck 2>&1) ||
+  missing_tool "the build dependencies (${unmet##*: })" "${unmet##*: }"
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-(cd "$source_dir" && cmake --preset package -B "$work/build" >/dev/null)
-# At most 4 jobs, as the test declares to ctest (PROCESSORS).
-cmake --build "$work/build" --parallel 4 >/dev/null
-(cd "$work/build" && cpack -B "$work/out" >/dev/null)
-
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$work/build/CMakeCache.txt")
+version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -SVersion)
 arch=$(dpkg --print-architecture)
-programs=$work/out/talvenik_${version}_${arch}.deb
-dev=$work/out/talvenik-dev_${version}_${arch}.deb
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 status=0
 fail() { echo "$*"; status=1; }
 
-for deb in "$programs" "$dev"; do
-  [ -f "$deb" ] || { echo "no $(basename "$deb") among: $(ls "$work/out")"; exit 1; }
-done
-# Listed once each: a `grep -q` that stops reading a listing pipe early would
-# fail the pipe under pipefail.
-contents() { dpkg-deb -c "$1" | awk '{print $6}' | sed 's|^\./|/|'; }
-programs_contents=$(contents "$programs")
-dev_contents=$(contents "$dev")
-paths=(/usr/share/zsh/vendor-completions/_talvenik /usr/share/doc/talvenik/copyright
-  /etc/pam.d/talvenik)
-for saver in "${savers[@]}"; do
-  paths+=("/usr/games/$saver" "/usr/share/man/man6/$saver.6.gz"
-    "/usr/share/bash-completion/completions/$saver" "/usr/share/fish/vendor_completions.d/$saver.fish")
-done
-for path in "${paths[@]}"; do
-  grep -qx "$path" <<<"$programs_contents" || fail "talvenik lacks $path"
-done
-for pattern in '/usr/include/talvenik/dialogue.hpp' \
-  '/usr/include/talvenik/compat/dialogue/dialogue.hpp' '/usr/lib/.*/libtalvenik_dialogue.a' \
-  '/usr/lib/.*/cmake/talvenik/talvenikConfig.cmake' '/usr/lib/.*/pkgconfig/talvenik-dialogue.pc' \
-  '/usr/share/man/man3/talvenik-dialogue.3.gz' '/usr/share/doc/talvenik-dev/copyright'; do
-  grep -qx "$pattern" <<<"$dev_contents" || fail "talvenik-dev lacks $pattern"
+# In the folder name dpkg-source expects.
+tree=$work/talvenik-$version
+"$(dirname "$0")/../support/copy_source.sh" "$source_dir" "$tree"
+if ! (cd "$tree" && DEB_BUILD_OPTIONS="nocheck parallel=4" dpkg-buildpackage -us -uc --build-profiles=nocheck \
+  >"$work/build.log" 2>&1); then
+  tail -40 "$work/build.log"
+  echo "dpkg-buildpackage failed"
+  exit 1
+fi
+
+deb() { echo "$work/$1_${version}_${arch}.deb"; }
+for package in talvenik libtalvenik-dialogue1 talvenik-dev talvenik-dbgsym libtalvenik-dialogue1-dbgsym; do
+  [ -f "$(deb "$package")" ] || { echo "no $(basename "$(deb "$package")") among: $(ls "$work")"; exit 1; }
 done
 
+# No tag at any level, pedantic and experimental ones too, that
+# debian/*lintian-overrides does not explain.
+report=$(lintian --pedantic --info --display-experimental --fail-on error,warning,info,pedantic,experimental \
+  "$work/talvenik_${version}_${arch}.changes" 2>&1) || fail "lintian reports:"
+grep -v 'running with root privileges' <<<"$report" || true
+
+# The description names every saver (the arguments after the front door),
+# as the build reads them from the roster.
+savers=("${programs[@]:1}")
+described=$(printf '%s, ' "${savers[@]:0:${#savers[@]}-1}")
+described="The savers: ${described%, } and ${savers[-1]}."
+dpkg-deb -f "$(deb talvenik)" Description | tr '\n' ' ' | tr -s ' ' | grep -qF " $described " ||
+  fail "talvenik's description does not say '$described'"
+
+# Each package holds exactly these files, besides its copyright and changelog.
+# Listed once each: a `grep -q` that stops reading a listing pipe early
+# would fail the pipe under pipefail.
+files_of() { dpkg-deb -c "$(deb "$1")" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./|/|' | sort; }
+expect_files() {  # package, expected files (one a line)
+  local got
+  got=$(files_of "$1" | grep -Ev "^/usr/share/doc/$1/(copyright|changelog.gz)$")
+  [ "$got" = "$(sort <<<"$2")" ] || {
+    fail "$1 holds other files than expected:"
+    diff <(sort <<<"$2") <(echo "$got") || true
+  }
+}
+talvenik_files=/etc/pam.d/talvenik$'\n'/usr/share/zsh/vendor-completions/_talvenik
+for program in "${programs[@]}"; do
+  talvenik_files+=$'\n'/usr/games/$program$'\n'/usr/share/man/man6/$program.6.gz
+  talvenik_files+=$'\n'/usr/share/bash-completion/completions/$program
+  talvenik_files+=$'\n'/usr/share/fish/vendor_completions.d/$program.fish
+done
+expect_files talvenik "$talvenik_files"
+lib=/usr/lib/$multiarch
+expect_files libtalvenik-dialogue1 "$lib/libtalvenik-dialogue.so.1
+$lib/libtalvenik-dialogue.so.$version"
+headers=$(cd "$source_dir/include" && find talvenik -type f | sed 's|^|/usr/include/|')
+expect_files talvenik-dev "$headers
+/usr/include/talvenik/version.hpp
+$lib/libtalvenik-dialogue.so
+$lib/libtalvenik_dialogue.a
+$lib/libtalvenik_output.a
+$lib/libtalvenik_services.a
+$lib/cmake/talvenik/talvenikConfig.cmake
+$lib/cmake/talvenik/talvenikConfigVersion.cmake
+$lib/cmake/talvenik/talvenikTargets-none.cmake
+$lib/cmake/talvenik/talvenikTargets.cmake
+$lib/pkgconfig/talvenik-dialogue-static.pc
+$lib/pkgconfig/talvenik-dialogue.pc
+$(find "$source_dir/examples" -maxdepth 1 \( -name '*.cpp' -o -name CMakeLists.txt \) \
+  -printf '/usr/share/doc/talvenik-dev/examples/%f\n')
+/usr/share/man/man3/talvenik-dialogue.3.gz"
+for package in talvenik libtalvenik-dialogue1; do
+  grep -q '^/usr/lib/debug/.build-id/.*\.debug$' <<<"$(files_of "$package-dbgsym")" ||
+    fail "$package-dbgsym holds no debug symbols"
+done
+
+field() { dpkg-deb -f "$(deb "$1")" "$2"; }
+[ "$(field talvenik Section)" = games ] || fail "talvenik is in section $(field talvenik Section)"
+[ "$(field libtalvenik-dialogue1 Section)" = libs ] || fail "libtalvenik-dialogue1 is not in section libs"
+[ "$(field talvenik-dev Section)" = libdevel ] || fail "talvenik-dev is not in section libdevel"
+grep -q "libtalvenik-dialogue1 (= $version)" <<<"$(field talvenik-dev Depends)" ||
+  fail "talvenik-dev does not depend on libtalvenik-dialogue1 (= $version): $(field talvenik-dev Depends)"
+# The savers link the archives: the programs need no library of ours.
+if grep -q talvenik <<<"$(field talvenik Depends)"; then
+  fail "talvenik depends on $(field talvenik Depends)"
+fi
 # The lock's PAM service is the administrator's to change: a conffile.
-conffiles=$(dpkg-deb --info "$programs" conffiles 2>/dev/null || true)
-grep -qx /etc/pam.d/talvenik <<<"$conffiles" || fail "/etc/pam.d/talvenik is not a conffile"
+conffiles=$(dpkg-deb --ctrl-tarfile "$(deb talvenik)" | tar -xOf - ./conffiles)
+[ "$conffiles" = /etc/pam.d/talvenik ] || fail "talvenik's conffiles are: $conffiles"
+# Programs built against the library depend on the version that brought
+# each symbol they use.
+symbols=$(dpkg-deb --ctrl-tarfile "$(deb libtalvenik-dialogue1)" | tar -xOf - ./symbols)
+grep -q '^libtalvenik-dialogue.so.1 libtalvenik-dialogue1 #MINVER#$' <<<"$symbols" ||
+  fail "libtalvenik-dialogue1 has no symbols file"
 
 root=$work/root
-dpkg -x "$programs" "$root"
-dpkg -x "$dev" "$root"
-out=$("$root/usr/games/saver1" --version)
-[ "$out" = "saver1 (talvenik) $version" ] || fail "saver1 --version says '$out'"
-"$root/usr/games/saver1" --seed 1 --steps 10 >"$work/steps" </dev/null ||
-  fail "saver1 --seed 1 --steps 10 failed"
-[ -s "$work/steps" ] || fail "saver1 --seed 1 --steps 10 wrote nothing"
-for page in saver1 talvenik-dialogue; do
+for package in talvenik libtalvenik-dialogue1 talvenik-dev; do
+  dpkg-deb -x "$(deb "$package")" "$root"
+done
+# pkg-config knows the system's folders when they are spelt as such.
+for pc in talvenik-dialogue talvenik-dialogue-static; do
+  grep -qx 'prefix=/usr' "$root$lib/pkgconfig/$pc.pc" || fail "$pc.pc's prefix is not /usr"
+done
+# The archives carry no debug information (it would be most of their size).
+for archive in "$root$lib"/libtalvenik_*.a; do
+  sections=$(objdump -h "$archive")
+  if grep -q '\.debug_' <<<"$sections"; then fail "$(basename "$archive") carries debug information"; fi
+done
+for program in "${programs[@]}"; do
+  out=$("$root/usr/games/$program" --version)
+  [ "$out" = "$program (talvenik) $version" ] || fail "$program --version says '$out'"
+done
+for page in "${programs[@]}" talvenik-dialogue; do
   MANPATH=$root/usr/share/man man -w "$page" >/dev/null 2>&1 || fail "man does not find $page"
 done
 
 # zsh finds the completion in the package through its stock fpath: each
 # folder of it is looked in inside the unpacked root too.
-if command -v zsh >/dev/null; then
-  got=$(root=$root zsh -fc 'fpath=($fpath "${fpath[@]/#/$root}"); autoload -U compinit; compinit -D
-                             print ${_comps[talvenik]}')
-  [ "$got" = _talvenik ] || fail "zsh's stock fpath does not find the completion of talvenik"
-else
-  echo "zsh not found (Debian: zsh): the completion's folder is not checked by it"
-fi
+got=$(root=$root zsh -fc 'fpath=($fpath "${fpath[@]/#/$root}"); autoload -U compinit; compinit -D
+                           print ${_comps[talvenik]}')
+[ "$got" = _talvenik ] || fail "zsh's stock fpath does not find the completion of talvenik"
 
-# Built with Debian's hardening flags: position-independent, relro and
-# bindnow, the stack protector and fortified functions.
-for program in talvenik "${savers[@]}"; do
-  file=$root/usr/games/$program
+# Built with every hardening flag: position-independent, relro and bindnow,
+# the stack protector and fortified functions.
+for file in "${programs[@]/#/$root/usr/games/}" "$root$lib/libtalvenik-dialogue.so.1"; do
+  name=$(basename "$file")
   header=$(readelf -h "$file")
-  grep -q 'Type:.*DYN' <<<"$header" || fail "$program is not position-independent"
+  grep -q 'Type:.*DYN' <<<"$header" || fail "$name is not position-independent"
   segments=$(readelf -lW "$file")
-  grep -q GNU_RELRO <<<"$segments" || fail "$program has no relro"
+  grep -q GNU_RELRO <<<"$segments" || fail "$name has no relro"
   dynamic=$(readelf -dW "$file")
-  grep -Eq 'BIND_NOW|FLAGS.*NOW' <<<"$dynamic" || fail "$program is not bound now"
+  grep -Eq 'BIND_NOW|FLAGS.*NOW' <<<"$dynamic" || fail "$name is not bound now"
   symbols=$(readelf --dyn-syms -W "$file")
-  grep -q __stack_chk_fail <<<"$symbols" || fail "$program has no stack protector"
+  grep -q __stack_chk_fail <<<"$symbols" || fail "$name has no stack protector"
   grep -Eq '__[a-z_]+_chk' <<<"$(grep -v __stack_chk_fail <<<"$symbols")" ||
-    fail "$program calls no fortified function"
+    fail "$name calls no fortified function"
 done
 
-pc_dir=$(dirname "$(find "$root" -name talvenik-dialogue.pc)")
-# shellcheck disable=SC2046  # the flags are words
-c++ -std=c++20 -o "$work/consumer" "$source_dir/tests/package/consumer/main.cpp" \
-  $(PKG_CONFIG_PATH=$pc_dir pkg-config --cflags --libs talvenik-dialogue) ||
-  fail "a program does not build against talvenik-dev through pkg-config"
+"$(dirname "$0")/../package/consume.sh" "$root/usr" "$work/consume" "$root" || status=1
+# A program built on the shared library needs only libtalvenik-dialogue1.
+alone=$work/alone
+dpkg-deb -x "$(deb libtalvenik-dialogue1)" "$alone"
+consumer=$work/consume/shared/pkg-config
+loaded=$(LD_LIBRARY_PATH=$alone$lib ldd "$consumer")
+grep -q "libtalvenik-dialogue.so.1 => $alone$lib/" <<<"$loaded" ||
+  fail "the consumer does not load libtalvenik-dialogue1's library: $loaded"
+out=$(LD_LIBRARY_PATH=$alone$lib "$consumer" </dev/null | od -An -c | tr -s ' ')
+[ "$out" = "$(printf 'data.txt\r\n' | od -An -c | tr -s ' ')" ] ||
+  fail "with libtalvenik-dialogue1 alone, the consumer printed:$out"
 
-if command -v lintian >/dev/null; then
-  report=$(lintian --fail-on error "$programs" "$dev" 2>&1) || fail "lintian reports errors:"
-  grep -v 'running with root privileges' <<<"$report" || true
-elif [ -n "${CI:-}" ]; then
-  fail "lintian not found (Debian: lintian), and CI is set: failing instead of skipping its check"
-else
-  echo "lintian not found (Debian: lintian): the packages are not checked by it"
-fi
-[ $status = 0 ] && echo "the packages install, run and pass lintian"
+[ $status = 0 ] && echo "the source package builds, passes lintian, and its packages hold, run and link as they should"
 exit $status

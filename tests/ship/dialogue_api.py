@@ -4,13 +4,21 @@
   dialogue_api.py synopsis PAGE.scd HEADER...
       The SYNOPSIS of the manual page declares what the headers declare, each
       under the #include of its header, in both directions; every name has an
-      entry in the page and a comment in its header.
+      entry in the page and a comment in its header. So has every public
+      member of a struct or class (*Class::member*, a constructor also as
+      *Class*(...)), and every *Class::member* the page names is one.
+  dialogue_api.py page PAGE.scd EXAMPLES_DIR HEADER...
+      The page reads as written: no line of an entry starts with "- " (which
+      would render as a list item), EXAMPLES names exactly the examples there
+      are, and each calls terminal_init once; the headers' comments name only
+      installed headers.
   dialogue_api.py exports LIBRARY.so HEADER...
       The shared library exports the headers' routines and variables, and
       nothing else.
   dialogue_api.py list HEADER...
       Prints the declarations, one a line, as the SYNOPSIS writes them.
 """
+import os
 import re
 import subprocess
 import sys
@@ -95,6 +103,8 @@ def canonical(s):
     elif s.kind == "variable":
         text = re.sub(r"^inline\s+", "", text)
         text = re.sub(r"^(.*&\s*\w+)\s*=.*;$", r"\1;", text, flags=re.S)
+        # A text constant's value (the version) is the header's to say.
+        text = re.sub(r'\s*=\s*"[^"]*"\s*;$', ";", text)
     return squeeze(text)
 
 
@@ -171,7 +181,99 @@ def synopsis(page, headers):
     for header, decl in sorted(listed, key=str):
         if (header, decl) not in known and header is not None:
             problems.append("the SYNOPSIS declares, %s lacks: %s" % (header, decl))
+    classes = {}
+    for s in declared:
+        if s.kind not in ("struct", "class"):
+            continue
+        classes[s.name] = {m.name for m in members(s)}
+        for m in members(s):
+            entries = [r"\*%s::%s\*" % (re.escape(s.name), re.escape(m.name))]
+            if m.name == s.name:
+                entries.append(r"\*%s\*\(" % re.escape(s.name))
+            if not any(re.search(e, rest) for e in entries):
+                problems.append("the page has no entry for *%s::%s* (%s)" % (s.name, m.name, s.header))
+            if not member_commented(m, file_lines[s.header]):
+                problems.append("%s:%d: %s::%s has no comment" % (s.header, m.line, s.name, m.name))
+    for owner, member in sorted(set(re.findall(r"\*(\w+)::(operator [^*]+|~?\w+)\*", rest))):
+        if owner in classes and member not in classes[owner]:
+            problems.append("the page names *%s::%s*, which is no public member of %s" %
+                            (owner, member, owner))
     return problems
+
+
+class Member:
+    def __init__(self, name, line):
+        self.name = name
+        self.line = line  # 1-based line in its header
+
+
+def members(statement):
+    """The public members of a struct or class: routines (constructors by the
+    class's name, conversions as "operator T") and data, each with its line."""
+    text = statement.text
+    open_at = text.find("{")
+    close_at = text.rfind("}")
+    if open_at < 0 or close_at < open_at:
+        return []
+    body = list(text[open_at + 1:close_at])
+    # Member bodies and initialisers blanked out, their places kept.
+    depth = 0
+    for i, c in enumerate(body):
+        if c == "{":
+            depth += 1
+            if depth == 1:
+                body[i] = ";"
+                continue
+        elif c == "}":
+            depth -= 1
+            if depth == 0:
+                body[i] = " "
+                continue
+        if depth > 0 and c != "\n":
+            body[i] = " "
+    body = "".join(body)
+    first_line = statement.line + text.count("\n", 0, open_at + 1)
+    public = statement.kind == "struct"
+    found = []
+    at = 0
+    for part in re.split(r"(;|\b(?:public|private|protected)\s*:)", body):
+        start = at
+        at += len(part)
+        access = re.match(r"(public|private|protected)\s*:", part)
+        if access:
+            public = access.group(1) == "public"
+            continue
+        declaration = part.strip()
+        if not public or not declaration or declaration == ";":
+            continue
+        line = first_line + body.count("\n", 0, start + len(part) - len(part.lstrip()))
+        head = declaration.split("=", 1)[0]
+        if "(" in head:
+            m = re.search(r"(operator\s*[^()]*?|~?\w+)\s*\(", head)
+            name = re.sub(r"\s+", " ", m.group(1)).strip()
+            if name.startswith("~"):
+                continue
+        else:
+            m = re.search(r"(\w+)\s*(?:\[[^\]]*\])?\s*$", head)
+            name = m.group(1)
+        found.append(Member(name, line))
+    return found
+
+
+def member_commented(member, lines):
+    """A comment at the end of its line, or above it: on the line before, or
+    over the run of declarations it stands in."""
+    if "//" in lines[member.line - 1]:
+        return True
+    i = member.line - 2
+    while i >= 0:
+        line = lines[i].strip()
+        if line.startswith("//") or line.endswith("*/"):
+            return True
+        if not line or line.endswith("{") or line.endswith(":"):
+            return False
+        i -= 1
+    return False
 
 
 def public_members(statement):
@@ -228,6 +330,57 @@ def exports(library, headers):
     return problems
 
 
+def page_problems(page, examples, headers):
+    problems = []
+    with open(page, encoding="utf-8") as f:
+        text = f.read()
+    in_code = False
+    previous = ""
+    for number, line in enumerate(text.split("\n"), 1):
+        if line.startswith("```"):
+            in_code = not in_code
+        elif not in_code and line.startswith("\t") and line.strip().startswith("- ") and previous.strip():
+            problems.append("%s:%d: a line of an entry starts with \"- \", a list item: %s" %
+                            (page, number, line.strip()))
+        previous = line
+    section = re.search(r"^# EXAMPLES\n(.*?)^# ", text, flags=re.M | re.S)
+    named = set(re.findall(r"_([\w.]+\.cpp)_", section.group(1))) if section else set()
+    there = {name for name in os.listdir(examples) if name.endswith(".cpp")}
+    for name in sorted(there - named):
+        problems.append("EXAMPLES does not name %s" % name)
+    for name in sorted(named - there):
+        problems.append("EXAMPLES names %s, which is no example" % name)
+    for name in sorted(there):
+        with open(os.path.join(examples, name), encoding="utf-8") as f:
+            code = strip_comments(f.read())
+        calls = len(re.findall(r"\bterminal_init\s*\(", code))
+        # A test's SetUp runs before each test.
+        set_up = re.search(r"\bvoid\s+SetUp\s*\(\s*\)[^{;]*\{", code)
+        if set_up:
+            depth, end = 1, set_up.end()
+            while depth and end < len(code):
+                depth += {"{": 1, "}": -1}.get(code[end], 0)
+                end += 1
+            if re.search(r"\bterminal_init\s*\(", code[set_up.end():end]):
+                problems.append("%s calls terminal_init in SetUp, before every test, where a "
+                                "program calls it once" % name)
+                continue
+        if calls != 1:
+            problems.append("%s calls terminal_init %d times, where a program calls it once" %
+                            (name, calls))
+    installed = {os.path.basename(h) for h in headers}
+    for header in headers:
+        with open(header, encoding="utf-8") as f:
+            for number, line in enumerate(f.read().split("\n"), 1):
+                comment = line.split("//", 1)[1] if "//" in line else ""
+                for named_header in re.findall(r"([\w/]+\.hpp)", comment):
+                    folder, _, base = named_header.rpartition("/")
+                    if base not in installed or folder not in ("", "talvenik"):
+                        problems.append("%s:%d: the comment names %s, which is not installed" %
+                                        (header, number, named_header))
+    return problems
+
+
 def main(argv):
     if len(argv) < 2:
         print(__doc__)
@@ -237,7 +390,12 @@ def main(argv):
         for s in header_statements(rest):
             print("%s: %s" % (s.header, s.canonical))
         return 0
-    problems = synopsis(rest[0], rest[1:]) if command == "synopsis" else exports(rest[0], rest[1:])
+    if command == "synopsis":
+        problems = synopsis(rest[0], rest[1:])
+    elif command == "page":
+        problems = page_problems(rest[0], rest[1], rest[2:])
+    else:
+        problems = exports(rest[0], rest[1:])
     for p in problems:
         print(p)
     return 1 if problems else 0

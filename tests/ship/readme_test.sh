@@ -22,8 +22,12 @@ for saver in $("$lists" pictures | cut -d' ' -f1); do
 done
 options=$(help_options "$front_door")
 while read -r option; do
-  # cmake's and pkg-config's, in the set-up commands
-  case $option in --build | --install | --preset | --workflow | --target | --prefix | --cflags | --libs) continue ;; esac
+  # cmake's, pkg-config's, apt's and dpkg-buildpackage's, in the set-up and
+  # install commands
+  case $option in
+  --build | --install | --preset | --workflow | --target | --prefix | --cflags | --libs) continue ;;
+  --reinstall | --build-profiles) continue ;;
+  esac
   grep -qx -- "$option" <<<"$options" ||
     { echo "README.md names $option, which talvenik --help does not list"; status=1; }
 done < <(grep -oE -- '(^|[^a-z-])--[a-z][a-z0-9-]*' "$readme" | grep -oE -- '--[a-z0-9-]+' | sort -u)

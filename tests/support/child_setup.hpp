@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "support/child_run.hpp"
+#include "support/child_spec.hpp"
 
 namespace talvenik::test {
 

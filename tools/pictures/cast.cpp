@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "console/output/escape_sequences.hpp"
+
 namespace talvenik::pictures {
 
 namespace {
@@ -29,12 +31,12 @@ void append_json_string(std::string& out, std::string_view text) {
 
 // Where the next cursor move ESC [ row ; col H starts, after `from`.
 std::size_t next_cursor_move(std::string_view bytes, std::size_t from) {
-  for (std::size_t at = bytes.find("\x1b[", from + 1); at != std::string_view::npos;
-       at = bytes.find("\x1b[", at + 1)) {
+  for (std::size_t at = bytes.find(escape::csi, from + 1); at != std::string_view::npos;
+       at = bytes.find(escape::csi, at + 1)) {
     std::size_t end = at + 2;
     while (end < bytes.size() && ((bytes[end] >= '0' && bytes[end] <= '9') || bytes[end] == ';'))
       ++end;
-    if (end < bytes.size() && bytes[end] == 'H') return at;
+    if (end < bytes.size() && bytes[end] == escape::cursor_position_end) return at;
   }
   return bytes.size();
 }

@@ -195,8 +195,23 @@ void ScreenModel::csi(char final, std::string_view params) {
       if (values[0] == 2) {
         clear();
         ++clears_;
+      } else if (values[0] == 0) {
+        std::fill(cells_[row_].begin() + col_, cells_[row_].end(), Cell{});
+        for (int r = row_ + 1; r < height_; ++r) cells_[r].assign(width_, Cell{});
       }
       break;
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'D': {
+      const int by = std::max(values[0], 1);
+      if (final == 'A') row_ = std::max(row_ - by, 0);
+      if (final == 'B') row_ = std::min(row_ + by, height_ - 1);
+      if (final == 'C') col_ = std::min(col_ + by, width_ - 1);
+      if (final == 'D') col_ = std::max(col_ - by, 0);
+      wrap_pending_ = false;
+      break;
+    }
     case 'K':
       if (values[0] == 0) std::fill(cells_[row_].begin() + col_, cells_[row_].end(), Cell{});
       break;

@@ -1,11 +1,10 @@
 // A screen, 80x25 unless told otherwise, that interprets the bytes the
 // programs write the way a terminal does: CR, LF, FF, BS, printable bytes
 // (code page 437 or UTF-8, stored as code page 437), ESC [ r ; c H, ESC [ H,
-// ESC [ 2J, ESC [ K, SGR, the alternate screen (ESC [ ? 1049 h and l, and
-// the older 47 and 1047), auto-wrap (ESC [ ? 7 h and l: off, a character in
-// the last column stays there), the cursor's visibility (ESC [ ? 25 h and l) and
-// saving the cursor (ESC 7, ESC 8). Tests use it to say what the screen
-// shows, row by row.
+// the cursor moves ESC [ n A, B, C and D, ESC [ 2J, ESC [ J, ESC [ K, SGR, the alternate screen
+// (ESC [ ? 1049 h and l, and the older 47 and 1047), auto-wrap (ESC [ ? 7 h and l: off, a character
+// in the last column stays there), the cursor's visibility (ESC [ ? 25 h and l) and saving the
+// cursor (ESC 7, ESC 8). Tests use it to say what the screen shows, row by row.
 #pragma once
 
 #include <string>

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "console/output/clock.hpp"
+#include "console/output/events.hpp"
 #include "console/output/keyboard.hpp"
 #include "console/output/sys.hpp"
 #include "console/output/terminal_modes.hpp"
@@ -42,7 +43,7 @@ int wait_for_ever(Waits waits) {
     finish_if_signalled();
   } else {
     for (;;) {
-      sleep_until(monotonic_ns() + 1'000'000'000);
+      wait_for_event(monotonic_ns() + 1'000'000'000);
       finish_if_signalled();
     }
   }

@@ -51,6 +51,47 @@ TEST(ColorStrip, ASequenceSplitBetweenWritesIsStillDropped) {
   }
 }
 
+// For a dumb terminal every control sequence goes, and only those.
+TEST(ColorStrip, ForADumbTerminalDropsEveryControlSequence) {
+  const struct {
+    std::string_view in;
+    std::string_view out;
+  } cases[] = {
+      {"\x1b[0;37;44m\x1b[2J\x1b[Hx", "x"},
+      {"\x1b[03;07H\xdb\x1b[?25l\x1b[K", "\xdb"},
+      {"a\x1b"
+       "Mb",
+       "a\x1b"
+       "Mb"},                        // not a control sequence: kept
+      {"\x1b[1\x07", "\x1b[1\x07"},  // no final byte: kept
+  };
+  for (const auto& c : cases) {
+    ColorStrip filter(Dropped::controls);
+    EXPECT_EQ(strip(filter, c.in), c.out) << testing::PrintToString(std::string(c.in));
+  }
+}
+
+// The record layer drops a record of such sequences whole.
+TEST(ColorStrip, TextOfNothingButDroppedSequences) {
+  const struct {
+    std::string_view text;
+    Dropped dropped;
+    bool only;
+  } cases[] = {
+      {"\x1b[0;37;44m", Dropped::colors, true},
+      {"\x1b[0;37;44m\x1b[1m", Dropped::colors, true},
+      {"\x1b[0;37;44m\x1b[2J", Dropped::colors, false},
+      {"\x1b[0;37;44m\x1b[2J\x1b[H", Dropped::controls, true},
+      {"\x1b[0;37;44mx", Dropped::controls, false},
+      {"", Dropped::colors, false},
+      {"\x1b[0m", Dropped::none, false},
+      {"\x1b[0", Dropped::colors, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(only_dropped_sequences(c.text, c.dropped), c.only)
+        << testing::PrintToString(std::string(c.text));
+}
+
 TEST(ColorStrip, AnOverlongParameterRunIsPassedOn) {
   ColorStrip filter;
   std::string in = "\x1b[" + std::string(40, '1') + "m";

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "console/output/clean_exit.hpp"
+#include "console/output/events.hpp"
 #include "console/output/sys.hpp"
 #include "talvenik/output.hpp"
 #include "talvenik/terminal.hpp"
@@ -128,73 +129,6 @@ TEST(TerminalModes, KeysAreRawAndLeavingRestoresTheExactSettings) {
   EXPECT_EQ(result.exit_code, 0);
 }
 
-// The keys typed after the first stay for the shell, which reads them as a
-// line once the modes are left.
-TEST(TerminalModes, KeyWaitingTakesOneKeyAndLeavesTheRest) {
-  const struct {
-    const char* typed;
-    const char* rest;
-  } cases[] = {
-      {"xecho burst\n", "echo burst\n"},
-      {"\x1b[Aup\n", "up\n"},                  // an arrow
-      {"\x1b[M !!click\n", "click\n"},         // a mouse report
-      {"\xc3\xa9t\xc3\xa9\n", "t\xc3\xa9\n"},  // a UTF-8 character
-  };
-  for (const auto& c : cases) {
-    ChildOptions options = over(Via::pty);
-    options.input = c.typed;  // typed at once, once the child waits
-    auto result = run_child(
-        [] {
-          terminal_init(Encoding::utf8);
-          enter_terminal_modes({.keys = true});
-          const bool came = key_waiting(10000);
-          leave_terminal_modes();
-          char rest[64];
-          const ssize_t got = read(STDIN_FILENO, rest, sizeof rest);
-          write_all(STDOUT_FILENO, std::string(came ? "came|" : "none|") +
-                                       std::string(rest, got > 0 ? static_cast<size_t>(got) : 0));
-          return 0;
-        },
-        options);
-    EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(result.out, std::string(enter_clicks) + std::string(leave_clicks) + "came|" + c.rest)
-        << c.typed;
-  }
-}
-
-TEST(KeyComplete, OneKeyIsOneByteASequenceOrACharacter) {
-  const struct {
-    std::string_view bytes;
-    bool complete;
-  } cases[] = {
-      {"", false},
-      {"x", true},
-      {"\r", true},
-      {"\x1b", false},
-      {"\x1bx", true},
-      {"\x1b[", false},
-      {"\x1b[1", false},
-      {"\x1b[1;5", false},
-      {"\x1b[A", true},
-      {"\x1b[1;5C", true},
-      {"\x1b[M", false},
-      {"\x1b[M !", false},
-      {"\x1b[M !!!", true},
-      {"\x1b[<0;3;4M", true},
-      {"\x1bO", false},
-      {"\x1bOP", true},
-      {"\xc3", false},
-      {"\xc3\xa9", true},
-      {"\xe2\x94", false},
-      {"\xe2\x94\x80", true},
-      {"\xf0\x9f\x98", false},
-      {"\xf0\x9f\x98\x80", true},
-      {"\xc3x", true},
-      {"\xff", true},
-  };
-  for (const auto& c : cases) EXPECT_EQ(key_complete(c.bytes), c.complete) << c.bytes;
-}
-
 // The modes are entered in a grandchild; the child checks the terminal they
 // share once it has ended.
 TEST(TerminalModes, EveryWayOutRestoresTheTerminal) {
@@ -211,6 +145,10 @@ TEST(TerminalModes, EveryWayOutRestoresTheTerminal) {
       {"SIGTERM", false, SIGTERM, entered + left + "signal 15"},
       {"SIGHUP", false, SIGHUP, entered + left + "signal 1"},
       {"SIGQUIT", false, SIGQUIT, entered + left + "signal 3"},
+      {"SIGUSR1", false, SIGUSR1, entered + left + "signal 10"},
+      {"SIGRTMIN", false, SIGRTMIN, entered + left + "signal " + std::to_string(SIGRTMIN)},
+      // A fault of the program's own: the modes alone, at once.
+      {"SIGABRT", false, SIGABRT, entered + left + "signal 6"},
       {"SIGTERM with clean exit", true, SIGTERM,
        entered + left + "\x1b[0m\x1b[25;01H\r\nsignal 15"},
       {"SIGQUIT with clean exit", true, SIGQUIT, entered + left + "\x1b[0m\x1b[25;01H\r\nsignal 3"},
@@ -228,7 +166,7 @@ TEST(TerminalModes, EveryWayOutRestoresTheTerminal) {
                 enter_terminal_modes({.alternate_screen = true, .keys = true});
                 if (!keys_are_raw()) _exit(11);
                 if (c.signal_number == 0) std::exit(3);
-                key_waiting(-1);
+                wait_for_event(no_deadline, {.keys = STDIN_FILENO});
                 finish_if_signalled();  // where the run loop decides, once the wait is back
               },
               c.signal_number);
@@ -249,9 +187,12 @@ TEST(TerminalModes, StopRestoresTheTerminalAndContinueEntersTheModesAgain) {
         pid_t job = test::start_foreground_job([] {
           console_init();
           enter_terminal_modes({.keys = true});
-          while (!terminal_modes_resumed()) key_waiting(20);
+          while (wait_for_event(no_deadline, {.keys = STDIN_FILENO}).kind != EventKind::resumed) {
+          }
           if (!keys_are_raw()) return 31;
-          return terminal_modes_resumed() ? 32 : 0;  // once only
+          return wait_for_event(0, {.keys = STDIN_FILENO}).kind == EventKind::timeout
+                     ? 0
+                     : 32;  // once only
         });
         if (job < 0 || !test::soon(keys_are_raw)) return 20;
         kill(job, SIGTSTP);

@@ -3,16 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
-#include <cerrno>
-#include <chrono>
-#include <cstdio>
 #include <string>
 
-#include "console/output/signals.hpp"
 #include "tests/support/child_run.hpp"
-#include "tests/support/pty_session.hpp"
 
 namespace talvenik {
 namespace {
@@ -66,38 +60,6 @@ TEST(WindowSize, AskedOfInputWhenOutputIsNoTerminal) {
       window(Via::pty, 30, 100));
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.out, "30 x 100");
-}
-
-// A resize during a long wait ends the wait early, is reported once, and the
-// new size is there to be read.
-TEST(WindowSize, AResizeEndsAWaitAndIsReportedOnce) {
-  test::PtySession session(
-      [] {
-        install_signal_handlers();
-        std::printf("%d ready\n", window_resized());
-        std::fflush(stdout);
-        auto begin = std::chrono::steady_clock::now();
-        int slept = poll(nullptr, 0, 10000);
-        int error = errno;
-        auto waited = std::chrono::steady_clock::now() - begin;
-        bool early = waited < std::chrono::seconds(5);
-        bool first = window_resized();
-        bool second = window_resized();
-        WindowSize geometry = window_size();
-        std::printf("poll %s, early %d, resized %d then %d, %d x %d\n",
-                    slept < 0 && error == EINTR ? "EINTR" : "slept", early, first, second,
-                    geometry.rows, geometry.cols);
-        return 0;
-      },
-      window(Via::pty, 25, 80));
-  ASSERT_TRUE(session.read_until_text("0 ready\n", 10));
-  ASSERT_TRUE(session.read_until_blocked(10));
-  session.resize(40, 120);
-  auto result = session.finish(10);
-  EXPECT_FALSE(result.timed_out);
-  EXPECT_EQ(result.exit_code, 0);
-  EXPECT_NE(result.out.find("poll EINTR, early 1, resized 1 then 0, 40 x 120\n"), std::string::npos)
-      << result.out;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "console/services/services_fixture.hpp"
 #include "support/scoped_env.hpp"
 #include "support/temp_files.hpp"
+#include "talvenik/config_folder.hpp"
 #include "talvenik/terminal.hpp"
 
 namespace talvenik {
@@ -90,20 +91,62 @@ TEST_F(HostNames, FindsDriveCFromTheConfigurationFolders) {
 
 TEST_F(HostNames, CreatesTheMissingFoldersOfDriveCPrivate) {
   test::ServicesFolder folder;
-  const std::filesystem::path base = folder.path() / "config";
-  ASSERT_FALSE(std::filesystem::exists(base));
+  std::filesystem::create_directory(folder.path() / "config");  // XDG_CONFIG_HOME
+  ASSERT_FALSE(std::filesystem::exists(folder.drive_c()));
   ASSERT_TRUE(make_drive_c_folder());
-  for (const std::filesystem::path& made : {base, folder.drive_c()}) {
-    struct stat info {};
-    ASSERT_EQ(stat(made.c_str(), &info), 0) << made;
-    EXPECT_EQ(info.st_mode & 0777, 0700u) << made;
-  }
+  struct stat info {};
+  ASSERT_EQ(stat(folder.drive_c().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
   EXPECT_TRUE(make_drive_c_folder());  // already there
+
+  // Under HOME, .config too.
+  unsetenv("XDG_CONFIG_HOME");
+  setenv("HOME", folder.path().c_str(), 1);
+  ASSERT_TRUE(make_drive_c_folder());
+  EXPECT_TRUE(std::filesystem::is_directory(folder.path() / ".config" / "talvenik"));
 
   // A regular file where a folder should be: drive C cannot be made.
   test::write_file((folder.path() / "plain").string(), "x");
   setenv("XDG_CONFIG_HOME", (folder.path() / "plain").c_str(), 1);
   EXPECT_FALSE(make_drive_c_folder());
+}
+
+// Only what is below the home or XDG_CONFIG_HOME is made: a home that is
+// not there (HOME=/nonexistent, a system account's) stays so.
+TEST_F(HostNames, MakesNothingAboveThatIsMissing) {
+  test::ServicesFolder folder;
+  for (const char* variable : {"XDG_CONFIG_HOME", "HOME"}) {
+    SCOPED_TRACE(variable);
+    unsetenv("XDG_CONFIG_HOME");
+    const std::filesystem::path gone = folder.path() / "gone" / variable;
+    setenv(variable, gone.c_str(), 1);
+    EXPECT_FALSE(make_drive_c_folder());
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "gone"));
+  }
+}
+
+// A folder the program chose is drive C as it stands.
+TEST_F(HostNames, DriveCIsTheFolderTheProgramChose) {
+  test::ServicesFolder folder;
+  EXPECT_FALSE(config_folder_use((folder.path() / "missing").string()));
+  EXPECT_EQ(config_folder_in_use(), "");
+  ASSERT_TRUE(config_folder_use(folder.scratch_folder().string()));
+  EXPECT_EQ(host_path("C:\\QRB.INI"), folder.scratch_folder().string() + "/QRB.INI");
+  EXPECT_TRUE(make_drive_c_folder());
+  EXPECT_EQ(std::filesystem::exists(folder.drive_c()), false);
+  ASSERT_TRUE(config_folder_use(""));
+  EXPECT_EQ(drive_c_folder(), folder.drive_c().string());
+}
+
+// Typed text passes as typed in ASCII as in code page 437: a typed UTF-8
+// name opens the file of that name.
+TEST_F(HostNames, AsciiKeepsTheTypedBytesOfANameToo) {
+  terminal_init(Encoding::ascii);
+  EXPECT_EQ(host_path("caf\xc3\xa9.txt"), "caf\xc3\xa9.txt");
+  EXPECT_EQ(host_text("caf\xc3\xa9"), "caf\xc3\xa9");
+  Lacking lacking;
+  EXPECT_EQ(text_from_host("caf\xc3\xa9", lacking), "caf\xc3\xa9");
+  EXPECT_EQ(lacking.code, 0u);
 }
 
 }  // namespace

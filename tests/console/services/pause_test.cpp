@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/output/sys.hpp"
+#include "console/output/terminal_modes.hpp"
 #include "console/services/services_fixture.hpp"
 #include "support/child_options.hpp"
 #include "support/child_run.hpp"
@@ -154,6 +155,35 @@ TEST_F(Pause, OnATerminalItsReadEndsThePendingLine) {
   const ChildResult result = pause("\n", nullptr, true, test::Via::pty);
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.out, "question\r\n" + pause_line + "\r\n" + "after");
+}
+
+// The command starts as the program did: nothing held that the program
+// holds for itself (a stop, while the terminal's modes are in force), no
+// signal ignored that the program only drops (SIGXFSZ). The interpreter is
+// cat, which keeps what it was given, where a shell would clear the mask.
+TEST_F(Pause, TheCommandGetsTheMaskAndActionsTheProgramStartedWith) {
+  const ChildResult result = run_child(
+      [&] {
+        set_program_name("svc");
+        terminal_init(Encoding::utf8);
+        console_init();
+        setenv("COMSPEC", "/bin/cat", 1);
+        enter_terminal_modes({.alternate_screen = true});
+        pause_for_command();
+        leave_terminal_modes();
+        return 0;
+      },
+      test::child_options("/proc/self/status\n", folder_.file(""), test::Via::pty));
+  EXPECT_EQ(result.exit_code, 0);
+  const auto value_of = [&](const std::string& field) -> unsigned long long {
+    const std::size_t at = result.out.find("\n" + field + ":\t");
+    if (at == std::string::npos) return ~0ull;
+    return std::stoull(result.out.substr(at + field.size() + 3, 16), nullptr, 16);
+  };
+  EXPECT_EQ(value_of("SigBlk"), 0u) << result.out;
+  // Signals 1 to 31: above them the C library's spawn ignores two of its own
+  // in the child.
+  EXPECT_EQ(value_of("SigIgn") & 0x7fffffffull, 0u) << result.out;
 }
 
 }  // namespace

@@ -426,6 +426,7 @@ TEST_F(Units, TrailingBlanksOfANameAreNotPartOfIt) {
 }
 
 TEST_F(Units, DriveCIsMadeWhenAFileIsCreatedThere) {
+  std::filesystem::create_directory(folder.path() / "config");  // XDG_CONFIG_HOME
   EXPECT_GT(unit_open(unit, "C:\\QRB.INI", OpenKind::existing, Access::sequential, 80), 0);
   EXPECT_FALSE(std::filesystem::exists(folder.drive_c()));
   ASSERT_EQ(unit_open(unit, "C:\\QRB.INI", OpenKind::either, Access::sequential, 80), 0);

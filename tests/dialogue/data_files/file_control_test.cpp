@@ -659,6 +659,31 @@ TEST(FileControlScreenTest, ControlBytesOfANameShowAsUnderscores) {
   }
 }
 
+// A line longer than any record: the user's file cannot be read, so the
+// user is told why and asked again; a file the program named ends it with
+// the run-time error, on a line of its own.
+TEST(FileControlUnreadableTest, ALineTooLongForTheFormatStep) {
+  test::TempFolder folder;
+  test::write_file(folder.file("long.dat"), "first\r\n" + std::string(70000, 'x') + "\r\n");
+  test::write_file(folder.file("old.dat"), "old line\r\n");
+  const std::string why = "a line is longer than the record length 65530";
+
+  const Outcome asked = run_call(folder, {.code = "?OData file"}, "long.dat\n\nold.dat\n\n");
+  EXPECT_TRUE(asked.returned) << asked.run.out;
+  EXPECT_EQ(asked.first_line, "old line");
+  const std::string refused = "\r\nCannot read file long.dat: " + why + "\r\n" + pause_message;
+  EXPECT_NE(asked.run.out.find(refused), std::string::npos) << asked.run.out;
+  EXPECT_NE(asked.run.out.find(input_question, asked.run.out.find(refused)), std::string::npos)
+      << "asked again";
+
+  const Outcome named = run_call(folder, {.code = "*O", .name = "long.dat", .entry = '?'}, "");
+  EXPECT_FALSE(named.returned);
+  EXPECT_EQ(named.run.exit_code, 1);
+  const std::size_t message = named.run.out.find("talvenik: cannot read unit 7");
+  ASSERT_NE(message, std::string::npos) << named.run.out;
+  EXPECT_EQ(named.run.out.substr(message - 2, 2), "\r\n") << named.run.out;
+}
+
 TEST(FileControlOverwriteTest, TheOverwrittenFileHoldsOnlyWhatIsWrittenNow) {
   test::TempFolder folder;
   fill_folder(folder);
@@ -710,6 +735,7 @@ TEST(FileControlPathPrefixTest, FirstOutUnitIsSetOnce) {
 
 TEST(FileControlPathPrefixTest, ADriveLetterAndColonOpenOnThatDrive) {
   test::TempFolder folder;
+  std::filesystem::create_directory(folder.file("config"));
   const Outcome outcome = run_call(folder, {.code = "C:      ", .name = "T.DAT"}, "", {},
                                    {"XDG_CONFIG_HOME=" + folder.file("config")});
   EXPECT_TRUE(outcome.connected) << outcome.run.out;

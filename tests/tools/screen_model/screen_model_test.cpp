@@ -196,6 +196,21 @@ TEST(ScreenModel, AnySizeClampsAndScrollsAtItsOwnEdges) {
   EXPECT_EQ(small.row(1).size(), 60u);
 }
 
+// The relative moves stop at the edges and end a pending wrap; ESC [ J
+// clears from the cursor to the end of the screen.
+TEST(ScreenModel, CursorMovesAndClearingToTheEnd) {
+  ScreenModel screen(4, 10);
+  screen.feed("abcdefghij" + esc + "[Dx" + esc + "[3D" + esc + "[Cy");
+  EXPECT_EQ(screen.row_trimmed(1), "abcdefgyxj");
+  screen.feed(esc + "[9A" + esc + "[B" + esc + "[99Cz");
+  EXPECT_EQ(screen.row_trimmed(2), "         z");
+  screen.feed("\r\nline 3\r\nline 4" + esc + "[2A" + esc + "[4D" + esc + "[J");
+  EXPECT_EQ(screen.row_trimmed(1), "abcdefgyxj");
+  EXPECT_EQ(screen.row_trimmed(2), "");  // the "z" went
+  EXPECT_EQ(screen.row_trimmed(3), "");
+  EXPECT_EQ(screen.row_trimmed(4), "");
+}
+
 TEST(ScreenModel, SequencesSplitAcrossFeedsAreJoined) {
   ScreenModel screen;
   for (const std::string& piece : {esc + "[1", std::string("0;2"), std::string("0H"),

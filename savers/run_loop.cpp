@@ -1,0 +1,127 @@
+#include "savers/run_loop.hpp"
+
+#include <unistd.h>
+#include <algorithm>
+
+#include "console/output/clock.hpp"
+#include "console/output/events.hpp"
+#include "console/output/sys.hpp"
+#include "savers/session.hpp"
+#include "savers/step_pacer.hpp"
+#include "savers/window_fit.hpp"
+#include "talvenik/output.hpp"
+
+namespace talvenik {
+
+namespace {
+
+// What a wait until `deadline_ns` brings to the picture: nullopt when the
+// time came and nothing else did.
+std::optional<RunEnd> wait_in_picture(std::int64_t deadline_ns, const Options& options, bool keys) {
+  for (;;) {
+    const Event event = wait_for_event(deadline_ns, {.keys = keys ? STDIN_FILENO : -1});
+    switch (event.kind) {
+      case EventKind::hang_up:
+      case EventKind::ending_signal:
+        return RunEnd::signal;
+      case EventKind::resumed:
+        return RunEnd::restart;
+      case EventKind::resized:
+        if (options.fit) return RunEnd::restart;
+        break;
+      // The input ended, or failed, as a key would: nothing will come.
+      case EventKind::key:
+      case EventKind::input_ended:
+      case EventKind::input_failed:
+        return RunEnd::key;
+      case EventKind::timeout:
+        return std::nullopt;
+      case EventKind::child:
+      case EventKind::descriptor:
+        break;
+    }
+  }
+}
+
+// One line on a clean screen until the window changes (or the program
+// continues after a stop, to show it again), a key or an ending signal.
+RunEnd wait_for_larger_window(Console& out, Geometry geometry, const Options& options, bool keys) {
+  show_too_small(out, geometry);
+  for (;;)
+    if (std::optional<RunEnd> end = wait_in_picture(no_deadline, options, keys)) return *end;
+}
+
+// The steps of one picture, until the steps are done, a key, `until_ns`,
+// an ending signal, or a change that asks for the picture again (the
+// window's size, a continue after a stop).
+RunEnd animate(Console& out, const SaverProgram& saver, SaverRun& run, const Options& options,
+               std::int64_t& steps_done, std::optional<std::int64_t> until_ns) {
+  const bool keys = reads_keys(options);
+  std::optional<StepPacer> pacer;
+  if (options.rate) pacer.emplace(*options.rate, options.frames_per_second, monotonic_ns());
+  // A look that does not wait: a wake-up's steps go in batches with one in
+  // between, so that a key, a resize or a signal never waits for the whole
+  // of a high rate's burst.
+  auto look = [&]() -> std::optional<RunEnd> {
+    if (std::optional<RunEnd> end = wait_in_picture(0, options, keys)) return end;
+    if (until_ns && monotonic_ns() >= *until_ns) return RunEnd::time_up;
+    return std::nullopt;
+  };
+  for (;;) {
+    std::int64_t due = pacer ? pacer->take_due(monotonic_ns()) : unpaced_batch;
+    if (options.steps) due = std::min(due, *options.steps - steps_done);
+    while (due > 0) {
+      const std::int64_t batch = std::min(due, unpaced_batch);
+      for (std::int64_t i = 0; i < batch; ++i) saver_step(saver, run, out);
+      steps_done += batch;
+      due -= batch;
+      if (due == 0) break;
+      if (std::optional<RunEnd> end = look()) return *end;
+    }
+    out.flush();
+    if (ending_signal()) return RunEnd::signal;
+    if (options.steps && steps_done >= *options.steps) return RunEnd::steps_done;
+    if (pacer) {
+      std::int64_t wake = pacer->next_wake(monotonic_ns());
+      if (until_ns) wake = std::min(wake, *until_ns);
+      if (std::optional<RunEnd> end = wait_in_picture(wake, options, keys)) return *end;
+      if (until_ns && monotonic_ns() >= *until_ns) return RunEnd::time_up;
+      continue;
+    }
+    if (std::optional<RunEnd> end = look()) return *end;
+  }
+}
+
+}  // namespace
+
+RunEnd play(Console& out, const SaverProgram& saver, SaverRun& run, const Options& options,
+            std::optional<std::int32_t> seed, ClockSeed clock, std::int64_t& steps_done,
+            std::optional<std::int64_t> until_ns, bool keys_after_start) {
+  const bool keys = reads_keys(options);
+  for (;;) {
+    // A new picture after another (a resize, a continue, the next of
+    // --cycle) starts with a record, whatever the last one left open.
+    if (!run.title_screen) out.end_stay();
+    RunEnd end;
+    if (options.fit) fit_to_window(run, options);
+    if (ending_signal()) {
+      end = RunEnd::signal;  // before the picture: while it waited for the foreground
+    } else if (options.fit && too_small(run.geometry)) {
+      end = wait_for_larger_window(out, run.geometry, options, keys);
+    } else if (std::optional<std::int32_t> started = saver_start(saver, run, out, seed, clock)) {
+      seed = started;
+      run.title_screen = false;
+      if (keys_after_start) enter_keys_after_start(options);
+      keys_after_start = false;
+      end = animate(out, saver, run, options, steps_done, until_ns);
+    } else {
+      end = RunEnd::signal;  // it cut the seed prompt short
+    }
+    // The savers' one decision on an ending signal: whatever ended the
+    // picture, a signal that has arrived ends the program, by that signal.
+    finish_if_signalled();
+    if (end != RunEnd::restart) return end;
+  }
+}
+
+}  // namespace talvenik
