@@ -260,7 +260,7 @@ std::string front_usage_text(std::string_view program) {
   std::string text = "Usage: " + std::string(program) + " [OPTION]... [NAME]\n";
   text +=
       "Runs the screen saver NAME, or one at random (see --list), until a key is\n"
-      "pressed (with --keys, until q, Esc or Ctrl-C).\n\n";
+      "pressed (with --keys, until q or Esc).\n\n";
   text += options_help(front_door);
   std::string names;
   for (const Theme& theme : themes) names += (names.empty() ? "" : ", ") + std::string(theme.name);

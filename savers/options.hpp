@@ -210,9 +210,9 @@ inline constexpr OptionRow option_table[] = {
      .help = "say on standard error which saver runs, with which seed,\n"
              "and each change the keys make",
      .manual = "Say on standard error which saver runs, with which seed, as\n"
-               "*talvenik: saver4 --seed 1234*, with the theme and the rate when they are not\n"
-               "the defaults; and again at each change that *--keys* makes, so that a picture\n"
-               "can be had again.",
+               "*talvenik: saver4 --seed 1234*, with the theme when it is not the default; and\n"
+               "again at each change that *--keys* makes, with the rate once a key changed it,\n"
+               "so that a picture can be had again.",
      .set = [](ParsedOptions& p) { p.options.verbose = true; }},
     {.name = "lock",
      .letter = 'L',
@@ -229,12 +229,12 @@ inline constexpr OptionRow option_table[] = {
      .takers = front_door,
      .help = "keys steer the run in place of ending it: Space pauses,\n"
              "n another saver, s another seed, + and - the rate, t the\n"
-             "next theme, ? these keys; q, Esc or Ctrl-C end it",
+             "next theme, ? these keys; q or Esc ends it",
      .manual = "Keys steer the run in place of ending it: Space pauses and goes on, *n* shows\n"
                "another saver at random, *s* the same saver with a new seed, *+* and *-*\n"
                "double and halve the rate, *t* takes the next theme and *?* shows the keys\n"
-               "over the picture; *q*, Esc and Ctrl-C end it with status 0. Other keys do\n"
-               "nothing.",
+               "over the picture (until the next key); *q* and Esc end it with status 0, and\n"
+               "Ctrl-C as it always does. Other keys do nothing.",
      .set =
          [](ParsedOptions& p) {
            p.options.keys = true;

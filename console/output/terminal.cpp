@@ -1,7 +1,9 @@
 #include "talvenik/terminal.hpp"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 #include <array>
 #include <cerrno>
@@ -24,6 +26,7 @@ struct TerminalState {
   Encoding encoding = Encoding::utf8;
   bool input_tty = false;
   bool output_tty = false;
+  int keys = -1;  // the terminal keys are read from: standard input, or the controlling one
   Dropped dropped = Dropped::none;
   ColorStrip strip;
   bool map_colors = false;
@@ -89,6 +92,25 @@ void terminal_init(Encoding chosen) {
   terminal.encoding = chosen;
   terminal.input_tty = isatty(STDIN_FILENO) == 1;
   terminal.output_tty = isatty(STDOUT_FILENO) == 1;
+  terminal.keys = terminal.input_tty ? STDIN_FILENO : -1;
+}
+
+int terminal_keys() {
+  return terminal.keys;
+}
+
+bool terminal_keys_from_controlling_terminal() {
+  // Only where standard output is the controlling terminal: the keys come
+  // from the terminal the picture is drawn on.
+  if (terminal.keys >= 0 || !terminal.output_tty || tcgetsid(STDOUT_FILENO) < 0)
+    return terminal.keys >= 0;
+  const int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (tty >= 0 && isatty(tty) == 1) {
+    terminal.keys = tty;
+    return true;
+  }
+  if (tty >= 0) close(tty);
+  return false;
 }
 
 Encoding terminal_encoding() {

@@ -8,6 +8,9 @@
 namespace talvenik {
 
 ColorDepth terminal_color_depth() {
+  const char* colorterm = std::getenv("COLORTERM");
+  // COLORTERM says the most there is: no need to read the terminfo entry.
+  if (color_depth_of(colorterm, 0, false) == ColorDepth::direct) return ColorDepth::direct;
   int colors = 0;
   bool rgb = false;
   int error = 0;
@@ -17,7 +20,7 @@ ColorDepth terminal_color_depth() {
     rgb = tigetflag("RGB") > 0;
     del_curterm(cur_term);
   }
-  return color_depth_of(std::getenv("COLORTERM"), colors, rgb);
+  return color_depth_of(colorterm, colors, rgb);
 }
 
 }  // namespace talvenik

@@ -204,15 +204,18 @@ TEST_F(FrontDoor, FitStartsAgainAtEachNewSize) {
   }
 }
 
-// The message fits the window's width in whole words.
+// The message fits the window's width in whole words, the size needed on
+// a second line where it does not fit on the first.
 TEST_F(FrontDoor, TooSmallSaysSoInWholeWords) {
   const struct {
     int rows, cols;
-    std::string shown;
-  } cases[] = {{5, 80, "Too small: 20 x 10 at least"},
-               {12, 19, "Too small: 20 x 10"},
-               {8, 15, "Too small"},
-               {8, 8, ""}};
+    std::string shown, below;
+  } cases[] = {{5, 80, "Too small: 20 x 10 at least", ""},
+               {12, 19, "Too small: 20 x 10", ""},
+               {8, 15, "Too small", "20 x 10"},
+               {8, 10, "Too small", "20 x 10"},
+               {1, 15, "Too small", ""},
+               {8, 8, "", ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.cols) + " x " + std::to_string(c.rows));
     PtySession session(talvenik_running("saver1").argv, user_terminal(c.rows, c.cols));
@@ -221,6 +224,9 @@ TEST_F(FrontDoor, TooSmallSaysSoInWholeWords) {
     ScreenModel screen(c.rows, c.cols);
     screen.feed(session.output(), true);
     EXPECT_EQ(screen.row_trimmed(1), c.shown);
+    if (c.rows > 1) {
+      EXPECT_EQ(screen.row_trimmed(2), c.below);
+    }
     session.type("q");
     EXPECT_EQ(session.finish(5).exit_code, 0);
   }

@@ -426,9 +426,9 @@ TEST_F(Lock, VerboseLinesComeAfterTheUnlockInOrder) {
   EXPECT_EQ(std::vector<std::string>(got.end() - 2, got.end()),
             (std::vector<std::string>{"modes kept", "status 0"}));
   const std::vector<std::string> said(got.begin() + 1, got.end() - 2);
-  // Each cycle picks another saver; the new picture starts at the saver
-  // named again.
-  const std::regex picture_line("talvenik: (" + saver_names("|") + ") --seed 5");
+  // Each cycle takes a new seed for the saver named; the new picture starts
+  // at the seed given again.
+  const std::regex picture_line("talvenik: saver1 --seed [0-9]+");
   ASSERT_GE(said.size(), 4u) << tmux_.capture();
   EXPECT_EQ(said.front(), "talvenik: saver1 --seed 5");
   size_t restarts = 0;
