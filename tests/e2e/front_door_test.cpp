@@ -587,6 +587,50 @@ TEST_F(FrontDoor, StoppedItGivesTheScreenBackAndContinuedItDrawsAgain) {
   }
 }
 
+// Stopped and continued, the picture starts again with its box.
+TEST_F(FrontDoor, StoppedAndContinuedTheBoxComesBack) {
+  std::vector<std::string> argv =
+      talvenik_running("saver1", {"--message", "back at 3", "--rate", "20000"}).argv;
+  PtySession session([&] { return job_control_shell(argv); }, user_terminal());
+  pid_t job = job_of(session);
+  ASSERT_GT(job, 0);
+  ASSERT_TRUE(session.read_until_text("back at 3", 10)) << "no box";
+  kill(job, SIGTSTP);
+  ASSERT_TRUE(read_said(session, "stopped, modes ", 5));
+  const size_t stopped = session.output().size();
+  session.type("fg\r");
+  EXPECT_TRUE(session.read_until_text("back at 3", 10, stopped)) << "no box after fg";
+  EXPECT_TRUE(read_draws(session, stopped, 50, 10)) << "no picture after fg";
+  session.type("q");
+  EXPECT_EQ(session.finish(5).exit_code, 0);
+}
+
+// `true | talvenik`: standard input is at its end, so the keys come from the
+// terminal, read raw, and its modes come back as they were.
+TEST_F(FrontDoor, KeysComeFromTheTerminalWhenStandardInputIsNotOne) {
+  for (const std::vector<std::string>& keys :
+       {std::vector<std::string>{"x"}, std::vector<std::string>{"?", "q"}}) {
+    SCOPED_TRACE(keys.back());
+    std::vector<std::string> argv = {
+        "/bin/sh",       "-c", around_the_saver(), "sh",     "/bin/sh", "-c",
+        "true | \"$@\"", "sh", front_door(),       "--seed", "5"};
+    if (keys.size() > 1) argv.push_back("--keys");
+    argv.push_back("saver1");
+    PtySession session(argv, user_terminal());
+    ASSERT_TRUE(read_draws(session, 0, 50, 10)) << "no picture";
+    for (const std::string& key : keys) {
+      session.type(key);
+      if (key == "?") {
+        EXPECT_TRUE(session.read_until_text("Keys", 5)) << "no help";
+      }
+    }
+    ChildResult result = session.finish(5);
+    EXPECT_FALSE(result.timed_out) << "a key did not end it";
+    EXPECT_NE(result.out.find("modes kept\r\nstatus 0"), std::string::npos)
+        << result.out.substr(result.out.size() - std::min<size_t>(result.out.size(), 200));
+  }
+}
+
 // Stopped at the seed prompt on the alternate screen, which the stop takes
 // away, the program draws the title and the prompt again after fg; the
 // cursor shows while the seed is typed.
