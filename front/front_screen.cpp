@@ -51,28 +51,31 @@ void FrontScreen::put(std::string_view bytes) {
     bytes.remove_prefix(piece.size());
   }
   // A clear took the boxes away with the rest.
-  if (shadow_.take_cleared()) draw_boxes();
+  if (shadow_.take_cleared()) {
+    before_clear_ = false;
+    draw_boxes();
+  }
   send();
 }
 
 void FrontScreen::picture(Geometry shown) {
   shown_ = shown;
+  before_clear_ = true;
   lay_out();
 }
 
 void FrontScreen::corner(std::span<const std::string_view> lines) {
-  if (!take_lines(lines, corner_lines_, corner_count_)) return;
-  const CellArea before = corner_area_;
-  lay_out();
-  restore(before);
-  draw_boxes();
-  send();
+  if (take_lines(lines, corner_lines_, corner_count_)) redraw(corner_area_);
 }
 
 void FrontScreen::help(std::span<const std::string_view> lines) {
-  if (!take_lines(lines, help_lines_, help_count_)) return;
-  const CellArea before = help_area_;
+  if (take_lines(lines, help_lines_, help_count_)) redraw(help_area_);
+}
+
+void FrontScreen::redraw(const CellArea& area) {
+  const CellArea before = area;
   lay_out();
+  if (before_clear_) return;  // the old screen still shows
   restore(before);
   draw_boxes();
   send();

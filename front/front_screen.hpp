@@ -27,7 +27,8 @@ class FrontScreen final : public ByteSink {
   void put(std::string_view bytes) override;
 
   // A new picture, before its first byte: the boxes go into the corner of
-  // `shown`, what the window shows of it ({0, 0}: none).
+  // `shown`, what the window shows of it ({0, 0}: none), once the picture
+  // has cleared the screen.
   void picture(Geometry shown);
   // The corner box's lines, at most most_corner_lines (the rest left out);
   // none: no box. Drawn now when they changed.
@@ -57,6 +58,8 @@ class FrontScreen final : public ByteSink {
   static bool take_lines(std::span<const std::string_view> lines, std::array<Line, N>& into,
                          std::size_t& count);
   void lay_out();
+  // The boxes laid out again, the one that was at `area` before taken away.
+  void redraw(const CellArea& area);
   void add(std::string_view bytes);
   void add_look(const CellLook& look);
   void draw_box(const CellArea& area, std::span<const Line> lines);
@@ -67,6 +70,7 @@ class FrontScreen final : public ByteSink {
   ByteSink& terminal_;
   ScreenShadow shadow_;
   Geometry shown_ = {0, 0};
+  bool before_clear_ = false;  // a new picture's boxes wait for its clear
   std::array<Line, most_corner_lines> corner_lines_;
   std::size_t corner_count_ = 0;
   std::array<Line, most_help_lines> help_lines_;

@@ -2,6 +2,7 @@
 // a tmux pane, and resized there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <regex>
 #include <set>
@@ -89,9 +90,13 @@ TEST_F(InTmux, KeysSteerThePictureAndEachChangeIsSaid) {
   ASSERT_GE(lines.size(), 6u);
   EXPECT_EQ(lines[1], "talvenik: saver1 --seed 5");
   EXPECT_EQ(lines[2], "talvenik: saver1 --seed 5 --theme green");
-  EXPECT_TRUE(std::regex_match(lines[3], std::regex("talvenik: (saver[2-4]|shadewalk|fillwalk) "
-                                                    "--seed 5 --theme green")))
+  std::smatch another;
+  ASSERT_TRUE(std::regex_match(lines[3], another,
+                               std::regex("talvenik: ([a-z0-9]+) --seed 5 --theme green")))
       << lines[3];
+  EXPECT_NE(another[1], "saver1");
+  const std::vector<std::string> roster = roster_savers();
+  EXPECT_NE(std::find(roster.begin(), roster.end(), another[1]), roster.end()) << lines[3];
   EXPECT_EQ(lines[4], lines[3] + " --rate 40000");
   EXPECT_EQ(lines[5], "modes kept");
 }

@@ -129,6 +129,21 @@ TEST(FrontScreen, ARepaintDrawsThePictureAgain) {
   EXPECT_EQ(d.differing(), d.cells_of(d.screen.corner_area()));
 }
 
+// A new picture's box waits for the picture's clear: the screen before it
+// does not get one.
+TEST(FrontScreen, ANewPicturesBoxWaitsForItsClear) {
+  CaptureSink sink;
+  auto owned = std::make_unique<FrontScreen>(sink);
+  FrontScreen& screen = *owned;
+  screen.picture(window);
+  const std::string_view lines[] = {"12:34"};
+  screen.corner(lines);
+  EXPECT_TRUE(sink.writes.empty());
+  screen.put("\x1b[0;1;32;40m\x1b[2J");
+  ASSERT_EQ(sink.writes.size(), 1u);
+  EXPECT_NE(sink.writes[0].find("12:34"), std::string::npos);
+}
+
 // A line is cut to the window; a window too small for the box has none.
 TEST(FrontScreen, TheBoxFitsTheWindowOrIsLeftOut) {
   CaptureSink sink;

@@ -6,8 +6,9 @@
 //                                       program NAME, its "@THEMES@" line by the
 //                                       themes, and each "@fact@" by its value
 //                                       (facts.hpp)
-//   talvenik_lists pictures             "NAME SEED STEPS", a line for each
-//                                       saver that has a picture (tools/pictures)
+//   talvenik_lists pictures             the runs docs/pictures are drawn from
+//                                       (tools/pictures): a line for each saver
+//                                       that has a picture, and for each theme
 // Exits 1, saying why, when a file cannot be read or written, or a page
 // names what neither the table nor the facts have.
 #include <algorithm>
@@ -393,10 +394,28 @@ int manual(std::string_view name, const std::filesystem::path& in,
   return write(out, filled.text) ? 0 : 1;
 }
 
+// The corner box's message in the themes' pictures.
+constexpr std::string_view picture_message = "back at 3";
+
+// A line for each picture, its fields between tabs: "saver NAME SEED STEPS"
+// for a saver with a picture of its own (and its recording), and "front
+// NAME ARGUMENT..." for each theme but the first: talvenik in that theme,
+// with the time and a message in the corner, over the savers with pictures
+// in turn, at their pictures' seeds and steps.
 int pictures() {
-  for (const SaverProgram& p : saver_programs)
-    if (p.picture.steps > 0)
-      std::cout << p.name << ' ' << p.picture.seed << ' ' << p.picture.steps << '\n';
+  std::vector<const SaverProgram*> shown;
+  for (const SaverProgram& p : saver_programs) {
+    if (p.picture.steps == 0) continue;
+    shown.push_back(&p);
+    std::cout << "saver\t" << p.name << '\t' << p.picture.seed << '\t' << p.picture.steps << '\n';
+  }
+  for (std::size_t i = 1; i < std::size(themes) && !shown.empty(); ++i) {
+    const SaverProgram& saver = *shown[(i - 1) % shown.size()];
+    std::cout << "front\ttheme-" << themes[i].name << "\t--theme\t" << themes[i].name
+              << "\t--clock\t--message\t" << picture_message << "\t--seed\t"
+              << saver.picture.seed << "\t--steps\t" << saver.picture.steps << '\t'
+              << saver.name << '\n';
+  }
   std::cout.flush();
   return std::cout ? 0 : 1;
 }
