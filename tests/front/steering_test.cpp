@@ -125,7 +125,7 @@ TEST(FrontSteering, TheClockAndTheMessageInTheCorner) {
   options.clock = ClockShown::minutes;
   options.message = "back\x1b[2J at 3";
   auto s = steered(options);
-  s->screen.put("\x1b[2J");  // the picture's first clear
+  s->screen.put("\x1b[2J");                    // the picture's first clear
   EXPECT_EQ(s->screen.corner_area().rows, 4);  // the time, the message and the frame
   EXPECT_LE(s->steering.next_change_ns() - monotonic_ns(), 60'000'000'000);
   std::string shown = s->sink.bytes();

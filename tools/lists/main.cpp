@@ -412,9 +412,8 @@ int pictures() {
   for (std::size_t i = 1; i < std::size(themes) && !shown.empty(); ++i) {
     const SaverProgram& saver = *shown[(i - 1) % shown.size()];
     std::cout << "front\ttheme-" << themes[i].name << "\t--theme\t" << themes[i].name
-              << "\t--clock\t--message\t" << picture_message << "\t--seed\t"
-              << saver.picture.seed << "\t--steps\t" << saver.picture.steps << '\t'
-              << saver.name << '\n';
+              << "\t--clock\t--message\t" << picture_message << "\t--seed\t" << saver.picture.seed
+              << "\t--steps\t" << saver.picture.steps << '\t' << saver.name << '\n';
   }
   std::cout.flush();
   return std::cout ? 0 : 1;

@@ -15,9 +15,9 @@
 namespace talvenik::test {
 
 struct Cell {
-  unsigned char ch = ' ';  // code page 437 byte
-  int foreground = 37;     // 30-37, or 90-97 (bright)
-  int background = 40;     // 40-47, or 100-107 (bright)
+  unsigned char ch = ' ';   // code page 437 byte
+  int foreground = 37;      // 30-37, or 90-97 (bright)
+  int background = 40;      // 40-47, or 100-107 (bright)
   int foreground_rgb = -1;  // 0xRRGGBB in place of foreground (38;2 and 38;5), or -1
   int background_rgb = -1;  // the same for background (48;2 and 48;5)
   bool bold = false;

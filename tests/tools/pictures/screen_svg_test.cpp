@@ -53,8 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                  R"(<text x="711" y="446" fill="#aa0000">R</text>)"},
                 {}},
         SvgCase{"ThemesColoursOf256And24BitsAndTheBrightOnes",
-                esc + "[1;1H" + esc + "[0;38;2;255;135;0;48;5;17mab" + esc + "[0;92;104mc" +
-                    esc + "[38;5;244;49md",
+                esc + "[1;1H" + esc + "[0;38;2;255;135;0;48;5;17mab" + esc + "[0;92;104mc" + esc +
+                    "[38;5;244;49md",
                 {R"(<rect x="0" y="0" width="18" height="18" fill="#00005f"/>)",
                  R"(<text x="0 9" y="14" fill="#ff8700">ab</text>)",
                  R"(<rect x="18" y="0" width="9" height="18" fill="#5555ff"/>)",
