@@ -42,9 +42,13 @@ struct TerminalSink final : ByteSink {
 };
 TerminalSink terminal_sink;
 
-// The screen the front door draws through: the saver's bytes, and the boxes
-// over them. Too large for the stack.
-FrontScreen front_screen(terminal_sink);
+// The screen the front door draws through where a box can show: the
+// saver's bytes, and the boxes over them. Too large for the stack, and made
+// only where it is used.
+FrontScreen& front_screen() {
+  static FrontScreen screen(terminal_sink);
+  return screen;
+}
 
 }  // namespace
 
@@ -71,7 +75,12 @@ int play_front(const Options& options) {
   // The terminal's depth is looked up only where a theme can be shown.
   const bool themed = colors && (options.theme != &themes[0] || options.keys);
   const ColorDepth depth = themed ? terminal_color_depth() : ColorDepth::basic;
-  FrontSteering steering(options, front_screen, depth);
+  // Through the front screen only where a box can show: else the saver's
+  // bytes go to the terminal as they are, at no cost.
+  const bool boxes = options.keys || options.clock.value_or(ClockShown::none) != ClockShown::none ||
+                     !options.message.empty();
+  FrontScreen* screen = boxes ? &front_screen() : nullptr;
+  FrontSteering steering(options, screen, depth);
   // The first is said before the screen is taken, so that it stays on the
   // user's screen; the others are kept for the end where the alternate
   // screen would take them away.
@@ -79,7 +88,7 @@ int play_front(const Options& options) {
   keep_notes_for_the_end();
   open_session(options, false, front_door);
   if (themed) terminal_map_colors(options.theme->palette, depth);
-  Console out(front_screen, terminal_shared_state());
+  Console out(screen ? static_cast<ByteSink&>(*screen) : terminal_sink, terminal_shared_state());
   out.set_batching(true);
   static SaverRun run;
   run.title_screen = false;

@@ -11,7 +11,7 @@ namespace {
 
 // The boxes in the savers' bright white on their black, which a theme
 // draws in its own colours.
-constexpr CellLook box_look = {.foreground = 7, .background = 0, .bold = true};
+constexpr CellLook box_look = {.foreground = 7, .background = 0, .bold = true, .reverse = false};
 
 constexpr char top_left = '\xDA', top_right = '\xBF', bottom_left = '\xC0', bottom_right = '\xD9',
                across = '\xC4', down = '\xB3';
@@ -60,25 +60,26 @@ void FrontScreen::put(std::string_view bytes) {
 
 void FrontScreen::picture(Geometry shown) {
   shown_ = shown;
+  shadow_.size(shown);
   before_clear_ = true;
   lay_out();
 }
 
-void FrontScreen::corner(std::span<const std::string_view> lines) {
-  if (take_lines(lines, corner_lines_, corner_count_)) redraw(corner_area_);
+void FrontScreen::corner(std::span<const std::string_view> lines, bool at_once) {
+  if (take_lines(lines, corner_lines_, corner_count_)) redraw(corner_area_, at_once);
 }
 
 void FrontScreen::help(std::span<const std::string_view> lines) {
   if (take_lines(lines, help_lines_, help_count_)) redraw(help_area_);
 }
 
-void FrontScreen::redraw(const CellArea& area) {
+void FrontScreen::redraw(const CellArea& area, bool at_once) {
   const CellArea before = area;
   lay_out();
   if (before_clear_) return;  // the old screen still shows
   restore(before);
   draw_boxes();
-  send();
+  if (at_once) send();
 }
 
 void FrontScreen::repaint() {
@@ -161,7 +162,7 @@ void FrontScreen::draw_boxes() {
 void FrontScreen::restore(const CellArea& area) {
   bool placed = false;
   bool looked = false;
-  CellLook last;
+  CellLook last = CellLook::normal();
   for (int row = area.row; row < area.row + area.rows; ++row) {
     placed = false;
     for (int col = area.col; col < area.col + area.cols; ++col) {

@@ -31,8 +31,9 @@ class FrontScreen final : public ByteSink {
   // has cleared the screen.
   void picture(Geometry shown);
   // The corner box's lines, at most most_corner_lines (the rest left out);
-  // none: no box. Drawn now when they changed.
-  void corner(std::span<const std::string_view> lines);
+  // none: no box. Drawn when they changed: at once, or with the next put
+  // (a frame that is about to come).
+  void corner(std::span<const std::string_view> lines, bool at_once = true);
   // The keys' help over the middle of the picture, at most most_help_lines
   // of it; none: taken away.
   void help(std::span<const std::string_view> lines);
@@ -58,8 +59,9 @@ class FrontScreen final : public ByteSink {
   static bool take_lines(std::span<const std::string_view> lines, std::array<Line, N>& into,
                          std::size_t& count);
   void lay_out();
-  // The boxes laid out again, the one that was at `area` before taken away.
-  void redraw(const CellArea& area);
+  // The boxes laid out again, the one that was at `area` before taken away;
+  // sent at once or with the next put.
+  void redraw(const CellArea& area, bool at_once = true);
   void add(std::string_view bytes);
   void add_look(const CellLook& look);
   void draw_box(const CellArea& area, std::span<const Line> lines);

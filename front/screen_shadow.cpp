@@ -7,38 +7,31 @@
 
 namespace talvenik {
 
-void ScreenShadow::reset() {
-  for (auto& line : cells_) line.fill({});
-  look_ = {};
-  row_ = col_ = 1;
-  state_ = State::text;
-}
-
 bool ScreenShadow::take_cleared() {
   return std::exchange(cleared_, false);
 }
 
 std::size_t ScreenShadow::follow(std::string_view in, char* out, const CellArea& covered,
                                  const CellArea& also_covered) {
-  char* at = out;
-  for (char c : in) {
+  // What goes out is `in` but the glyphs left out, copied a run at a time.
+  std::size_t put_out = 0, run = 0;
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    const char c = in[i];
     const auto byte = static_cast<unsigned char>(c);
-    bool shown = true;
     switch (state_) {
       case State::escape:
         state_ = c == escape::csi[1] ? State::sequence : State::text;
-        parameters_.fill(0);
         parameter_count_ = 0;
         private_ = false;
         break;
       case State::sequence:
         if (c >= '0' && c <= '9') {
-          if (parameter_count_ == 0) parameter_count_ = 1;
+          if (parameter_count_ == 0) parameters_[parameter_count_++] = 0;
           int& value = parameters_[parameter_count_ - 1];
           value = std::min(value * 10 + (c - '0'), 9999);
         } else if (c == ';') {
-          if (parameter_count_ == 0) parameter_count_ = 1;
-          if (parameter_count_ < most_parameters) ++parameter_count_;
+          if (parameter_count_ == 0) parameters_[parameter_count_++] = 0;
+          if (parameter_count_ < most_parameters) parameters_[parameter_count_++] = 0;
         } else if (c == '?') {
           private_ = true;
         } else if (byte >= 0x40 && byte <= 0x7e) {
@@ -56,14 +49,18 @@ std::size_t ScreenShadow::follow(std::string_view in, char* out, const CellArea&
         } else if (c == '\b') {
           col_ = std::max(col_ - 1, 1);
         } else if (byte >= 0x20 && byte != 0x7f) {
-          shown = !covered.holds(row_, col_) && !also_covered.holds(row_, col_);
+          if (covered.holds(row_, col_) || also_covered.holds(row_, col_)) {
+            in.copy(out + put_out, i - run, run);
+            put_out += i - run;
+            run = i + 1;
+          }
           put(c);
         }
         break;
     }
-    if (shown) *at++ = c;
   }
-  return static_cast<std::size_t>(at - out);
+  in.copy(out + put_out, in.size() - run, run);
+  return put_out + in.size() - run;
 }
 
 void ScreenShadow::put(char glyph) {
@@ -74,7 +71,7 @@ void ScreenShadow::put(char glyph) {
 
 void ScreenShadow::erase(int row, int from_col, int to_col) {
   // As terminals erase: blanks on the background in force, nothing else.
-  const ShadowCell blank = {' ', {.background = look_.background}};
+  const ShadowCell blank = {' ', {CellLook::own_color, look_.background, false, false}};
   for (int col = from_col; col <= to_col; ++col) cells_[row - 1][col - 1] = blank;
 }
 
@@ -90,15 +87,15 @@ void ScreenShadow::act(char final) {
       break;
     case 'J':  // 2: the whole screen; 0: from the cursor on
       if (parameter(0, 0) == 2) {
-        for (int row = 1; row <= most_rows; ++row) erase(row, 1, most_cols);
+        for (int row = 1; row <= size_.rows; ++row) erase(row, 1, size_.cols);
         cleared_ = true;
       } else if (parameter(0, 0) == 0) {
-        erase(row_, col_, most_cols);
-        for (int row = row_ + 1; row <= most_rows; ++row) erase(row, 1, most_cols);
+        erase(row_, col_, size_.cols);
+        for (int row = row_ + 1; row <= size_.rows; ++row) erase(row, 1, size_.cols);
       }
       break;
     case 'K':
-      erase(row_, col_, most_cols);
+      erase(row_, col_, size_.cols);
       break;
     case escape::sgr_end:
       select_graphic_rendition();
@@ -111,7 +108,7 @@ void ScreenShadow::act(char final) {
 void ScreenShadow::select_graphic_rendition() {
   for (std::size_t i = 0; i < std::max<std::size_t>(parameter_count_, 1); ++i) {
     const int value = parameter_count_ == 0 ? 0 : parameters_[i];
-    if (value == 0) look_ = {};
+    if (value == 0) look_ = CellLook::normal();
     if (value == 1) look_.bold = true;
     if (value == 22) look_.bold = false;
     if (value == 7) look_.reverse = true;

@@ -14,17 +14,20 @@
 namespace talvenik {
 
 // The attributes of the savers: SGR 0, 1 and 7, the colours 30 to 37 and 40
-// to 47, or the terminal's own (none).
+// to 47, or the terminal's own (none). Plain values, so that the screen's
+// cells cost nothing until they are drawn: the first clear sets them.
 struct CellLook {
   static constexpr std::uint8_t own_color = 9;  // SGR 39 and 49
-  std::uint8_t foreground = own_color, background = own_color;
-  bool bold = false, reverse = false;
+  std::uint8_t foreground, background;
+  bool bold, reverse;
 
+  // SGR 0: the terminal's own colours, nothing else.
+  static constexpr CellLook normal() { return {own_color, own_color, false, false}; }
   bool operator==(const CellLook&) const = default;
 };
 
 struct ShadowCell {
-  char glyph = ' ';
+  char glyph;
   CellLook look;
 };
 
@@ -49,11 +52,12 @@ class ScreenShadow {
   // Whether the screen was cleared since the last call, which clears it.
   bool take_cleared();
 
+  // A cell of the screen's size, once a clear or a glyph has set it.
   const ShadowCell& at(int row, int col) const { return cells_[row - 1][col - 1]; }
   // The attributes the saver's next glyph is drawn in.
   const CellLook& look() const { return look_; }
-  // Everything blank, in the terminal's own colours, the cursor home.
-  void reset();
+  // The screen's size, which a clear erases (the largest until told).
+  void size(Geometry geometry) { size_ = geometry; }
 
  private:
   enum class State { text, escape, sequence };
@@ -63,8 +67,9 @@ class ScreenShadow {
   void erase(int row, int from_col, int to_col);
   void select_graphic_rendition();
 
-  std::array<std::array<ShadowCell, most_cols>, most_rows> cells_{};
-  CellLook look_;
+  std::array<std::array<ShadowCell, most_cols>, most_rows> cells_;
+  CellLook look_ = CellLook::normal();
+  Geometry size_ = {most_rows, most_cols};
   int row_ = 1, col_ = 1;
   bool cleared_ = false;
   State state_ = State::text;

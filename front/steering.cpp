@@ -57,7 +57,7 @@ std::string clock_text(int hour, int minute, int second, ClockShown shown) {
   return text;
 }
 
-FrontSteering::FrontSteering(const Options& options, FrontScreen& screen, ColorDepth depth)
+FrontSteering::FrontSteering(const Options& options, FrontScreen* screen, ColorDepth depth)
     : options_(options),
       screen_(screen),
       depth_(depth),
@@ -71,9 +71,10 @@ FrontSteering::FrontSteering(const Options& options, FrontScreen& screen, ColorD
 }
 
 void FrontSteering::started(Geometry geometry) {
+  if (!screen_) return;
   // A grid larger than the window (--no-fit) shows its top left.
   const WindowSize window = window_size();
-  screen_.picture({std::min(geometry.rows, window.rows), std::min(geometry.cols, window.cols)});
+  screen_->picture({std::min(geometry.rows, window.rows), std::min(geometry.cols, window.cols)});
   if (clock_ != ClockShown::none)
     change(monotonic_ns());
   else
@@ -82,9 +83,9 @@ void FrontSteering::started(Geometry geometry) {
 
 KeyAction FrontSteering::key(std::string_view key) {
   if (!options_.keys) return KeyAction::end;
-  const bool helped = screen_.help_shown();
+  const bool helped = screen_->help_shown();
   // Any key takes the help away; "?" shows it again only when it was not.
-  if (helped) screen_.help({});
+  if (helped) screen_->help({});
   if (key == " ") {
     paused_ = !paused_;
     return KeyAction::pace;
@@ -102,12 +103,12 @@ KeyAction FrontSteering::key(std::string_view key) {
   if (is(key, 't')) {
     theme_ = (theme_ + 1) % std::size(themes);
     terminal_map_colors(themes[theme_].palette, depth_);
-    screen_.repaint();
+    screen_->repaint();
     say();
     return KeyAction::none;
   }
   if (key == "?") {
-    if (!helped) screen_.help(help_lines().lines);
+    if (!helped) screen_->help(help_lines().lines);
     return KeyAction::none;
   }
   if (is(key, 'q') || key == std::string_view(&escape::esc, 1)) return KeyAction::end;  // Esc
@@ -118,7 +119,8 @@ void FrontSteering::change(std::int64_t now_ns) {
   if (clock_ == ClockShown::none) return;
   const TimeOfDay now = time_of_day();
   clock_line_ = clock_text(now.hour, now.minute, now.second, clock_);
-  draw_corner();
+  // While the picture goes on, the next frame takes it in its write.
+  draw_corner(paused_);
   // At the next minute, or second, by the clock's own hundredths.
   const std::int64_t into_second = now.hundredths * (ns_per_second / 100);
   const std::int64_t left = clock_ == ClockShown::seconds
@@ -127,12 +129,13 @@ void FrontSteering::change(std::int64_t now_ns) {
   next_change_ns_ = now_ns + std::max<std::int64_t>(left, 1);
 }
 
-void FrontSteering::draw_corner() {
+void FrontSteering::draw_corner(bool at_once) {
+  if (!screen_) return;
   std::array<std::string_view, FrontScreen::most_corner_lines> lines;
   std::size_t count = 0;
   if (clock_ != ClockShown::none && !clock_line_.empty()) lines[count++] = clock_line_;
   if (!message_.empty()) lines[count++] = message_;
-  screen_.corner({lines.data(), count});
+  screen_->corner({lines.data(), count}, at_once);
 }
 
 Asked FrontSteering::take_asked() {

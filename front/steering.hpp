@@ -34,8 +34,10 @@ std::string clock_text(int hour, int minute, int second, ClockShown shown);
 class FrontSteering final : public PictureSteering {
  public:
   // The rate and the theme start as the options say; `depth` is what the
-  // terminal shows of a theme's colours.
-  FrontSteering(const Options& options, FrontScreen& screen, ColorDepth depth);
+  // terminal shows of a theme's colours. `screen`, what the picture is drawn
+  // through, is needed where a box can show (--keys, --clock, --message);
+  // null: the saver's bytes go to the terminal as they are.
+  FrontSteering(const Options& options, FrontScreen* screen, ColorDepth depth);
 
   void started(Geometry geometry) override;
   KeyAction key(std::string_view key) override;
@@ -54,10 +56,10 @@ class FrontSteering final : public PictureSteering {
 
  private:
   void say() const;
-  void draw_corner();
+  void draw_corner(bool at_once = true);
 
   const Options& options_;
-  FrontScreen& screen_;
+  FrontScreen* screen_;
   ColorDepth depth_;
   std::int64_t rate_;
   std::size_t theme_;

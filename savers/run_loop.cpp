@@ -118,10 +118,11 @@ RunEnd animate(Console& out, const SaverProgram& saver, SaverRun& run, const Opt
       if (std::optional<RunEnd> end = wait(0, repaced)) return *end;
       if (repaced) break;
     }
+    // What the steering draws at its time goes out with the frame.
+    if (steering && monotonic_ns() >= steering->next_change_ns()) steering->change(monotonic_ns());
     out.flush();
     if (ending_signal()) return RunEnd::signal;
     if (options.steps && steps_done >= *options.steps) return RunEnd::steps_done;
-    if (steering && monotonic_ns() >= steering->next_change_ns()) steering->change(monotonic_ns());
     bool repaced = false;
     if (pacer || paused) {
       std::int64_t wake = paused ? no_deadline : pacer->next_wake(monotonic_ns());

@@ -130,8 +130,7 @@ std::size_t ColorMap::filter(char* out, std::string_view in) {
         continue;
       }
       // No sequence of ours, or longer than any: passed on.
-      std::memcpy(at, held_.data(), held_size_);
-      at += held_size_;
+      at = std::copy_n(held_.data(), held_size_, at);
       held_size_ = 0;
     }
     if (c == escape::esc)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "saver_picture.hpp"
@@ -35,8 +36,8 @@ TEST(ScreenShadow, KeepsWhatTheTerminalShows) {
   const Geometry geometry = {25, 80};
   for (const SaverProgram& saver : saver_programs) {
     SCOPED_TRACE(std::string(saver.name));
-    static ScreenShadow shadow;
-    shadow.reset();
+    auto owned = std::make_unique<ScreenShadow>();  // too large for the stack
+    ScreenShadow& shadow = *owned;
     ScreenModel screen = test::front_terminal(geometry);
     // Cut into pieces of any size: a sequence may end in the next.
     std::string all;
@@ -54,19 +55,20 @@ TEST(ScreenShadow, KeepsWhatTheTerminalShows) {
 }
 
 TEST(ScreenShadow, LeavesOutTheGlyphsOfACoveredAreaAndKeepsThem) {
-  static ScreenShadow shadow;
-  shadow.reset();
+  auto owned = std::make_unique<ScreenShadow>();
+  ScreenShadow& shadow = *owned;
   const CellArea covered = {2, 3, 1, 2};
   EXPECT_EQ(follow(shadow, "\x1b[0;1;32;40m\x1b[02;02Habcd\x1b[03;03He", covered),
             "\x1b[0;1;32;40m\x1b[02;02Had\x1b[03;03He");
   EXPECT_EQ(shadow.at(2, 3).glyph, 'b');
   EXPECT_EQ(shadow.at(2, 4).glyph, 'c');
-  EXPECT_EQ(shadow.at(2, 4).look, (CellLook{.foreground = 2, .background = 0, .bold = true}));
+  EXPECT_EQ(shadow.at(2, 4).look,
+            (CellLook{.foreground = 2, .background = 0, .bold = true, .reverse = false}));
 }
 
 TEST(ScreenShadow, SaysWhenTheScreenWasCleared) {
-  static ScreenShadow shadow;
-  shadow.reset();
+  auto owned = std::make_unique<ScreenShadow>();
+  ScreenShadow& shadow = *owned;
   follow(shadow, "\x1b[01;01Hx\x1b[43m\x1b[2");
   EXPECT_FALSE(shadow.take_cleared());
   follow(shadow, "J");

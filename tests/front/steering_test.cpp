@@ -21,7 +21,7 @@ struct Steered {
   Options options;
   CaptureSink sink;
   FrontScreen screen{sink};
-  FrontSteering steering{options, screen, ColorDepth::basic};
+  FrontSteering steering{options, &screen, ColorDepth::basic};
 };
 
 std::unique_ptr<Steered> steered(Options options) {
