@@ -83,6 +83,7 @@ void FrontScreen::redraw(const CellArea& area, bool at_once) {
 }
 
 void FrontScreen::repaint() {
+  if (before_clear_) return;  // the picture has drawn nothing yet
   restore({1, 1, shown_.rows, shown_.cols});
   draw_boxes();
   send();
