@@ -6,7 +6,7 @@
 # keeps the two equal): the manual pages carry it, so that a build does not
 # depend on the day it ran. SOURCE_DATE_EPOCH wins; the package build sets
 # it from the changelog.
-set(TALVENIK_RELEASE_DATE 1799150400)
+set(TALVENIK_RELEASE_DATE 1799107200)
 set(TALVENIK_RELEASE_EPOCH ${TALVENIK_RELEASE_DATE})
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(TALVENIK_RELEASE_EPOCH $ENV{SOURCE_DATE_EPOCH})

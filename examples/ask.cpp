@@ -2,7 +2,10 @@
 // At any question, try "/" (end), "`" (run a command), "~" (screen colours)
 // and "?" (help). Arguments are kept as file names for questions that open
 // files. The last question opens a data file: its first lines and the format
-// menu follow, and the chosen format code is shown with the answers.
+// menu follow, and the chosen format code is shown with the answers. On a
+// terminal the answers are edited in place (the arrow keys, Home and End,
+// Up and Down for the earlier answers, kept in ask.history in the per-user
+// folder, Tab for a file name).
 #include <string>
 #include <string_view>
 
@@ -33,6 +36,7 @@ int main(int argc, char** argv) {
   terminal_init(Encoding::utf8);
   console_init();
   services_init(argc, argv, 1);
+  terminal_line_editing("ask.history");
 
   FixedText<1> go_on;
   read_answer("Answer a few questions?  <Y>/N", go_on);

@@ -6,7 +6,8 @@
 // - the line is never longer than the buffer;
 // - the bytes fed in pieces (cut where the input's first byte says) give
 //   the same Enters and Escs, the same lines at each and the same state at
-//   the end as the same bytes fed whole.
+//   the end as the same bytes fed whole, with or without the first key
+//   dropped (the input's first byte says).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,9 +34,10 @@ struct Run {
 
 // Feeds the pieces one after another, as reads would bring them, and
 // empties the line at each Enter or Esc, as the lock does.
-Run feed(const std::vector<std::string_view>& pieces) {
+Run feed(const std::vector<std::string_view>& pieces, bool woken) {
   auto buffer = std::make_unique<char[]>(capacity);
   LineEditor editor({buffer.get(), capacity});
+  if (woken) editor.drop_next_key();
   Run run;
   for (std::string_view piece : pieces) {
     while (!piece.empty()) {
@@ -60,10 +62,11 @@ Run feed(const std::vector<std::string_view>& pieces) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const std::size_t step = 1 + data[0] % 7;
+  const std::size_t step = 1 + (data[0] & 0x7f) % 7;
+  const bool woken = (data[0] & 0x80) != 0;
   const std::string_view keys(reinterpret_cast<const char*>(data) + 1, size - 1);
   std::vector<std::string_view> pieces;
   for (std::size_t at = 0; at < keys.size(); at += step) pieces.push_back(keys.substr(at, step));
-  require(feed(pieces) == feed({keys}), "pieces as whole");
+  require(feed(pieces, woken) == feed({keys}, woken), "pieces as whole");
   return 0;
 }

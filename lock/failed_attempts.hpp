@@ -1,5 +1,5 @@
-// What the lock says on its way out when someone tried before the right
-// password came, as desktop lockers do.
+// What the lock tells when someone tried before the right password came, as
+// desktop lockers do: in the box as soon as it comes up, and on the way out.
 #pragma once
 
 #include <string>
@@ -8,8 +8,8 @@
 
 namespace talvenik {
 
-// "3 failed attempts since 14:03" (one: "attempt"), with a line end; empty
-// when there were none.
+// "3 failed attempts since 14:03" (one: "attempt"); empty when there were
+// none.
 std::string failed_attempts_text(int failures, const TimeOfDay& locked_at);
 
 }  // namespace talvenik

@@ -7,10 +7,19 @@ namespace talvenik {
 
 namespace {
 
-constexpr char kill_line = '\x15';  // Ctrl-U
+constexpr char kill_line = '\x15';     // Ctrl-U
+constexpr int mouse_report_bytes = 3;  // after ESC [ M: button, column, row
 
 bool continuation_byte(char byte) {
   return (static_cast<unsigned char>(byte) & 0xc0) == 0x80;
+}
+
+// How many continuation bytes a UTF-8 character starting with `byte` has.
+int continuations_after(unsigned char byte) {
+  if (byte >= 0xc0 && byte < 0xe0) return 1;
+  if (byte >= 0xe0 && byte < 0xf0) return 2;
+  if (byte >= 0xf0 && byte < 0xf8) return 3;
+  return 0;
 }
 
 }  // namespace
@@ -25,41 +34,89 @@ LineEditor::Fed LineEditor::feed(std::string_view bytes) {
 
 LineEditor::Event LineEditor::escape_alone() {
   if (state_ != State::escape) return Event::none;
-  state_ = State::text;
-  return Event::escape;
+  const bool dropped = dropping_;
+  key_ended();
+  return dropped ? Event::none : Event::escape;
 }
 
 void LineEditor::clear() {
   explicit_bzero(buffer_.data(), buffer_.size());
   size_ = 0;
   overflowed_ = false;
+  key_ended();
+}
+
+void LineEditor::key_ended() {
   state_ = State::text;
+  dropping_ = false;
 }
 
 LineEditor::Event LineEditor::take(char byte) {
   const auto code = static_cast<unsigned char>(byte);
   switch (state_) {
     case State::escape:
-      // A second Esc: the first was the key on its own.
-      if (byte == escape::esc) return Event::escape;
-      state_ = byte == escape::csi[1] ? State::csi : byte == 'O' ? State::ss3 : State::text;
-      return Event::none;  // Alt with a key types nothing
+      if (byte == escape::esc) {
+        // A second Esc: the first was the key on its own, and this one
+        // waits to be told in turn.
+        if (!dropping_) return Event::escape;
+        dropping_ = false;
+        return Event::none;
+      }
+      if (byte == escape::csi[1])
+        state_ = State::csi_start;
+      else if (byte == 'O')
+        state_ = State::ss3;
+      else
+        key_ended();  // Alt with a key types nothing
+      return Event::none;
+    case State::csi_start:
+      if (byte == 'M') {
+        state_ = State::mouse;
+        bytes_left_ = mouse_report_bytes;
+        return Event::none;
+      }
+      state_ = State::csi;
+      [[fallthrough]];
     case State::csi:
       // Parameters and intermediates until the final byte; anything else
       // ends the sequence too.
-      if (code < 0x20 || code > 0x3f) state_ = State::text;
+      if (code < 0x20 || code > 0x3f) key_ended();
       return Event::none;
     case State::ss3:
-      state_ = State::text;
+      key_ended();
       return Event::none;
+    case State::mouse:
+      if (--bytes_left_ == 0) key_ended();
+      return Event::none;
+    case State::character:
+      if (continuation_byte(byte)) {
+        if (--bytes_left_ == 0) key_ended();
+        return Event::none;
+      }
+      key_ended();  // a byte that does not go on the character is a key of its own
+      break;
     case State::text:
       break;
   }
-  if (byte == '\r' || byte == '\n') return Event::enter;
+  return take_text(byte);
+}
+
+// A byte that starts a key.
+LineEditor::Event LineEditor::take_text(char byte) {
+  const auto code = static_cast<unsigned char>(byte);
   if (byte == escape::esc) {
     state_ = State::escape;
     return Event::none;
   }
+  if (dropping_) {
+    bytes_left_ = continuations_after(code);
+    if (bytes_left_ > 0)
+      state_ = State::character;
+    else
+      dropping_ = false;
+    return Event::none;
+  }
+  if (byte == '\r' || byte == '\n') return Event::enter;
   if (byte == '\x7f' || byte == '\b') {
     erase_character();
   } else if (byte == kill_line) {

@@ -21,9 +21,15 @@ class LineEditor {
 
   // Takes keys until an Enter (CR or LF) or a lone Esc. Backspace (DEL or
   // BS) takes back the last character, Ctrl-U the whole line; other control
-  // keys, NUL among them, and escape sequences (cursor keys, mouse reports)
-  // change nothing. Bytes fed in pieces give what the same bytes give whole.
+  // keys, NUL among them, and escape sequences (cursor keys, mouse reports,
+  // the old ESC [ M with its three bytes among them) change nothing. Bytes
+  // fed in pieces give what the same bytes give whole.
   Fed feed(std::string_view bytes);
+
+  // The next key, whichever it is (a byte, an escape sequence, a mouse
+  // report, a UTF-8 character, Enter or Esc), is taken and changes nothing:
+  // the key that brings the prompt up is not the password's.
+  void drop_next_key() { dropping_ = true; }
 
   // An Esc not yet followed by anything: the caller tells, after a short
   // pause without more bytes, whether it was the key on its own.
@@ -35,19 +41,25 @@ class LineEditor {
   // `overflowed`, and never matches a password.
   std::span<const char> line() const { return buffer_.first(size_); }
   bool overflowed() const { return overflowed_; }
+  // Whether anything is typed, the one thing the prompt shows of the line.
+  bool empty() const { return size_ == 0 && !overflowed_; }
 
   // Empties the line and wipes every byte of the buffer.
   void clear();
 
  private:
-  enum class State { text, escape, csi, ss3 };
+  enum class State { text, escape, csi_start, csi, ss3, mouse, character };
   Event take(char byte);
+  Event take_text(char byte);
+  void key_ended();
   void erase_character();
 
   std::span<char> buffer_;
   std::size_t size_ = 0;
   bool overflowed_ = false;
   State state_ = State::text;
+  int bytes_left_ = 0;     // of a mouse report, or of a dropped UTF-8 character
+  bool dropping_ = false;  // the key under way changes nothing
 };
 
 }  // namespace talvenik

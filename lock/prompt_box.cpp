@@ -12,7 +12,10 @@ namespace talvenik {
 namespace {
 
 constexpr int least_inner_width = 34;
-constexpr int margin = 2;  // blanks between the frame and the texts
+constexpr int margin = 2;              // blanks between the frame and the texts
+constexpr char typed_mark = '\xFE';    // a small square, code page 437
+constexpr std::size_t mark_width = 2;  // a blank and the mark
+constexpr std::size_t prompt_line = 3;
 
 bool continuation_byte(unsigned char byte) {
   return (byte & 0xc0) == 0x80;
@@ -63,7 +66,9 @@ std::string prompt_box_bytes(const PromptBox& box, int rows, int cols, Encoding 
   for (const std::string& message : box.messages) texts.push_back(message);
   if (!box.messages.empty()) texts.push_back("");
 
-  std::size_t longest = 0;
+  // Room for the mark whether it shows or not, so that the box keeps its
+  // size as the line fills and empties.
+  std::size_t longest = characters_of(box.prompt) + mark_width;
   for (std::string_view text : texts) longest = std::max(longest, characters_of(text));
   const int inner = std::max(
       1, std::min(cols - 2, std::max(least_inner_width, static_cast<int>(longest) + 2 * margin)));
@@ -82,7 +87,11 @@ std::string prompt_box_bytes(const PromptBox& box, int rows, int cols, Encoding 
   };
   line_at(top, glyph('\xDA', encoding) + rule + glyph('\xBF', encoding));
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    std::string text = shown_text(texts[i], text_width);
+    std::string text;
+    if (i == prompt_line && box.typed && text_width >= mark_width)
+      text = shown_text(texts[i], text_width - mark_width) + " " + glyph(typed_mark, encoding);
+    else
+      text = shown_text(texts[i], text_width);
     const int blanks = inner - margin - static_cast<int>(characters_of(text));
     line_at(top + 1 + static_cast<int>(i),
             side + std::string(margin, ' ') + text + std::string(std::max(0, blanks), ' ') + side);

@@ -1,6 +1,7 @@
 // The password prompt: a small box in the middle of the window, over the
 // picture, with the user and host, the prompt and what PAM or the lock has
-// to say. It never shows what was typed.
+// to say. It never shows what was typed, nor how much: only whether the
+// line holds anything, by one mark after the prompt.
 #pragma once
 
 #include <string>
@@ -14,7 +15,8 @@ namespace talvenik {
 struct PromptBox {
   std::string title;                  // "user@host"
   std::string prompt = "Password:";   // PAM's own prompt when it asks again
-  std::vector<std::string> messages;  // PAM's messages, "Wrong password"
+  bool typed = false;                 // the line holds something
+  std::vector<std::string> messages;  // PAM's messages, "Wrong password", the failures so far
 };
 
 // The bytes that draw the box in a window of rows x cols, in the terminal's

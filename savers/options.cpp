@@ -125,6 +125,33 @@ std::string apply(const OptionRow& row, const char* value, ParsedOptions& parsed
 
 }  // namespace
 
+bool asks_for_lock(int argc, char** argv) {
+  const std::vector<const OptionRow*> rows = rows_of(front_door);
+  const OptionRow* lock = *std::find_if(
+      rows.begin(), rows.end(), [](const OptionRow* row) { return row->name == lock_option; });
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--") break;
+    // "-vL": letters up to one that takes a value, the rest of the word.
+    if (argument.size() > 1 && argument[0] == '-' && argument[1] != '-') {
+      for (char letter : argument.substr(1)) {
+        if (letter == lock->letter) return true;
+        const OptionRow* row = row_of_letter(rows, letter);
+        if (!row || !row->argument.empty()) break;
+      }
+      continue;
+    }
+    if (!argument.starts_with("--") || argument.size() == 2) continue;
+    const std::string_view name = argument.substr(2);
+    if (!lock_option.starts_with(name)) continue;
+    const auto sharing = std::count_if(rows.begin(), rows.end(), [&](const OptionRow* row) {
+      return row->name.starts_with(name);
+    });
+    if (name == lock_option || sharing == 1) return true;
+  }
+  return false;
+}
+
 Takers takers_of(const SaverProgram& saver) {
   return saver.seeding == Seeding::clock ? clock_savers : typed_savers;
 }

@@ -161,6 +161,9 @@ inline constexpr NumberRule seed_rule = {
     "a whole number from -2147483648 to 2147483647",
     [](Options& o, std::int64_t value) { o.seed = static_cast<std::int32_t>(value); }};
 
+// The name of the option that turns the front door into a lock.
+inline constexpr std::string_view lock_option = "lock";
+
 // In --help order. An option whose text differs between programs has a row
 // for each, with takers that do not overlap.
 inline constexpr OptionRow option_table[] = {
@@ -214,7 +217,7 @@ inline constexpr OptionRow option_table[] = {
                "again at each change that *--keys* makes, with the rate once a key changed it,\n"
                "so that a picture can be had again.",
      .set = [](ParsedOptions& p) { p.options.verbose = true; }},
-    {.name = "lock",
+    {.name = lock_option,
      .letter = 'L',
      .takers = front_door,
      .help = "keep the terminal locked until the user's password is\n"
@@ -448,6 +451,13 @@ inline constexpr OptionRow option_table[] = {
 // Reads argv with getopt_long (which may reorder it) for a program that
 // takes the rows of `takers`; writes nothing.
 ParsedOptions parse_options(int argc, char** argv, Takers takers);
+
+// Whether the front door's command line names --lock as the parse will
+// read it (the name, or a prefix of it no other option shares, or its
+// letter among the one-letter options of an argument, anywhere before
+// "--"), without parsing it: for what must come before anything else. A
+// value that looks like it counts too; the parse then refuses it.
+bool asks_for_lock(int argc, char** argv);
 
 // The option's column in --help ("  -h, --help", "      --steps N").
 std::string option_column(const OptionRow& row);

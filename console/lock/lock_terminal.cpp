@@ -3,8 +3,10 @@
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "console/output/escape_sequences.hpp"
+#include "console/output/terminal_edge.hpp"
 #include "talvenik/terminal.hpp"
 
 namespace talvenik {
@@ -48,7 +50,7 @@ bool lock_terminal_enter() {
   terminal.locked.c_cc[VTIME] = 0;
   terminal.entered = true;
   lock_terminal_reassert();
-  lock_terminal_write(enter_screen.view());
+  lock_terminal_write(lock_screen_bytes());
   return true;
 }
 
@@ -65,6 +67,24 @@ void lock_terminal_leave() {
 
 void lock_terminal_write(std::string_view bytes) {
   terminal_write_raw(bytes);
+}
+
+std::size_t lock_terminal_write_some(std::string_view bytes) {
+  return terminal_send_now(bytes);
+}
+
+std::string_view lock_screen_bytes() {
+  return enter_screen.view();
+}
+
+WaitingKeys lock_terminal_read_waiting(std::span<char> into) {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  if (into.empty() || poll(&input, 1, 0) <= 0) return {};
+  ssize_t got;
+  do got = read(STDIN_FILENO, into.data(), into.size());
+  while (got < 0 && errno == EINTR);
+  if (got > 0) return {static_cast<std::size_t>(got), false};
+  return {0, got == 0 || errno != EAGAIN};
 }
 
 bool lock_terminal_hung_up() {

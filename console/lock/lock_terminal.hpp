@@ -6,6 +6,8 @@
 // is ignored, and the caller decides what a gone terminal means.
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <string_view>
 
 namespace talvenik {
@@ -28,8 +30,22 @@ void lock_terminal_reassert();
 void lock_terminal_leave();
 
 // Writes what the terminal takes within about a second; a failure changes
-// nothing.
+// nothing. For entering and leaving the lock's screen.
 void lock_terminal_write(std::string_view bytes);
+// Writes what the terminal takes now, without waiting for it; how many
+// bytes that was (0 for a terminal that is behind, or gone).
+std::size_t lock_terminal_write_some(std::string_view bytes);
+
+// The bytes that enter the lock's screen (the alternate screen, blank, the
+// cursor hidden), written again when the lock goes on after a stop.
+std::string_view lock_screen_bytes();
+
+struct WaitingKeys {
+  std::size_t size = 0;  // bytes read
+  bool failed = false;   // the input ended or its read failed: see lock_terminal_hung_up
+};
+// Reads the keys typed and not yet read, as many as fit, without waiting.
+WaitingKeys lock_terminal_read_waiting(std::span<char> into);
 
 // Whether the terminal has hung up, for a read that ended or failed.
 bool lock_terminal_hung_up();

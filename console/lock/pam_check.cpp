@@ -46,7 +46,8 @@ bool pam_built() {
 }
 
 struct PamCheck::Handle {
-  pam_handle_t* pam = nullptr;
+  std::string user;
+  pam_handle_t* pam = nullptr;  // the transaction under way, if any
   pam_conv conversation{};
   PamQuestions* questions = nullptr;
 };
@@ -96,6 +97,13 @@ int converse(int count, const pam_message** messages, pam_response** responses, 
   return PAM_SUCCESS;
 }
 
+// The frames PAM's modules used below the caller's may hold a copy of the
+// password: written over once the check is done.
+[[gnu::noinline]] void wipe_the_stack_below() {
+  char frames[64 * 1024];
+  explicit_bzero(frames, sizeof frames);
+}
+
 }  // namespace
 
 PamCheck::~PamCheck() {
@@ -106,12 +114,18 @@ PamCheck::~PamCheck() {
 
 bool PamCheck::open(const std::string& user, std::string& error) {
   handle_ = new Handle;
+  handle_->user = user;
   handle_->conversation = {converse, handle_};
+  return start(error);
+}
+
+bool PamCheck::start(std::string& error) {
   const std::string service(lock_service);
   const int started =
-      pam_start(service.c_str(), user.c_str(), &handle_->conversation, &handle_->pam);
+      pam_start(service.c_str(), handle_->user.c_str(), &handle_->conversation, &handle_->pam);
   if (started != PAM_SUCCESS) {
     error = std::string("PAM cannot start: ") + pam_strerror(handle_->pam, started);
+    handle_->pam = nullptr;
     return false;
   }
   if (const char* tty = ttyname(STDIN_FILENO)) pam_set_item(handle_->pam, PAM_TTY, tty);
@@ -119,13 +133,20 @@ bool PamCheck::open(const std::string& user, std::string& error) {
 }
 
 bool PamCheck::check(PamQuestions& questions) {
-  if (!handle_ || !handle_->pam) return false;
+  if (!handle_) return false;
+  if (std::string error; !handle_->pam && !start(error)) return false;
   handle_->questions = &questions;
-  const bool right = pam_authenticate(handle_->pam, 0) == PAM_SUCCESS;
+  const int authenticated = pam_authenticate(handle_->pam, 0);
+  const bool right = authenticated == PAM_SUCCESS;
   // Screen lockers refresh what a long session may have let expire; the
   // lock opens on the password either way.
   if (right) pam_setcred(handle_->pam, PAM_REFRESH_CRED);
   handle_->questions = nullptr;
+  // PAM keeps the password it was given until the transaction ends, which
+  // wipes it: each try is a transaction of its own.
+  pam_end(handle_->pam, authenticated);
+  handle_->pam = nullptr;
+  wipe_the_stack_below();
   return right;
 }
 
@@ -140,6 +161,11 @@ struct PamCheck::Handle {};
 PamCheck::~PamCheck() = default;
 
 bool PamCheck::open(const std::string&, std::string& error) {
+  error = "built without PAM";
+  return false;
+}
+
+bool PamCheck::start(std::string& error) {
   error = "built without PAM";
   return false;
 }

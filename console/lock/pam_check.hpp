@@ -42,12 +42,16 @@ class PamCheck {
   // Starts PAM for the user; false, with the reason, when it cannot.
   bool open(const std::string& user, std::string& error);
   // Authenticates, then refreshes the credentials; true when the password
-  // (and whatever else the service asks) was right.
+  // (and whatever else the service asks) was right. Each check is a PAM
+  // transaction of its own, ended before it returns, so that PAM's copy of
+  // the password is wiped with it; a next one that cannot start fails.
   bool check(PamQuestions& questions);
 
   struct Handle;  // PAM's side, which its conversation reaches too
 
  private:
+  bool start(std::string& error);
+
   Handle* handle_ = nullptr;
 };
 

@@ -9,19 +9,27 @@ namespace {
 
 constexpr std::size_t page = 4096;
 alignas(page) char secret_page[page];
-static_assert(secret_capacity <= page);
+static_assert(secret_capacity < page);
 
-}  // namespace
-
-std::span<char> secret_buffer() {
+char* locked_page() {
   static const bool locked = [] {
-    // Without the lock in memory (a small RLIMIT_MEMLOCK) the buffer still
+    // Without the lock in memory (a small RLIMIT_MEMLOCK) the page still
     // stays out of core files, and the process is not dumpable at all.
     madvise(secret_page, page, MADV_DONTDUMP);
     return mlock(secret_page, page) == 0;
   }();
   static_cast<void>(locked);
-  return {secret_page, secret_capacity};
+  return secret_page;
+}
+
+}  // namespace
+
+std::span<char> secret_buffer() {
+  return {locked_page(), secret_capacity};
+}
+
+std::span<char> secret_keys() {
+  return {locked_page() + secret_capacity, page - secret_capacity};
 }
 
 void make_undumpable() {

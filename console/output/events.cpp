@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
@@ -40,7 +41,8 @@ Event noted_event(signal_notes::Notes& notes) {
   if (notes.ending) return ending_event(notes.ending);
   if (notes.continued) {
     notes.continued = false;
-    if (resume_terminal_modes()) return of_kind(EventKind::resumed);
+    if (resume_terminal_modes() || signal_notes::continues_reported())
+      return of_kind(EventKind::resumed);
   }
   if (notes.resized) {
     notes.resized = false;
@@ -66,14 +68,19 @@ bool line_end(char byte) {
   return byte == '\n' || byte == '\r';
 }
 
-// One key from `fd`, which has something to read; timeout when the read
-// was cut short before its first byte.
-Event read_key(int fd) {
+// One key from `fd`, which has something to read, into `room` (empty: the
+// event's own bytes); timeout when the read was cut short before its first
+// byte.
+Event read_key(int fd, std::span<char> room) {
   Event event = of_kind(EventKind::key);
-  while (event.size < Event::longest_key) {
-    const ssize_t got = read(fd, event.bytes.data() + event.size, 1);
+  if (!room.empty()) event.room = room.data();
+  char* const into = room.empty() ? event.bytes.data() : room.data();
+  const std::size_t longest =
+      room.empty() ? Event::longest_key : std::min(room.size(), Event::longest_key);
+  while (event.size < longest) {
+    const ssize_t got = read(fd, into + event.size, 1);
     if (got == 1) {
-      const char byte = event.bytes[event.size++];
+      const char byte = into[event.size++];
       pollfd more{fd, POLLIN, 0};
       if (line_end(byte) || key_complete(event.key()) || poll(&more, 1, 0) <= 0) break;
       continue;
@@ -150,7 +157,7 @@ Event wait_for_event(std::int64_t deadline_ns, const EventSources& sources) {
       return event;
     }
     if (ready[keys].revents != 0) {
-      const Event event = read_key(sources.keys);
+      const Event event = read_key(sources.keys, sources.key_room);
       if (event.kind != EventKind::timeout) return event;
       continue;
     }

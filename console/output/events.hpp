@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string_view>
 
 namespace talvenik {
@@ -18,7 +19,8 @@ enum class EventKind {
   input_ended,    // the keys' descriptor is at its end (a read gave 0)
   input_failed,   // a read of it failed; Event::error says why
   resized,        // the window's size changed (SIGWINCH)
-  resumed,        // continued after a stop, the modes entered again: draw the screen again
+  resumed,        // continued after a stop, the modes entered again (the lock's are its own
+                  // to take back): draw the screen again
   child,          // a child changed state (SIGCHLD, noted by the lock only)
   descriptor,     // the extra descriptor has something to read
   hang_up,        // SIGHUP: the terminal is gone
@@ -30,6 +32,9 @@ enum class EventKind {
 struct EventSources {
   int keys = -1;   // whose keys are events: standard input or the controlling terminal; -1 none
   int extra = -1;  // whose input is an event of its own (the lock's picture lines); -1 none
+  // Where a key's bytes are read when they must stay in memory of the
+  // caller's own (the lock's locked page); empty: in the event itself.
+  std::span<char> key_room{};
 };
 
 struct Event {
@@ -40,8 +45,9 @@ struct Event {
   int error = 0;          // input_failed: errno
   std::array<char, longest_key> bytes{};
   std::size_t size = 0;
+  const char* room = nullptr;  // the key's bytes, when read into EventSources::key_room
 
-  std::string_view key() const { return {bytes.data(), size}; }
+  std::string_view key() const { return {room ? room : bytes.data(), size}; }
 };
 
 // No deadline: the wait ends only on an event.

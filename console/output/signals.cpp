@@ -122,7 +122,7 @@ Action lock_action(int signal_number) {
     case SIGWINCH:
       return {note_resized, 0, true};
     case SIGCONT:
-      return {SIG_DFL, 0, true};
+      return {note_continued, 0, true};
     default:
       if (one_of(signal_number, fault_signals)) return {SIG_DFL, 0, true};
       return {SIG_IGN, 0, true};
@@ -183,6 +183,13 @@ void install_signal_handlers(SignalPlan plan) {
     sigaddset(&stop, SIGTSTP);
     signals.stop_descriptor = signalfd(-1, &stop, SFD_NONBLOCK | SFD_CLOEXEC);
   }
+}
+
+void ignore_keyboard_signals() {
+  sigset_t none;
+  sigemptyset(&none);
+  for (int signal_number : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU})
+    set_action(signal_number, {SIG_IGN, 0, true}, none);
 }
 
 void start_signals_afresh() {
@@ -252,6 +259,10 @@ const sigset_t& noted_set() {
 
 int stop_descriptor() {
   return signals.stop_descriptor;
+}
+
+bool continues_reported() {
+  return signals.plan == SignalPlan::lock;
 }
 
 void take_the_stop() {

@@ -21,10 +21,11 @@ enum class SignalPlan {
   // EFBIG instead of ending the program. A signal ignored from the start
   // (nohup, a background job) stays ignored, but for those two.
   program,
-  // talvenik --lock: SIGTERM and SIGHUP noted as ending it, SIGCHLD and
-  // SIGWINCH noted, all four held outside the wait so that they never cut
-  // into a PAM conversation; the faults and SIGCONT at their defaults; every
-  // other signal ignored, the keyboard's and job control's among them.
+  // talvenik --lock: SIGTERM and SIGHUP noted as ending it, SIGCHLD,
+  // SIGWINCH and SIGCONT noted, all five held outside the wait so that they
+  // never cut into a PAM conversation; the faults at their defaults; every
+  // other signal ignored, the keyboard's and job control's among them. The
+  // lock keeps the terminal's modes itself: every continue is an event.
   lock,
 };
 
@@ -32,6 +33,11 @@ enum class SignalPlan {
 // program); later calls change nothing. No handler restarts the call it
 // cuts short: a wait returns, and the layer that waited goes on or reports.
 void install_signal_handlers(SignalPlan plan = SignalPlan::program);
+
+// SIGINT, SIGQUIT, SIGTSTP, SIGTTIN and SIGTTOU ignored at once: the first
+// act of a program that is to be a lock (talvenik --lock), before anything
+// else can take the time in which a key would end or stop it.
+void ignore_keyboard_signals();
 
 // For a child forked to become a program of another kind (the lock's
 // picture): every action at its default, the mask the process started
@@ -81,6 +87,11 @@ const sigset_t& noted_set();
 
 // Readable while a held stop is pending; -1 when stops are not held.
 int stop_descriptor();
+
+// Whether every continue after a stop is an event (the lock's plan, whose
+// modes are its own to take back), not only one that entered
+// terminal_modes again.
+bool continues_reported();
 
 // Lets a pending stop in: the program stops by SIGTSTP's default action
 // (an orphaned job, which no shell could continue, is not stopped) and

@@ -60,9 +60,9 @@ volatile std::sig_atomic_t terminal_stalled = 0;
 volatile std::sig_atomic_t nonblocking_fd = -1;
 volatile std::sig_atomic_t flags_before_nonblocking = -1;
 
-}  // namespace
-
-bool write_soon(int fd, std::string_view bytes) {
+// What write_soon and write_without_waiting share: the bytes that `fd`
+// takes, within the bound when `may_wait`, else at once.
+std::size_t write_bounded(int fd, std::string_view bytes, bool may_wait) {
   // The flag belongs to the open file, which other programs may share: it
   // is put back at once, also by a handler that ends the program while a
   // write here is cut short.
@@ -78,6 +78,7 @@ bool write_soon(int fd, std::string_view bytes) {
   timespec deadline{};
   clock_gettime(CLOCK_MONOTONIC, &deadline);
   deadline.tv_sec += soon_seconds;
+  const std::size_t size = bytes.size();
   while (!bytes.empty()) {
     const ssize_t written = write_call(fd, bytes.data(), bytes.size());
     if (written > 0) {
@@ -85,7 +86,7 @@ bool write_soon(int fd, std::string_view bytes) {
       continue;
     }
     if (written < 0 && errno == EINTR) continue;
-    if (written < 0 && errno == EAGAIN && !terminal_stalled) {
+    if (written < 0 && errno == EAGAIN && may_wait && !terminal_stalled) {
       if (const int left = ms_until(deadline); left > 0) {
         pollfd out{fd, POLLOUT, 0};
         poll(&out, 1, left);
@@ -102,7 +103,17 @@ bool write_soon(int fd, std::string_view bytes) {
   } else if (cut_short_flags >= 0) {
     fcntl(fd, F_SETFL, cut_short_flags);
   }
-  return bytes.empty();
+  return size - bytes.size();
+}
+
+}  // namespace
+
+bool write_soon(int fd, std::string_view bytes) {
+  return write_bounded(fd, bytes, true) == bytes.size();
+}
+
+std::size_t write_without_waiting(int fd, std::string_view bytes) {
+  return write_bounded(fd, bytes, false);
 }
 
 void stop_waiting_for_writes() {

@@ -31,6 +31,11 @@ void wait_until_ready(int fd, short events);
 // reading. Safe in a signal handler. False when not every byte went.
 bool write_soon(int fd, std::string_view bytes);
 
+// Writes what the descriptor takes at once, never waiting for it (for a
+// writer that keeps the rest for later); how many bytes went. Safe in a
+// signal handler.
+std::size_t write_without_waiting(int fd, std::string_view bytes);
+
 // From now on write_soon makes one try and never waits: for the last bytes
 // of a program that must end now. Safe in a signal handler.
 void stop_waiting_for_writes();

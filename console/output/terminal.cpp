@@ -193,4 +193,8 @@ bool terminal_write_raw(std::string_view bytes) {
   return write_soon(STDOUT_FILENO, bytes);
 }
 
+std::size_t terminal_send_now(std::string_view bytes) {
+  return write_without_waiting(STDOUT_FILENO, bytes);
+}
+
 }  // namespace talvenik

@@ -2,6 +2,7 @@
 // the library, beyond talvenik/terminal.hpp. Not installed.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,11 @@ bool terminal_keys_from_controlling_terminal();
 // identity palette draws them as they are. Sequences dropped
 // (terminal_strip_colors) stay dropped.
 void terminal_map_colors(const Palette& palette, ColorDepth depth);
+
+// The raw bytes, as far as standard output takes them at once, without
+// waiting (terminal_write_raw's bounded try is the other way); how many
+// went. For the lock, which writes the rest when the terminal reads again.
+std::size_t terminal_send_now(std::string_view bytes);
 
 // Standard error is the terminal standard output is: a message there lands
 // on the console's open line unless that line is ended first.

@@ -37,6 +37,7 @@ struct ModesState {
   volatile std::sig_atomic_t want_alternate_screen = 0;
   volatile std::sig_atomic_t want_keys = 0;
   volatile std::sig_atomic_t want_concealed = 0;
+  volatile std::sig_atomic_t want_raw_typing = 0;
   volatile std::sig_atomic_t want_typing_cursor = 0;
   volatile std::sig_atomic_t termios_changed = 0;
   volatile std::sig_atomic_t alternate_screen_on = 0;
@@ -52,13 +53,13 @@ ModesState state;
 // The terminal's settings for what is wanted; the original when nothing is.
 void put_termios() {
   if (!state.original_saved) return;
-  if (!state.want_keys && !state.want_concealed) {
+  if (!state.want_keys && !state.want_raw_typing && !state.want_concealed) {
     if (state.termios_changed) tcsetattr(terminal_keys(), TCSANOW, &state.original);
     state.termios_changed = 0;
     return;
   }
   termios wanted = state.original;
-  if (state.want_keys) {
+  if (state.want_keys || state.want_raw_typing) {
     // No flow control either: Ctrl-S would hold every write, and no key
     // but Ctrl-Q would end the program.
     wanted.c_iflag &= ~static_cast<tcflag_t>(IXON);
@@ -179,10 +180,10 @@ bool wait_for_foreground() {
   return !ending_signal();
 }
 
-// Raw keys and concealed typing change the settings; the screen's modes
-// are only written.
+// Raw keys, raw typing and concealed typing change the settings; the
+// screen's modes are only written.
 bool settings_wanted() {
-  return state.want_keys || state.want_concealed;
+  return state.want_keys || state.want_raw_typing || state.want_concealed;
 }
 
 // Every mode left; on the way out the program is ending, and a stop that
@@ -237,6 +238,7 @@ bool leave_every_mode(bool on_the_way_out) {
     state.want_alternate_screen = 0;
     state.want_no_wrap = 0;
     state.want_keys = 0;
+    state.want_raw_typing = 0;
     state.want_concealed = 0;
     written = restore_terminal();
   });
@@ -282,6 +284,29 @@ bool conceal_typing() {
   });
   hold_stops_while_in_force();
   return concealed;
+}
+
+bool start_raw_typing() {
+  bool started = false;
+  save_original();
+  if (!wait_for_foreground()) return false;
+  with_signals_held([&] {
+    if (state.want_raw_typing || !state.original_saved) return;
+    restore_on_the_way_out();
+    state.want_raw_typing = 1;
+    put_termios();
+    started = true;
+  });
+  hold_stops_while_in_force();
+  return started;
+}
+
+void end_raw_typing() {
+  with_signals_held([] {
+    state.want_raw_typing = 0;
+    put_termios();
+  });
+  hold_stops_while_in_force();
 }
 
 void reveal_typing() {

@@ -1,7 +1,8 @@
 // Modes of the terminal a program may ask for a run, and the one place that
 // puts the terminal back on every way out: exit, errors, the ending signals,
 // and a stop (after which the wait, events.hpp, enters the modes again).
-// Concealed typing (keyboard.hpp) rides on the same machinery. While any
+// Concealed typing (keyboard.hpp) and the raw typing of the line editor
+// ride on the same machinery. While any
 // mode is in force, a stop waits for the wait (hold_stops, signals.hpp).
 #pragma once
 
@@ -43,5 +44,15 @@ void show_typing_cursor(bool shown);
 // already.
 bool conceal_typing();
 void reveal_typing();
+
+// For the line editor of answers: the terminal on standard input hands
+// over each key as it is typed, unechoed, with no line editing and no flow
+// control of its own (Ctrl-S and Ctrl-Q are keys); the signal keys (Ctrl-C,
+// Ctrl-\, Ctrl-Z) still signal, and no mouse clicks are asked for. False,
+// and nothing changed, when standard input is not a terminal, raw typing is
+// on already, or an ending signal came while a background job waited for
+// the foreground.
+bool start_raw_typing();
+void end_raw_typing();
 
 }  // namespace talvenik

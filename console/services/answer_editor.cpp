@@ -56,7 +56,7 @@ void AnswerEditor::resize(int columns, std::string& out) {
 }
 
 void AnswerEditor::give_up(std::string& out) {
-  state_.display.finish(state_.line, out);
+  state_.display.to_end(state_.line, out);
 }
 
 Edited AnswerEditor::take(const Key& key, std::string& out) {

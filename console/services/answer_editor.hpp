@@ -59,7 +59,8 @@ class AnswerEditor {
   void redraw(std::string& out);
   // The window is `columns` wide now.
   void resize(int columns, std::string& out);
-  // The program ends on a signal: the line is left with the cursor after it.
+  // The program ends on a signal: the cursor is left after the line's end,
+  // where the terminal's own line editing leaves it.
   void give_up(std::string& out);
 
   // The line, as typed, in the terminal's bytes.

@@ -25,7 +25,12 @@ Read read_whole(const std::string& path, std::string& text) {
   if (fd < 0) return errno == ENOENT ? Read::missing : Read::failed;
   struct stat info {};
   Read result = Read::failed;
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= largest_file) {
+  const bool stated = fstat(fd, &info) == 0;  // else errno says why
+  if (stated && !S_ISREG(info.st_mode)) {
+    errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+  } else if (stated && info.st_size > largest_file) {
+    errno = EFBIG;
+  } else if (stated) {
     text.resize(static_cast<std::size_t>(info.st_size));
     std::size_t got = 0;
     ssize_t part = 1;
@@ -34,7 +39,9 @@ Read read_whole(const std::string& path, std::string& text) {
     text.resize(got);
     if (part >= 0) result = Read::done;
   }
+  const int error = errno;
   close(fd);
+  errno = error;
   return result;
 }
 
@@ -44,7 +51,13 @@ bool write_replacing(const std::string& path, std::string_view text) {
   Replacement replacement;
   const int fd = start_replacement(path, true, replacement);
   if (fd < 0) return false;
-  return finish_replacement(replacement, fd, write_all(fd, text)) == 0;
+  if (!write_all(fd, text)) {
+    const int error = errno;
+    finish_replacement(replacement, fd, false);
+    errno = error;
+    return false;
+  }
+  return finish_replacement(replacement, fd, true) == 0;
 }
 
 }  // namespace

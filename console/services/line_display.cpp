@@ -101,8 +101,12 @@ void LineDisplay::show_below(const EditedLine& line, std::string_view lines, std
   place_cursor(line, out);
 }
 
-void LineDisplay::finish(const EditedLine& line, std::string& out) {
+void LineDisplay::to_end(const EditedLine& line, std::string& out) {
   move_to(start() + line.columns(0, line.size()), out);
+}
+
+void LineDisplay::finish(const EditedLine& line, std::string& out) {
+  to_end(line, out);
   out += '\n';
 }
 

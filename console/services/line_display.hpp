@@ -51,6 +51,9 @@ class LineDisplay {
   // `lines` under the answer (the names a Tab found), then the prompt and
   // the line again below them.
   void show_below(const EditedLine& line, std::string_view lines, std::string& out);
+  // The cursor after the line's last character, as the terminal's own line
+  // editing leaves it.
+  void to_end(const EditedLine& line, std::string& out);
   // The cursor to the end of the line and the line end: the answer is given.
   void finish(const EditedLine& line, std::string& out);
 

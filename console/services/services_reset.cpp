@@ -13,6 +13,8 @@ void services_reset() {
   state.arguments.clear();
   state.arguments_used = 0;
   state.last_read_failure.clear();
+  state.editing.history.clear();
+  state.editing.failure_told = false;
 }
 
 }  // namespace talvenik

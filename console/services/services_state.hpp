@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "console/services/answer_history.hpp"
 #include "console/services/replacement.hpp"
 #include "console/services/scratch_file.hpp"
 
@@ -30,17 +31,27 @@ struct UnitFile {
   std::optional<ScratchPlace> scratch;  // where a scratch file lives
 };
 
+// What terminal_line_editing chose, and the answers the editor keeps.
+struct EditingState {
+  std::string history_file;  // its name in the per-user folder; empty: none
+  std::size_t history_length = 0;
+  AnswerHistory history{0};
+  bool failure_told = false;  // a history file that failed is said once
+};
+
 struct ServicesState {
   std::map<int, UnitFile> units;  // the connected units by number
   std::vector<std::string> arguments;
   std::size_t arguments_used = 0;
   std::string last_read_failure;  // the reason of the last unit_read_line that failed
+  EditingState editing;
 };
 
 ServicesState& services_state();
 
 // As at program start: every unit closed (a named file kept, a scratch
-// file or an unfinished replacement gone), no arguments.
+// file or an unfinished replacement gone), no arguments, no answers kept
+// (the line editing chosen stays).
 void services_reset();
 
 }  // namespace talvenik

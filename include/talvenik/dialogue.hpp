@@ -15,6 +15,7 @@
 #include "talvenik/heading.hpp"
 #include "talvenik/help.hpp"
 #include "talvenik/keyboard_text.hpp"
+#include "talvenik/line_editing.hpp"
 #include "talvenik/line_source.hpp"
 #include "talvenik/number_format.hpp"
 #include "talvenik/output.hpp"

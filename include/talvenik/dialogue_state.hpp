@@ -42,9 +42,10 @@ extern DialogueState dialogue_state;
 // that run one after another in one process: dialogue_state all zero bytes
 // (no colours, the file settings 0), every unit closed (named files kept,
 // scratch files and unfinished replacements gone), the command-line
-// arguments of services_init forgotten and the answers' history emptied.
-// What the program chose through the _use routines (console, keyboard, end,
-// configuration folder) and the terminal's settings stay.
+// arguments of services_init forgotten and the answers' history of
+// terminal_line_editing emptied (its file stays). What the program chose
+// through the _use routines (console, keyboard, end, configuration folder)
+// and terminal_line_editing, and the terminal's settings, stay.
 void dialogue_reset();
 
 }  // namespace talvenik

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <ctime>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -20,15 +21,21 @@
 #include "support/child_options.hpp"
 #include "support/pty_session.hpp"
 #include "support/temp_files.hpp"
+#include "tools/screen_model/screen_model.hpp"
 
 namespace talvenik {
 namespace {
 
 using test::ChildResult;
 
-ChildResult run_ask(const std::vector<std::string>& lines, bool echo) {
+// On a terminal ask edits its answers itself, echoing what is typed; with
+// TERM=dumb it leaves them to the terminal's own line editing.
+ChildResult run_ask(const std::vector<std::string>& lines, bool echo,
+                    std::vector<std::string> env = {}) {
   test::ConfigFolders folders;
-  return test::run_program({test::built_program("examples/ask")}, test::on_terminal(lines, echo));
+  test::ChildOptions options = test::on_terminal(lines, echo);
+  options.env = std::move(env);
+  return test::run_program({test::built_program("examples/ask")}, options);
 }
 
 TEST(AskExample, AnswersComeBackWithDefaultsAndTheSecretUnshown) {
@@ -47,9 +54,11 @@ TEST(AskExample, AnswersComeBackWithDefaultsAndTheSecretUnshown) {
 }
 
 // Answers shown back are the typed text, but a control byte of them would
-// act on the terminal: it shows as "_".
+// act on the terminal: it shows as "_". (The line editor takes no control
+// byte into an answer; the terminal's own line editing does.)
 TEST(AskExample, ControlBytesOfAnswersShowAsUnderscores) {
-  const ChildResult result = run_ask({"", "\x1b]0;owned\a", "pw", "\x1b[5m\xc3\xa9", ""}, false);
+  const ChildResult result =
+      run_ask({"", "\x1b]0;owned\a", "pw", "\x1b[5m\xc3\xa9", ""}, false, {"TERM=dumb"});
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_NE(result.out.find("\r\nName: _]0;owned_\r\n"), std::string::npos) << result.out;
   EXPECT_NE(result.out.find("\r\nFavourite colour: _[5M\xc3\xa9\r\n"), std::string::npos)
@@ -57,17 +66,18 @@ TEST(AskExample, ControlBytesOfAnswersShowAsUnderscores) {
   EXPECT_EQ(result.out.find('\x1b'), std::string::npos) << result.out;
 }
 
+// The answer's echo is the editor's, as the terminal's own would be.
 TEST(AskExample, SlashEndsAtTheFirstQuestion) {
   const ChildResult result = run_ask({"/"}, false);
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.out, "Answer a few questions?  <Y>/N => \r\n\r\n \r\n");
+  EXPECT_EQ(result.out, "Answer a few questions?  <Y>/N => /\n\r\n\r\n \r\n");
 }
 
 TEST(AskExample, NoEndsWithAFinalMessage) {
   const ChildResult result = run_ask({"n"}, false);
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.out,
-            "Answer a few questions?  <Y>/N => \r\n                   Maybe another time. "
+            "Answer a few questions?  <Y>/N => n\n\r\n                   Maybe another time. "
             "\a\r\n \r\n");
 }
 
@@ -166,10 +176,15 @@ bool same_settings(const termios& a, const termios& b) {
 
 // What a shell does around ask, as a child body: runs it, says its pid,
 // and once it has ended whether the terminal's settings are as before and
-// how it ended.
+// how it ended. The keys' signals reach it too, and pass it by, as an
+// interactive shell.
 int ask_then_tell(const std::string& ask) {
   termios before{};
   tcgetattr(STDIN_FILENO, &before);
+  struct sigaction passed_by {};
+  passed_by.sa_handler = [](int) {};
+  sigaction(SIGINT, &passed_by, nullptr);
+  sigaction(SIGQUIT, &passed_by, nullptr);
   const pid_t child = fork();
   if (child == 0) {
     execl(ask.c_str(), ask.c_str(), nullptr);
@@ -178,7 +193,8 @@ int ask_then_tell(const std::string& ask) {
   std::printf("ask %d\r\n", static_cast<int>(child));
   std::fflush(stdout);
   int status = 0;
-  waitpid(child, &status, 0);
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
   termios after{};
   tcgetattr(STDIN_FILENO, &after);
   std::printf("modes %s, %s %d\r\n", same_settings(before, after) ? "kept" : "changed",
@@ -212,6 +228,54 @@ TEST(AskExample, ASignalAtTheSecretWordEndsItWithTheEchoBack) {
     EXPECT_NE(result.out.find("modes kept, signal " + std::to_string(signal_number)),
               std::string::npos)
         << result.out.substr(result.out.rfind("\r\n", result.out.size() - 3));
+  }
+}
+
+// While an answer is edited the terminal's settings are the editor's: every
+// way out puts them back, the keys' signals, another's signal and the end of
+// input alike.
+TEST(AskExample, EveryWayOutOfAnEditedAnswerPutsTheTerminalBack) {
+  const std::string ask = test::built_program("examples/ask");
+  const struct {
+    const char* what;
+    std::string keys;   // typed after "bo" and Left
+    int signal_number;  // sent then
+    std::string ended;
+  } cases[] = {
+      {"Ctrl-C", "\x03", 0, "signal " + std::to_string(SIGINT)},
+      {"Ctrl-\\", "\x1c", 0, "signal " + std::to_string(SIGQUIT)},
+      {"SIGTERM", "", SIGTERM, "signal " + std::to_string(SIGTERM)},
+      {"Ctrl-D on an empty line", "\x15\x04\x04", 0, "exit 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::ConfigFolders folders;
+    test::PtySession session([&] { return ask_then_tell(ask); }, {});
+    ASSERT_TRUE(session.read_until_text("\r\n", 10));
+    const pid_t asking = std::stoi(session.output().substr(session.output().find("ask ") + 4));
+    ASSERT_TRUE(session.read_until_text("<Y>/N => ", 10));
+    session.type("\r");
+    ASSERT_TRUE(session.read_until_text("<nobody> => ", 10));
+    session.type("bo\x1b[D");
+    ASSERT_TRUE(session.read_until(
+        [](const std::string& out) {
+          test::ScreenModel screen;
+          screen.feed(out, true);
+          return screen.row_trimmed(4) == "Your name  <nobody> => bo" && screen.cursor_col() == 25;
+        },
+        10))
+        << session.output();
+    session.type(c.keys);
+    if (c.signal_number != 0) kill(asking, c.signal_number);
+    const ChildResult result = session.finish(5);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_NE(result.out.find("modes kept, " + c.ended), std::string::npos) << result.out;
+    if (c.ended != "exit 1") {
+      test::ScreenModel screen;
+      screen.feed(result.out, true);
+      EXPECT_EQ(screen.row_trimmed(4), "Your name  <nobody> => bomodes kept, " + c.ended)
+          << "what comes next comes after the answer";
+    }
   }
 }
 

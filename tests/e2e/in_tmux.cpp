@@ -19,7 +19,7 @@ size_t width_of(const std::string& line) {
   return width;
 }
 
-size_t drawn_cells(const std::string& screen) {
+size_t saver_cells(const std::string& screen) {
   size_t drawn = 0;
   for (const std::string& line : lines_of(screen)) {
     if (line.find(user_text) != std::string::npos) continue;
@@ -29,7 +29,7 @@ size_t drawn_cells(const std::string& screen) {
 }
 
 bool shows_picture(const std::string& screen) {
-  return drawn_cells(screen) >= 50 && screen.find("status ") == std::string::npos;
+  return saver_cells(screen) >= 50 && screen.find("status ") == std::string::npos;
 }
 
 void InTmux::SetUp() {

@@ -16,7 +16,7 @@ std::vector<std::string> lines_of(const std::string& screen);
 // Characters of a UTF-8 line.
 size_t width_of(const std::string& line);
 // The cells drawn, but on the line the shell's part wrote before the saver.
-size_t drawn_cells(const std::string& screen);
+size_t saver_cells(const std::string& screen);
 // The saver is drawing: cells drawn and the shell's part not yet at its end.
 bool shows_picture(const std::string& screen);
 

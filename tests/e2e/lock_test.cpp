@@ -10,13 +10,16 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -27,6 +30,7 @@
 #include "front_door.hpp"
 #include "lock/backoff.hpp"
 #include "lock/run_lock.hpp"
+#include "lock_support.hpp"
 #include "support/need_tool.hpp"
 #include "support/pty_session.hpp"
 #include "support/temp_files.hpp"
@@ -35,71 +39,11 @@
 namespace talvenik::test {
 namespace {
 
-const std::string password = "Tr0ub4dor&3";
-
-std::string user_name() {
-  const passwd* account = getpwuid(getuid());
-  return account ? account->pw_name : "";
-}
-
-// The service `talvenik` in a folder of its own, "other" denying, and the
-// user's password in pam_matrix's file.
-class PamService {
- public:
-  // `extra_auth`: modules before the password's; `second_factor`: a second
-  // question after it, whose answer is second_answer. Any user may read it
-  // where they may enter `under`.
-  explicit PamService(const std::string& extra_auth = "", bool second_factor = false,
-                      const std::string& user = user_name(),
-                      const std::filesystem::path& under = std::filesystem::temp_directory_path())
-      : folder_(under) {
-    std::filesystem::permissions(folder_.path(), std::filesystem::perms::owner_all |
-                                                     std::filesystem::perms::group_read |
-                                                     std::filesystem::perms::group_exec |
-                                                     std::filesystem::perms::others_read |
-                                                     std::filesystem::perms::others_exec);
-    const std::string modules = TALVENIK_PAM_WRAPPER_MODULES;
-    const std::string matrix = modules + "/pam_matrix.so passdb=" + folder_.file("passdb");
-    std::string auth = extra_auth + "auth required " + matrix + "\n";
-    if (second_factor)
-      auth += "auth required " + modules + "/pam_matrix.so passdb=" + folder_.file("second") +
-              " echo\n";
-    write_file(folder_.file("talvenik"), auth + "account required " + matrix + "\n");
-    write_file(folder_.file("other"), "auth required pam_deny.so\n");
-    write_file(folder_.file("passdb"), user + ":" + password + ":talvenik\n");
-    write_file(folder_.file("second"), user + ":" + std::string(second_answer) + ":talvenik\n");
-  }
-  static constexpr std::string_view second_answer = "424242";
-  std::vector<std::string> env() const {
-    return {"LD_PRELOAD=" + std::string(TALVENIK_PAM_WRAPPER_LIBRARY), "PAM_WRAPPER=1",
-            "PAM_WRAPPER_SERVICE_DIR=" + folder_.path().string()};
-  }
-
- private:
-  TempFolder folder_;
-};
-
 // talvenik built with a lock whose second lasts quick_second.
 std::string quick_lock() {
   return TALVENIK_QUICK_LOCK;
 }
 constexpr std::chrono::milliseconds quick_second(TALVENIK_QUICK_LOCK_SECOND_MS);
-
-bool pam_wrapper_installed() {
-  return std::string(TALVENIK_PAM_WRAPPER_LIBRARY) != "" &&
-         std::string(TALVENIK_PAM_WRAPPER_MODULES) != "";
-}
-
-bool shows(const std::string& screen, const std::string& text) {
-  return screen.find(text) != std::string::npos;
-}
-
-size_t drawn_cells(const std::string& screen) {
-  size_t drawn = 0;
-  for (size_t i = 0; i < screen.size(); ++i)
-    drawn += screen[i] != ' ' && screen[i] != '\n' && (screen[i] & 0xc0) != 0x80;
-  return drawn;
-}
 
 bool locked_picture(const std::string& screen) {
   return drawn_cells(screen) >= 50 && !shows(screen, "Password:") && !shows(screen, "status ");
@@ -108,6 +52,15 @@ bool locked_picture(const std::string& screen) {
 bool prompt_shown(const std::string& screen) {
   return shows(screen, "Password:") && shows(screen, user_name() + "@") &&
          !shows(screen, "status ");
+}
+
+// The box after the n-th failure, which counts it: during the delay that
+// follows (no prompt), or once keys are taken again.
+bool failure_shown(const std::string& screen, int failures, bool prompt_again) {
+  const std::string count =
+      std::to_string(failures) + (failures == 1 ? " failed attempt " : " failed attempts ");
+  return shows(screen, "Wrong password") && shows(screen, count) &&
+         shows(screen, "Password:") == prompt_again;
 }
 
 // The first process /proc lists as a child of `pid`; 0 when none.
@@ -119,49 +72,82 @@ pid_t child_of(pid_t pid) {
   return child;
 }
 
-class Lock : public FrontDoor {
- protected:
-  void SetUp() override {
-    FrontDoor::SetUp();
-    if (tool_missing(find_tool("tmux"), "tmux")) GTEST_SKIP() << "needs the package tmux";
-    if (lacking(pam_wrapper_installed(), "the package libpam-wrapper"))
-      GTEST_SKIP() << "needs the package libpam-wrapper";
-#ifdef TALVENIK_SANITIZED
-    // The sanitizer build registers the refusals alone (tests/e2e/CMakeLists.txt).
-    GTEST_SKIP() << "pam_wrapper loads PAM with RTLD_DEEPBIND, which AddressSanitizer cannot "
-                    "run: the lock's PAM tests run in the plain build";
-#endif
-    // pam_wrapper copies the services into /tmp/pam.X, X one letter a
-    // process: ctest runs these tests in turn, and this lock keeps another
-    // run on the machine from taking the same.
-    pam_wrapper_turn_ = open("/tmp/talvenik-tests-pam_wrapper.lock", O_RDWR | O_CREAT, 0600);
-    ASSERT_GE(pam_wrapper_turn_, 0);
-    ASSERT_EQ(flock(pam_wrapper_turn_, LOCK_EX), 0);
+// Where in the memory of process `pid` (as root, through /proc/PID/mem)
+// `text` is, as the lines of /proc/PID/maps that hold it; empty when
+// nowhere. An occurrence right after `unless_after` is left out.
+std::string found_in_memory(pid_t pid, const std::string& text,
+                            const std::string& unless_after = "") {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  std::ifstream maps(proc + "/maps");
+  const int memory = open((proc + "/mem").c_str(), O_RDONLY);
+  if (memory < 0) return "cannot open " + proc + "/mem";
+  std::string found;
+  for (std::string line; std::getline(maps, line);) {
+    unsigned long from = 0, to = 0;
+    char permissions[5] = {};
+    if (std::sscanf(line.c_str(), "%lx-%lx %4s", &from, &to, permissions) != 3) continue;
+    if (permissions[0] != 'r' || line.ends_with("[vvar]") || line.ends_with("[vsyscall]")) continue;
+    std::string bytes(to - from, '\0');
+    const ssize_t got = pread(memory, bytes.data(), bytes.size(), static_cast<off_t>(from));
+    if (got <= 0) continue;
+    bytes.resize(static_cast<size_t>(got));
+    for (size_t at = bytes.find(text); at != std::string::npos; at = bytes.find(text, at + 1)) {
+      if (!unless_after.empty() && at >= unless_after.size() &&
+          bytes.compare(at - unless_after.size(), unless_after.size(), unless_after) == 0)
+        continue;
+      found += line + "\n";
+      break;
+    }
   }
-  void TearDown() override {
-    if (pam_wrapper_turn_ >= 0) close(pam_wrapper_turn_);
+  close(memory);
+  return found;
+}
+
+// A field of /proc/PID/status, as a number.
+long status_field(pid_t pid, const std::string& name) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with(name + ":")) return std::stol(line.substr(name.size() + 1));
+  return -1;
+}
+
+// The state letter of /proc/PID/stat: R, S, T (stopped), ...
+char process_state(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const size_t after_name = line.rfind(')');
+  return after_name == std::string::npos || after_name + 2 >= line.size() ? '?'
+                                                                          : line[after_name + 2];
+}
+
+class Lock : public PamLockTest {
+ protected:
+  // The lock's settings: pam_wrapper preloaded into the lock alone, after
+  // `preload` when given, and `more`.
+  void lock_environment(const std::string& preload = "",
+                        const std::vector<std::string>& more = {}) {
+    env_.clear();
+    for (std::string setting : pam_->env()) {
+      if (setting.starts_with("LD_PRELOAD=") && !preload.empty())
+        setting.insert(std::string_view("LD_PRELOAD=").size(), preload + ":");
+      env_.push_back(setting);
+    }
+    env_.insert(env_.end(), more.begin(), more.end());
   }
 
   // The lock in the pane "main" of the given size, inside the shell's part
   // (user_text, then "modes kept" and "status N" after it); the pane's raw
   // output collected in `raw` from the start.
   void start(const std::vector<std::string>& args = {}, int rows = 25, int cols = 80) {
-    std::vector<std::string> argv = {"new-session",
-                                     "-d",
-                                     "-s",
-                                     "main",
-                                     "-x",
-                                     std::to_string(cols),
-                                     "-y",
-                                     std::to_string(rows),
-                                     "/bin/sh",
-                                     "-c",
-                                     around_the_saver("exec sleep 600"),
-                                     "sh"};
+    if (env_.empty()) lock_environment();
+    std::vector<std::string> argv = {
+        "new-session", "-d", "-s", "main", "-x", std::to_string(cols), "-y", std::to_string(rows)};
+    argv.insert(argv.end(), shell_command_.begin(), shell_command_.end());
+    argv.insert(argv.end(), {around_the_saver("exec sleep 600"), "sh"});
     argv.insert(argv.end(), runner_.begin(), runner_.end());
     argv.push_back(find_tool("env"));
-    // pam_wrapper preloaded into the lock alone.
-    for (const std::string& setting : pam_->env()) argv.push_back(setting);
+    argv.insert(argv.end(), env_.begin(), env_.end());
     argv.insert(argv.end(), {program_, "--lock", "--seed", "5"});
     argv.insert(argv.end(), args.begin(), args.end());
     ChildResult started = tmux_.run(argv);
@@ -180,11 +166,17 @@ class Lock : public FrontDoor {
     lock_ = child_of(shell_);  // env has become the lock
     ASSERT_NE(lock_, 0);
   }
-  void type(const std::string& text) {
-    tmux_.run({"send-keys", "-t", "main", "-l", text});
-  }
-  void key(const std::string& name) {
-    tmux_.run({"send-keys", "-t", "main", name});
+  void type(const std::string& text) { tmux_.run({"send-keys", "-t", "main", "-l", text}); }
+  void key(const std::string& name) { tmux_.run({"send-keys", "-t", "main", name}); }
+  // The bytes as they are, in one write to the pane.
+  void send_bytes(std::string_view bytes) {
+    std::vector<std::string> args = {"send-keys", "-t", "main", "-H"};
+    for (unsigned char byte : bytes) {
+      char hex[3];
+      std::snprintf(hex, sizeof hex, "%02x", byte);
+      args.push_back(hex);
+    }
+    tmux_.run(args);
   }
   bool wait_for(const std::function<bool(const std::string&)>& done, double seconds = 10) {
     return tmux_.wait_for(done, seconds);
@@ -195,13 +187,20 @@ class Lock : public FrontDoor {
     EXPECT_TRUE(wait_for(locked_picture)) << tmux_.capture();
     EXPECT_TRUE(still_locked());
   }
-  bool still_locked() {
-    return kill(lock_, 0) == 0 && !shows(tmux_.capture(), "status ");
-  }
+  bool still_locked() { return kill(lock_, 0) == 0 && !shows(tmux_.capture(), "status "); }
 
-  // Types the password (or the rest of it) and Enter; the shell's part
-  // then says how it ended.
+  // A key on the picture brings the prompt up, and is not the password's.
+  void bring_up_the_prompt() {
+    // Whoever the lock is for (it may run as another user).
+    auto up = [](const std::string& s) { return shows(s, "Password:") && !shows(s, "status "); };
+    if (up(tmux_.capture())) return;
+    key("Space");
+    ASSERT_TRUE(wait_for(up)) << tmux_.capture();
+  }
+  // Brings the prompt up where the picture shows, types the password (or the rest of it) and Enter;
+  // the shell's part then says how it ended.
   void unlock(const std::string& typed = password) {
+    ASSERT_NO_FATAL_FAILURE(bring_up_the_prompt());
     type(typed);
     key("Enter");
     ASSERT_TRUE(wait_for([](const std::string& s) { return shows(s, "status "); }))
@@ -225,28 +224,24 @@ class Lock : public FrontDoor {
       got[1] = said;
     EXPECT_EQ(got, want) << tmux_.capture();
   }
-  std::string raw() {
-    return read_file(raw_.file("raw"));
-  }
+  std::string raw() { return read_file(raw_.file("raw")); }
 
   Tmux tmux_;
   std::unique_ptr<PamService> pam_ = std::make_unique<PamService>();
   TempFolder raw_;
   std::string program_ = front_door();  // or quick_lock()
   std::vector<std::string> runner_;     // what the lock runs under (another user)
+  std::vector<std::string> shell_command_ = {"/bin/sh", "-c"};  // the shell's part's
+  std::vector<std::string> env_;  // the lock's settings (lock_environment)
   pid_t shell_ = 0;
   pid_t lock_ = 0;
-  int pam_wrapper_turn_ = -1;
 };
 
 const std::string failed_since = "[0-9]+ failed attempts? since [0-2][0-9]:[0-5][0-9]";
 
-// A printable key on the picture is the password's first character.
 TEST_F(Lock, TheRightPasswordUnlocksAndNothingTypedReachesTheTerminal) {
   ASSERT_NO_FATAL_FAILURE(start({"shadewalk"}));
-  type(password.substr(0, 1));
-  ASSERT_TRUE(wait_for(prompt_shown)) << tmux_.capture();
-  ASSERT_NO_FATAL_FAILURE(unlock(password.substr(1)));
+  ASSERT_NO_FATAL_FAILURE(unlock());
   expect_unlocked();
   const std::string bytes = raw();
   EXPECT_FALSE(bytes.empty());
@@ -262,12 +257,10 @@ TEST_F(Lock, WrongPasswordsStayLockedAndTheNumberIsToldAtTheEnd) {
     type("wrong" + std::to_string(failure));
     key("Enter");
     // During the delay the box says so and takes no password.
-    ASSERT_TRUE(wait_for([](const std::string& s) {
-      return shows(s, "Wrong password") && !shows(s, "Password:");
-    })) << tmux_.capture();
-    ASSERT_TRUE(wait_for([](const std::string& s) {
-      return shows(s, "Wrong password") && shows(s, "Password:");
-    })) << tmux_.capture();
+    ASSERT_TRUE(wait_for([&](const std::string& s) { return failure_shown(s, failure, false); }))
+        << tmux_.capture();
+    ASSERT_TRUE(wait_for([&](const std::string& s) { return failure_shown(s, failure, true); }))
+        << tmux_.capture();
     EXPECT_TRUE(still_locked());
   }
   ASSERT_NO_FATAL_FAILURE(unlock());
@@ -286,9 +279,8 @@ TEST_F(Lock, EachWrongPasswordWaitsTwiceAsLongAsTheOneBefore) {
     type("wrong" + std::to_string(failure));
     const auto entered = std::chrono::steady_clock::now();
     key("Enter");
-    ASSERT_TRUE(wait_for([](const std::string& s) {
-      return shows(s, "Wrong password") && shows(s, "Password:");
-    })) << tmux_.capture();
+    ASSERT_TRUE(wait_for([&](const std::string& s) { return failure_shown(s, failure, true); }))
+        << tmux_.capture();
     const auto waited = std::chrono::steady_clock::now() - entered;
     const auto delay = failure_delay_seconds(failure) * quick_second;
     EXPECT_GE(waited, delay);
@@ -313,6 +305,81 @@ TEST_F(Lock, EnterOrEscOnThePictureOnlyBringsThePromptUp) {
   }
   ASSERT_NO_FATAL_FAILURE(unlock());
   expect_unlocked();  // and no failed attempt to tell
+}
+
+// Whatever key brings the prompt up, in the same read as the password or
+// not, is not the password's first character.
+TEST_F(Lock, TheKeyThatBringsThePromptUpIsNotPartOfThePassword) {
+  for (std::string_view waking : {" ", "\xc3\xa4", "\x1b[M !!"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(waking)));
+    ASSERT_NO_FATAL_FAILURE(start({"shadewalk"}));
+    send_bytes(std::string(waking) + password + "\r");
+    ASSERT_TRUE(wait_for([](const std::string& s) { return shows(s, "status "); }))
+        << tmux_.capture();
+    expect_unlocked();  // and no failed attempt
+    tmux_.run({"kill-session", "-t", "main"});
+  }
+}
+
+// One mark says that something is typed, the same for one key as for forty:
+// Backspace and Ctrl-U are seen to empty the line, and its length is never
+// shown.
+TEST_F(Lock, TheBoxShowsWhetherAnythingIsTypedButNotHowMuch) {
+  const std::string mark = "\u25a0";
+  ASSERT_NO_FATAL_FAILURE(start({"shadewalk"}));
+  ASSERT_NO_FATAL_FAILURE(bring_up_the_prompt());
+  const std::string nothing_typed = tmux_.capture();
+  EXPECT_FALSE(shows(nothing_typed, mark));
+  type("x");
+  ASSERT_TRUE(wait_for([&](const std::string& s) { return shows(s, mark); })) << tmux_.capture();
+  const std::string one_typed = tmux_.capture();
+  type(std::string(39, 'x'));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(tmux_.capture(), one_typed);
+  tmux_.run({"send-keys", "-t", "main", "-N", "40", "BSpace"});
+  EXPECT_TRUE(wait_for([&](const std::string& s) { return s == nothing_typed; }))
+      << tmux_.capture();
+  type("abc");
+  ASSERT_TRUE(wait_for([&](const std::string& s) { return shows(s, mark); })) << tmux_.capture();
+  key("C-u");
+  EXPECT_TRUE(wait_for([&](const std::string& s) { return s == nothing_typed; }))
+      << tmux_.capture();
+  ASSERT_NO_FATAL_FAILURE(unlock());
+  expect_unlocked();
+}
+
+// An old-style mouse report, ESC [ M and three bytes, is one key: it types
+// nothing, not even the mark.
+TEST_F(Lock, AnOldStyleMouseReportTypesNothing) {
+  ASSERT_NO_FATAL_FAILURE(start({"shadewalk"}));
+  ASSERT_NO_FATAL_FAILURE(bring_up_the_prompt());
+  send_bytes("\x1b[M !!\x1b[M#!!");  // a press and a release at the top left
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(shows(tmux_.capture(), "\u25a0")) << tmux_.capture();
+  ASSERT_NO_FATAL_FAILURE(unlock());
+  expect_unlocked();
+}
+
+// Whoever comes back reads the failures since the lock began in the box,
+// before unlocking: under tmux the line on the way out is drawn over at once.
+TEST_F(Lock, TheFailuresSoFarAreInTheBoxAsSoonAsItComesUp) {
+  program_ = quick_lock();
+  ASSERT_NO_FATAL_FAILURE(start({"saver1"}));
+  for (int failure = 1; failure <= 2; ++failure) {
+    ASSERT_NO_FATAL_FAILURE(bring_up_the_prompt());
+    type("wrong");
+    key("Enter");
+    ASSERT_TRUE(wait_for([&](const std::string& s) { return failure_shown(s, failure, true); }))
+        << tmux_.capture();
+  }
+  back_to_the_picture();
+  const std::regex two_failures("2 failed attempts since [0-2][0-9]:[0-5][0-9]");
+  key("a");
+  EXPECT_TRUE(wait_for([&](const std::string& s) {
+    return prompt_shown(s) && std::regex_search(s, two_failures) && !shows(s, "Wrong password");
+  })) << tmux_.capture();
+  ASSERT_NO_FATAL_FAILURE(unlock());
+  expect_unlocked("2 failed attempts since [0-2][0-9]:[0-5][0-9]");
 }
 
 // Raw keys: none of them is a signal, an end of input or flow control.
@@ -351,8 +418,9 @@ TEST_F(Lock, APromptWithoutAKeyGivesWayToThePictureAtItsTimeout) {
 
 TEST_F(Lock, AResizeAtThePromptKeepsThePromptAndItsLine) {
   ASSERT_NO_FATAL_FAILURE(start({"saver3"}));
-  type(password.substr(0, 4));
+  key("Enter");
   ASSERT_TRUE(wait_for(prompt_shown));
+  type(password.substr(0, 4));
   ASSERT_EQ(tmux_.run({"resize-window", "-t", "main", "-x", "110", "-y", "40"}).exit_code, 0);
   // Drawn again in the middle of the new size.
   EXPECT_TRUE(wait_for([&](const std::string& screen) {
@@ -375,9 +443,8 @@ TEST_F(Lock, APasteOfManyLinesIsOneTry) {
   paste += password + "\n" + std::string(3000, 'x') + "\n";
   ASSERT_EQ(tmux_.run({"set-buffer", "--", paste}).exit_code, 0);
   ASSERT_EQ(tmux_.run({"paste-buffer", "-t", "main"}).exit_code, 0);
-  ASSERT_TRUE(wait_for([](const std::string& s) {
-    return shows(s, "Wrong password") && shows(s, "Password:");
-  })) << tmux_.capture();
+  ASSERT_TRUE(wait_for([](const std::string& s) { return failure_shown(s, 1, true); }))
+      << tmux_.capture();
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_TRUE(still_locked());
   ASSERT_NO_FATAL_FAILURE(unlock());
@@ -480,9 +547,8 @@ TEST_F(Lock, HostileBytesAreAWrongPasswordAtWorst) {
   ASSERT_TRUE(wait_for(prompt_shown)) << tmux_.capture();
   type(std::string(600, 'a'));
   key("Enter");
-  EXPECT_TRUE(wait_for([](const std::string& s) {
-    return shows(s, "Wrong password") && shows(s, "Password:");
-  })) << tmux_.capture();
+  EXPECT_TRUE(wait_for([](const std::string& s) { return failure_shown(s, 1, true); }))
+      << tmux_.capture();
   EXPECT_TRUE(still_locked());
   ASSERT_NO_FATAL_FAILURE(unlock());
   expect_unlocked("1 failed attempt since [0-2][0-9]:[0-5][0-9]");
@@ -514,6 +580,7 @@ TEST_F(Lock, PamsMessagesAreShown) {
 TEST_F(Lock, PamsSecondQuestionGetsALineOfItsOwn) {
   pam_ = std::make_unique<PamService>("", true);
   ASSERT_NO_FATAL_FAILURE(start({"shadewalk"}));
+  ASSERT_NO_FATAL_FAILURE(bring_up_the_prompt());
   type(password);
   key("Enter");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -564,6 +631,193 @@ TEST_F(Lock, ItsMemoryIsLockedAndItsOwnUserCannotReadIt) {
   expect_unlocked();
 }
 
+// A key typed in the lock's first moments, before its own signal actions
+// are set (here each signal is sent to it as it reads its options), neither
+// ends nor stops it. Run by a job-control shell, where a stop would stop it.
+TEST_F(Lock, AKeyboardSignalInItsFirstMomentsNeitherEndsNorStopsIt) {
+  shell_command_ = {find_tool("bash"), "--norc", "--noprofile", "-i", "-c"};
+  for (int signal_number : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU}) {
+    SCOPED_TRACE(sigabbrev_np(signal_number));
+    lock_environment(TALVENIK_LOCK_TEST_PRELOAD,
+                     {"TALVENIK_TEST_SIGNAL_WHILE_PARSING=" + std::to_string(signal_number)});
+    ASSERT_NO_FATAL_FAILURE(start({"shadewalk"}));
+    EXPECT_TRUE(still_locked());
+    ASSERT_NO_FATAL_FAILURE(unlock());
+    expect_unlocked();
+    tmux_.run({"kill-session", "-t", "main"});
+  }
+}
+
+// Nothing typed at the prompt stays in memory once its try is over: not
+// in the lock's after a wrong password (through the system's pam_unix, which
+// keeps the password it was given while its PAM transaction lasts), nor in a
+// picture's process started after it, nor in the lock's after the right one,
+// stopped just before it exits. Looked for as root through /proc/PID/mem.
+TEST_F(Lock, NoTypedPasswordStaysInMemoryAfterItsTry) {
+  if (getuid() != 0) GTEST_SKIP() << "needs root, to read the lock's memory";
+  pam_ = std::make_unique<PamService>(PamService::Only{"auth required pam_unix.so nodelay\n"});
+  ASSERT_NO_FATAL_FAILURE(start({"shadewalk"}));
+  const std::string wrong = "Wr0ng-p4ssw0rd-Q7x";
+  ASSERT_NO_FATAL_FAILURE(bring_up_the_prompt());
+  type(wrong);
+  key("Enter");
+  ASSERT_TRUE(wait_for([](const std::string& s) { return failure_shown(s, 1, true); }))
+      << tmux_.capture();
+  EXPECT_EQ(found_in_memory(lock_, wrong), "") << "the wrong password, after its try";
+  // The picture's process at the prompt is the one from before the try: a
+  // new one comes once it is gone and the picture shows again.
+  const pid_t first_picture = child_of(lock_);
+  ASSERT_NE(first_picture, 0);
+  ASSERT_EQ(kill(first_picture, SIGKILL), 0);
+  back_to_the_picture();
+  pid_t picture = 0;
+  ASSERT_TRUE(wait_for([&](const std::string&) {
+    picture = child_of(lock_);
+    return picture != 0 && picture != first_picture;
+  })) << "no new picture";
+  EXPECT_EQ(found_in_memory(picture, wrong), "") << "the wrong password, in the new picture";
+  ASSERT_EQ(kill(lock_, SIGTERM), 0);
+  ASSERT_TRUE(wait_for([](const std::string& s) { return shows(s, "status 143"); }));
+  tmux_.run({"kill-session", "-t", "main"});
+
+  pam_ = std::make_unique<PamService>();
+  lock_environment(TALVENIK_LOCK_TEST_PRELOAD, {"TALVENIK_TEST_STOP_BEFORE_EXIT=1"});
+  ASSERT_NO_FATAL_FAILURE(start({"shadewalk"}));
+  ASSERT_NO_FATAL_FAILURE(bring_up_the_prompt());
+  type(password);
+  key("Enter");
+  ASSERT_TRUE(wait_for([&](const std::string&) { return process_state(lock_) == 'T'; }))
+      << "it did not come to its end";
+  // pam_matrix reads its password file, "user:password:service", which the
+  // freed memory of its module may still hold: that line is not typed.
+  EXPECT_EQ(found_in_memory(lock_, password, user_name() + ":"), "")
+      << "the right password, as the lock ends";
+  ASSERT_EQ(kill(lock_, SIGCONT), 0);
+  ASSERT_TRUE(wait_for([](const std::string& s) { return shows(s, "status "); }))
+      << tmux_.capture();
+  expect_unlocked();
+}
+
+// While the prompt is up the lock wakes on its tick, key or no key: its
+// context switches, which any account reads in /proc/PID/status, grow the
+// same while keys are typed at odd moments as while none is.
+TEST_F(Lock, ItsWakeUpsAtThePromptDoNotFollowTheKeys) {
+  ASSERT_NO_FATAL_FAILURE(start({"shadewalk"}));
+  ASSERT_NO_FATAL_FAILURE(bring_up_the_prompt());
+  using Clock = std::chrono::steady_clock;
+  const auto measured = std::chrono::milliseconds(1500);
+  auto switches_over = [&](const std::function<void()>& meanwhile) {
+    const long before = status_field(lock_, "voluntary_ctxt_switches");
+    const auto until = Clock::now() + measured;
+    meanwhile();
+    std::this_thread::sleep_until(until);
+    return status_field(lock_, "voluntary_ctxt_switches") - before;
+  };
+  const long idle = switches_over([] {});
+  const long typing = switches_over([&] {
+    const int pauses_ms[] = {7, 61, 3, 140, 22, 9, 88, 35, 1, 57, 13, 170, 29, 4, 76, 41};
+    for (int pause : pauses_ms) {
+      type("x");
+      std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+    }
+  });
+  EXPECT_GT(idle, 0);
+  EXPECT_NEAR(typing, idle, 4) << "16 keys typed";
+  key("C-u");
+  ASSERT_NO_FATAL_FAILURE(unlock());
+  expect_unlocked();
+}
+
+// Stopped and continued: here by a bare bash, whose job it is, which takes
+// its own modes back at the stop (and the terminal with them) and gives it
+// back at `fg`. The lock takes its modes and its screen back before it reads
+// a key: nothing typed shows, and the password opens it.
+TEST_F(Lock, AfterAStopAndAContinueItTakesItsModesBackBeforeAKey) {
+  ASSERT_EQ(tmux_
+                .run({"new-session", "-d", "-s", "main", "-x", "80", "-y", "25", find_tool("env"),
+                      "PS1=user$ ", find_tool("bash"), "--norc", "--noprofile", "-i"})
+                .exit_code,
+            0);
+  ASSERT_EQ(tmux_.run({"pipe-pane", "-O", "-t", "main", "cat >>" + raw_.file("raw")}).exit_code, 0);
+  ASSERT_TRUE(wait_for([](const std::string& s) { return shows(s, "user$"); }));
+  lock_environment();
+  std::string command = "env";
+  for (const std::string& setting : env_) command += " '" + setting + "'";
+  type(command + " " + program_ + " --lock shadewalk");
+  key("Enter");
+  ASSERT_TRUE(wait_for(locked_picture)) << tmux_.capture();
+  shell_ = std::stoi(tmux_.run({"display", "-p", "-t", "main", "#{pane_pid}"}).out);
+  lock_ = lock_under(shell_);
+  ASSERT_NE(lock_, 0);
+
+  ASSERT_EQ(kill(lock_, SIGSTOP), 0);
+  ASSERT_TRUE(wait_for([](const std::string& s) { return shows(s, "Stopped"); }))
+      << tmux_.capture();
+  type("fg");
+  key("Enter");
+  const std::string tty = tmux_.run({"display", "-p", "-t", "main", "#{pane_tty}"}).out;
+  const int terminal = open(tty.substr(0, tty.size() - 1).c_str(), O_RDONLY | O_NOCTTY);
+  ASSERT_GE(terminal, 0) << tty;
+  termios modes{};
+  EXPECT_TRUE(wait_for([&](const std::string&) {
+    return tcgetattr(terminal, &modes) == 0 && !(modes.c_lflag & (ECHO | ICANON | ISIG)) &&
+           !(modes.c_iflag & IXON);
+  })) << "the lock's modes did not come back";
+  close(terminal);
+  EXPECT_EQ(tmux_.run({"display", "-p", "-t", "main", "#{alternate_on}"}).out, "1\n");
+  const size_t typed_from = raw().size();
+  key("Space");
+  ASSERT_TRUE(wait_for(prompt_shown)) << tmux_.capture();
+  type(password);
+  key("Enter");
+  ASSERT_TRUE(wait_for([&](const std::string&) {
+    return tmux_.run({"display", "-p", "-t", "main", "#{alternate_on}"}).out == "0\n";
+  })) << tmux_.capture();
+  type("echo status $?");
+  key("Enter");
+  EXPECT_TRUE(wait_for([](const std::string& s) { return shows(s, "status 0"); }))
+      << tmux_.capture();
+  EXPECT_FALSE(shows(raw().substr(typed_from), password.substr(0, 4))) << "the password showed";
+}
+
+// On a terminal that stops reading, the box the lock owes it is not lost
+// for good: it shows once the terminal reads again.
+TEST_F(Lock, TheBoxOwedToATerminalThatIsBehindShowsOnceItReadsAgain) {
+  PtySession session({front_door(), "--lock", "--rate", "1000000000", "shadewalk"},
+                     user_terminal(25, 80, pam_->env()));
+  ASSERT_TRUE(read_draws(session, 0, 100, 10)) << "no picture";
+  // Unread, the picture fills what the terminal holds; the box cannot go.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  session.type(" ");
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  EXPECT_TRUE(session.read_until_text("Password:", 10)) << "the box never came";
+}
+
+// Behind or not, SIGTERM and a hang-up end it at once.
+TEST_F(Lock, TermAndAHangUpEndItOnATerminalThatIsBehind) {
+  for (bool hang_up : {false, true}) {
+    SCOPED_TRACE(hang_up ? "a hang-up" : "SIGTERM");
+    PtySession session({front_door(), "--lock", "--rate", "1000000000", "shadewalk"},
+                       user_terminal(25, 80, pam_->env()));
+    ASSERT_TRUE(read_draws(session, 0, 100, 10)) << "no picture";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    session.type(" ");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto ended_at = std::chrono::steady_clock::now();
+    if (hang_up)
+      session.hang_up();
+    else
+      ASSERT_EQ(kill(session.pid(), SIGTERM), 0);
+    ChildResult result = session.finish(10);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_LT(std::chrono::steady_clock::now() - ended_at, std::chrono::seconds(3));
+    if (hang_up)
+      EXPECT_EQ(result.exit_code, 1);
+    else
+      EXPECT_EQ(result.signal, SIGTERM);
+  }
+}
+
 // The terminal gone: the lock ends with status 1.
 TEST_F(Lock, AHangUpEndsItWithStatusOne) {
   PamService pam;
@@ -573,146 +827,6 @@ TEST_F(Lock, AHangUpEndsItWithStatusOne) {
   ChildResult result = session.finish(10);
   EXPECT_FALSE(result.timed_out);
   EXPECT_EQ(result.exit_code, 1);
-}
-
-// The lock among the processes under `ancestor`: the first talvenik, which
-// the picture's process is a child of; 0 when there is none.
-pid_t lock_under(pid_t ancestor) {
-  std::ifstream children("/proc/" + std::to_string(ancestor) + "/task/" + std::to_string(ancestor) +
-                         "/children");
-  for (pid_t child; children >> child;) {
-    std::ifstream cmdline("/proc/" + std::to_string(child) + "/cmdline");
-    std::string program;
-    std::getline(cmdline, program, '\0');
-    if (program == front_door()) return child;
-    if (pid_t found = lock_under(child)) return found;
-  }
-  return 0;
-}
-
-// The recipes' lock command: the lock, or when it ends without status 0,
-// `otherwise`; pam_wrapper preloaded into the lock alone.
-std::string lock_command(const PamService& pam, const std::string& otherwise) {
-  std::string command = "env";
-  for (const std::string& setting : pam.env()) command += " '" + setting + "'";
-  return command + " " + front_door() + " --lock shadewalk || " + otherwise;
-}
-
-// tmux runs its lock command in the client's terminal, after
-// lock-after-time idle seconds or at lock-client; when the lock fails, the
-// client detaches and the session stays behind, closed.
-TEST_F(Lock, TmuxsLockCommandOpensOnThePasswordAndElseDetaches) {
-  const std::string marker = "marker text of the session";
-  ChildResult started = tmux_.run({"new-session", "-d", "-s", "main", "-x", "80", "-y", "25",
-                                   "/bin/sh", "-c", "printf '" + marker + "\\n'; exec sleep 600"});
-  ASSERT_EQ(started.exit_code, 0) << started.err;
-  ASSERT_EQ(
-      tmux_.run({"set", "-g", "lock-command", lock_command(*pam_, "kill -HUP $PPID")}).exit_code,
-      0);
-  ASSERT_EQ(tmux_.run({"set", "-g", "lock-after-time", "1"}).exit_code, 0);
-  PtySession client(tmux_.command({"attach-session", "-t", "main"}), user_terminal(25, 80));
-  ASSERT_TRUE(client.read_until_text(marker, 10)) << "the client did not attach";
-
-  size_t idle_from = client.output().size();
-  ASSERT_TRUE(read_draws(client, idle_from, 200, 10)) << "not locked after a second's idling";
-  ASSERT_EQ(tmux_.run({"set", "-g", "lock-after-time", "0"}).exit_code, 0);
-  size_t typed_at = client.output().size();
-  client.type(password + "\r");
-  EXPECT_TRUE(client.read_until_text(marker, 10, typed_at)) << "the session was not redrawn";
-
-  std::string name = tmux_.run({"list-clients", "-F", "#{client_name}"}).out;
-  ASSERT_FALSE(name.empty());
-  name.erase(name.find('\n'));
-  size_t locked_at = client.output().size();
-  ASSERT_EQ(tmux_.run({"lock-client", "-t", name}).exit_code, 0);
-  ASSERT_TRUE(read_draws(client, locked_at, 200, 10)) << "lock-client showed no lock";
-  const pid_t lock = lock_under(client.pid());
-  ASSERT_NE(lock, 0);
-  ASSERT_EQ(kill(lock, SIGTERM), 0);
-  ChildResult detached = client.finish(10);
-  EXPECT_FALSE(detached.timed_out) << "the client stayed attached";
-  EXPECT_EQ(tmux_.run({"list-clients"}).out, "");
-  EXPECT_EQ(tmux_.run({"has-session", "-t", "main"}).exit_code, 0) << "the session is gone";
-}
-
-// GNU screen runs LOCKPRG with no arguments at lockscreen; the script
-// detaches the window when the lock fails.
-TEST_F(Lock, ScreensLockProgramOpensOnThePasswordAndElseDetaches) {
-  const std::string screen = find_tool("screen");
-  if (tool_missing(screen, "screen")) GTEST_SKIP() << "needs the package screen";
-  TempFolder folder;
-  const std::string marker = "marker text of the window";
-  write_file(folder.file("screenrc"), "startup_message off\n");
-  write_file(folder.file("screen-lock"),
-             "#!/bin/sh\n" + lock_command(*pam_, "kill -HUP $PPID") + "\n");
-  std::filesystem::permissions(folder.file("screen-lock"), std::filesystem::perms::owner_all);
-  const std::string name = "talvenik-lock-" + std::to_string(getpid());
-  std::vector<std::string> env = {"SCREENDIR=" + folder.file("sockets"), "SHELL=/bin/sh",
-                                  "LOCKPRG=" + folder.file("screen-lock")};
-  auto screen_command = [&](const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {find_tool("env"), "-u", "STY"};
-    argv.insert(argv.end(), env.begin(), env.end());
-    argv.push_back(screen);
-    argv.insert(argv.end(), args.begin(), args.end());
-    return argv;
-  };
-  struct Quit {
-    std::vector<std::string> argv;
-    ~Quit() { run_program(argv); }
-  } quit{screen_command({"-S", name, "-X", "quit"})};
-
-  // Under a shell, as a login starts it: a detach by SIGHUP is screen's
-  // power detach, which hangs up the attacher's parent too.
-  std::vector<std::string> argv = {"/bin/sh", "-c", "\"$@\"; exit $?", "sh"};
-  for (const std::string& arg :
-       screen_command({"-c", folder.file("screenrc"), "-S", name, "/bin/sh", "-c",
-                       "printf '" + marker + "\\n'; exec sleep 600"}))
-    argv.push_back(arg);
-  PtySession session(argv, user_terminal(25, 80));
-  ASSERT_TRUE(session.read_until_text(marker, 10)) << "screen did not start";
-  for (bool right : {true, false}) {
-    SCOPED_TRACE(right ? "the password" : "SIGTERM");
-    size_t locked_at = session.output().size();
-    ASSERT_EQ(run_program(screen_command({"-S", name, "-X", "lockscreen"})).exit_code, 0);
-    ASSERT_TRUE(read_draws(session, locked_at, 200, 10)) << "lockscreen showed no lock";
-    if (right) {
-      size_t typed_at = session.output().size();
-      session.type(password + "\r");
-      EXPECT_TRUE(session.read_until_text(marker, 10, typed_at)) << "the window was not redrawn";
-    } else {
-      const pid_t lock = lock_under(session.pid());
-      ASSERT_NE(lock, 0);
-      ASSERT_EQ(kill(lock, SIGTERM), 0);
-      EXPECT_FALSE(session.finish(10).timed_out) << "the window stayed attached";
-      EXPECT_TRUE(shows(run_program(screen_command({"-ls"})).out, "Detached"));
-    }
-  }
-}
-
-// zsh's idle trap runs the lock; when it fails the shell exits.
-TEST_F(Lock, ZshsIdleTrapOpensOnThePasswordAndElseTheShellExits) {
-  const std::string zsh = find_tool("zsh");
-  if (tool_missing(zsh, "zsh")) GTEST_SKIP() << "needs the package zsh";
-  ChildOptions options = user_terminal(25, 80, {"HOME=/nonexistent", "PS1=zsh> "});
-  options.echo = true;
-  PtySession session({zsh, "-f", "-i"}, options);
-  ASSERT_TRUE(session.read_until_text("zsh> ", 10)) << "no prompt";
-  size_t from = session.output().size();
-  session.type("TMOUT=2; TRAPALRM() { " + lock_command(*pam_, "exit") + "; zle reset-prompt }\r");
-  ASSERT_TRUE(read_draws(session, from, 200, 10)) << "no lock after the prompt idled";
-  from = session.output().size();
-  session.type(password + "\r");
-  ASSERT_TRUE(session.read_until_text("zsh> ", 10, from)) << "no prompt after the lock";
-  from = session.output().size();
-  session.type("echo still $((6 * 7))\r");
-  EXPECT_TRUE(session.read_until_text("still 42", 5, from)) << "the shell did not go on";
-
-  from = session.output().size();
-  ASSERT_TRUE(read_draws(session, from, 200, 10)) << "no lock the second time";
-  const pid_t lock = lock_under(session.pid());
-  ASSERT_NE(lock, 0);
-  ASSERT_EQ(kill(lock, SIGTERM), 0);
-  EXPECT_FALSE(session.finish(10).timed_out) << "the shell went on";
 }
 
 // Each refusal comes before anything is locked, with status 2.

@@ -13,21 +13,20 @@ Tmux::Tmux() {
   socket_ = "talvenik-test-" + std::to_string(getpid()) + "-" + std::to_string(++count);
 }
 
+Tmux::Tmux(const std::string& folder) : folder_(folder) {}
+
+std::vector<std::string> Tmux::environment() const {
+  if (folder_.empty()) return {};
+  return {"TMUX_TMPDIR=" + folder_};
+}
+
 std::vector<std::string> Tmux::command(const std::vector<std::string>& args) const {
-  std::vector<std::string> argv = {find_tool("env"),
-                                   "-u",
-                                   "TMUX",
-                                   "SHELL=/bin/sh",
-                                   "TERM=xterm",
-                                   "LANG=C.UTF-8",
-                                   "LC_ALL=C.UTF-8",
-                                   "NO_COLOR=",
-                                   find_tool("tmux"),
-                                   "-u",
-                                   "-L",
-                                   socket_,
-                                   "-f",
-                                   "/dev/null"};
+  std::vector<std::string> argv = {find_tool("env"), "-u",         "TMUX",
+                                   "SHELL=/bin/sh",  "TERM=xterm", "LANG=C.UTF-8",
+                                   "LC_ALL=C.UTF-8", "NO_COLOR="};
+  for (const std::string& setting : environment()) argv.push_back(setting);
+  argv.insert(argv.end(), {find_tool("tmux"), "-u", "-f", "/dev/null"});
+  if (!socket_.empty()) argv.insert(argv.end(), {"-L", socket_});
   argv.insert(argv.end(), args.begin(), args.end());
   return argv;
 }

@@ -15,6 +15,9 @@ namespace talvenik::test {
 class Tmux {
  public:
   Tmux();
+  // The server on the default socket of `folder` (TMUX_TMPDIR), where a
+  // plain `tmux` given environment() finds it too, as a recipe's does.
+  explicit Tmux(const std::string& folder);
   ~Tmux() { run({"kill-server"}); }
   Tmux(const Tmux&) = delete;
   Tmux& operator=(const Tmux&) = delete;
@@ -22,6 +25,9 @@ class Tmux {
   // The full command line of a tmux command, outside any tmux the tests
   // run in, with a UTF-8 locale and a plain shell.
   std::vector<std::string> command(const std::vector<std::string>& args) const;
+  // The settings that reach this server with a plain `tmux`, for `env`
+  // (none for a server of a socket of its own).
+  std::vector<std::string> environment() const;
   ChildResult run(const std::vector<std::string>& args) const;
   // What the pane "main" shows.
   std::string capture(bool escapes = false) const;
@@ -30,7 +36,8 @@ class Tmux {
                 bool escapes = false) const;
 
  private:
-  std::string socket_;
+  std::string socket_;  // under tmux's folder; empty: the default one of folder_
+  std::string folder_;
 };
 
 }  // namespace talvenik::test

@@ -28,6 +28,33 @@ TEST(PromptBox, SitsInTheMiddleWithTheUserThePromptAndTheMessages) {
   EXPECT_LE(title_row - 2, 10);
 }
 
+// One mark after the prompt while anything is typed; the rest of the box
+// stays as it was.
+TEST(PromptBox, AMarkSaysThatSomethingIsTyped) {
+  for (Encoding encoding : {Encoding::ascii, Encoding::utf8}) {
+    SCOPED_TRACE(encoding == Encoding::ascii ? "ascii" : "utf8");
+    const bool utf8 = encoding == Encoding::utf8;
+    const std::string mark = utf8 ? "\xFE" : "#";  // the screen's rows are code page 437
+    test::ScreenModel empty(25, 80), typed(25, 80);
+    empty.feed(prompt_box_bytes({.title = "ada@engine", .messages = {}}, 25, 80, encoding), utf8);
+    typed.feed(
+        prompt_box_bytes({.title = "ada@engine", .typed = true, .messages = {}}, 25, 80, encoding),
+        utf8);
+    int prompt_row = 0;
+    for (int row = 1; row <= 25; ++row) {
+      if (empty.row(row).find("Password:") != std::string::npos) {
+        prompt_row = row;
+        EXPECT_NE(empty.row(row).find("Password:  "), std::string::npos) << empty.row(row);
+        EXPECT_NE(typed.row(row).find("Password: " + mark + " "), std::string::npos)
+            << typed.row(row);
+      } else {
+        EXPECT_EQ(empty.row(row), typed.row(row)) << "row " << row;
+      }
+    }
+    EXPECT_NE(prompt_row, 0);
+  }
+}
+
 TEST(PromptBox, MessagesCannotMoveTheCursorOrChangeModes) {
   PromptBox box{.title = "u@h", .messages = {"a\x1b[2J\x1b]0;title\x07z"}};
   const std::string bytes = prompt_box_bytes(box, 25, 80, Encoding::utf8);
@@ -47,7 +74,10 @@ TEST(PromptBox, MessagesCannotUseC1Controls) {
 }
 
 TEST(PromptBox, ALongMessageIsCutToAWindowOfTwentyColumns) {
-  PromptBox box{.title = "u@h", .messages = {std::string(300, 'm')}};
+  PromptBox box{.title = "u@h",
+                .prompt = std::string(300, 'p'),
+                .typed = true,
+                .messages = {std::string(300, 'm')}};
   test::ScreenModel screen(10, 20);
   screen.feed(prompt_box_bytes(box, 10, 20, Encoding::ascii));
   EXPECT_EQ(screen.scrolls(), 0);

@@ -3,7 +3,8 @@
 # each of its forms (the shared library and the static archives), through
 # the CMake package and through pkg-config, and runs them: a small program
 # with today's include lines and with those of 1.0, and the -dev package's
-# examples, whose bytes must be those of tests/package/expected/. A program
+# examples, whose bytes must be those of tests/package/expected/, and ask
+# edited on a terminal (edited_ask.sh). A program
 # built on the shared library loads it from PREFIX; one built on the
 # archives loads none. Builds use at most 4 jobs. ROOT is the folder that
 # packages for another prefix were unpacked into (PREFIX is then ROOT/usr).
@@ -12,6 +13,7 @@ set -euo pipefail
 # shellcheck source=tests/support/need_tool.sh
 . "$(dirname "$0")/../support/need_tool.sh"
 need_tool pkg-config pkgconf
+need_tool tmux tmux
 prefix=$1 work=$2
 if [ $# -gt 2 ]; then export PKG_CONFIG_SYSROOT_DIR=$3; fi
 here=$(cd "$(dirname "$0")" && pwd)
@@ -78,6 +80,7 @@ consume() {  # form, CMake target, pkg-config name
     -DTALVENIK_EXAMPLES_LIBRARY="$target" >/dev/null
   cmake --build "$out/examples" --parallel 4 >/dev/null
   LD_LIBRARY_PATH=$libdir "$here/run_examples.sh" "$form, CMake" "$out/examples" || status=1
+  LD_LIBRARY_PATH=$libdir "$here/edited_ask.sh" "$form, CMake" "$out/examples/ask" || status=1
   check_loads "$form, examples, CMake" "$form" "$out/examples/ask"
   mkdir -p "$out/examples-pc"
   for example in ask prompt colors data_file; do
@@ -92,5 +95,5 @@ consume() {  # form, CMake target, pkg-config name
 
 consume shared talvenik::dialogue talvenik-dialogue
 consume static talvenik::dialogue_static talvenik-dialogue-static
-[ $status = 0 ] && echo "the library under $prefix and its examples build and run: shared and static, CMake and pkg-config, today's and 1.0's include lines"
+[ $status = 0 ] && echo "the library under $prefix and its examples build and run: shared and static, CMake and pkg-config, today's and 1.0's include lines; ask edited on a terminal"
 exit $status

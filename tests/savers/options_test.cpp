@@ -186,6 +186,40 @@ TEST(Options, TheFrontDoorsLooksKeysAndDefaultsOff) {
   }
 }
 
+// The look before the parse finds --lock where the parse does, and only
+// there.
+TEST(Options, ALookBeforeTheParseFindsTheLockAsTheParseDoes) {
+  const struct {
+    std::vector<std::string> args;
+    bool lock;
+  } cases[] = {
+      {{"--lock"}, true},
+      {{"shadewalk", "--seed", "5", "--lock"}, true},
+      {{"--lo"}, true},
+      {{"--loc", "--verbose"}, true},
+      {{"--l"}, false},  // --list too
+      {{"--list"}, false},
+      {{"--locks"}, false},
+      {{"--", "--lock"}, false},
+      {{"--verbose", "shadewalk"}, false},
+      {{"-L"}, true},
+      {{"-vL"}, true},
+      {{"-c", "5", "-L"}, true},
+      {{"-c5L"}, false},  // the value of -c
+      {{"-l"}, false},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), "talvenik");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    EXPECT_EQ(asks_for_lock(static_cast<int>(args.size()), argv.data()), c.lock) << join(c.args);
+    const ParsedOptions parsed = parse(c.args, front_door);
+    EXPECT_EQ(parsed.action == OptionsAction::run && parsed.options.lock, c.lock) << join(c.args);
+  }
+}
+
 TEST(Options, BadFrontDoorCommandLines) {
   const std::string first(saver_programs[0].name), second(saver_programs[1].name);
   const struct {

@@ -14,6 +14,7 @@
 #include "savers/window_fit.hpp"
 #include "talvenik/color_scheme.hpp"
 #include "talvenik/dialogue_state.hpp"
+#include "talvenik/line_editing.hpp"
 #include "talvenik/output.hpp"
 #include "talvenik/units.hpp"
 
@@ -84,6 +85,10 @@ std::vector<Fact> facts(const SaverProgram* saver) {
        "include/talvenik/color_scheme.hpp: config_unit"},
       {"default_record_length", std::to_string(default_record_length),
        "include/talvenik/units.hpp: default_record_length"},
+      {"default_history_length", std::to_string(default_history_length),
+       "include/talvenik/line_editing.hpp: default_history_length"},
+      {"longest_history_length", std::to_string(longest_history_length),
+       "include/talvenik/line_editing.hpp: longest_history_length"},
       {"unit_format_entries", std::to_string(FileSettings{}.unit_format_codes.size()),
        "include/talvenik/dialogue_state.hpp: unit_format_codes"},
   };

@@ -131,8 +131,8 @@ struct LockRows {
 LockRows lock_rows(std::span<const OptionRow* const> rows) {
   LockRows found;
   for (const OptionRow* row : rows) {
-    std::vector<std::string>& into = row->name == "lock" ? found.lock : found.refused;
-    if (row->name == "lock" || !row->lock_refusal.empty())
+    std::vector<std::string>& into = row->name == lock_option ? found.lock : found.refused;
+    if (row->name == lock_option || !row->lock_refusal.empty())
       for (const std::string& form : forms_of(*row)) into.push_back(form);
   }
   return found;
@@ -231,7 +231,7 @@ std::string zsh_entries(std::span<const OptionRow* const> rows) {
     for (char& c : about)
       if (c == '[' || c == ']') c = ' ';
     std::string excluded;
-    if (row->name == "lock")
+    if (row->name == lock_option)
       excluded = "(" + joined(lock.lock, " ") + " " + joined(lock.refused, " ") + ")";
     else if (!row->lock_refusal.empty())
       excluded = "(" + joined(lock.lock, " ") + ")";
@@ -291,7 +291,7 @@ std::string fish_file(const Program& program) {
     if (!row->argument.empty() && !row->optional_value) text += " -x";
     if (!row->words.empty()) text += " -a '" + value_words(*row) + "'";
     if (takes_saver_names(*row)) text += " -a '" + saver_names(" ") + "'";
-    if (row->name == "lock")
+    if (row->name == lock_option)
       text += " -n 'not " + seen(lock.lock) + "; and not " + seen(lock.refused) + "'";
     else if (!row->lock_refusal.empty())
       text += " -n 'not " + seen(lock.lock) + "'";

@@ -4,6 +4,8 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -168,6 +170,18 @@ TEST(Events, EachSourceHasItsEvent) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(first_event(c.sources, c.wait_ms), c.seen);
   }
+}
+
+// A key read into a room of the caller's (the lock's locked page) is there,
+// and none of its bytes in the event itself.
+TEST(Events, AKeyReadIntoTheCallersRoomIsThereAlone) {
+  std::array<char, 8> room{};
+  const Event event =
+      wait_for_event(monotonic_ns() + 5000 * ms, {.keys = pipe_with("\x1b[Ax"), .key_room = room});
+  EXPECT_EQ(name_of(event.kind), std::string("key"));
+  EXPECT_EQ(event.key(), "\x1b[A");
+  EXPECT_EQ(std::string(room.data(), 4), std::string("\x1b[A\0", 4));
+  EXPECT_TRUE(std::all_of(event.bytes.begin(), event.bytes.end(), [](char c) { return c == 0; }));
 }
 
 // Every signal that would end the program is an ending signal, and stays the

@@ -136,6 +136,31 @@ TEST_F(FakedWrite, TerminalWriteOfALongTextGoesInPiecesInOrder) {
   terminal_init(Encoding::utf8);
 }
 
+// What the descriptor takes at once, and no more: a writer that keeps the
+// rest (the lock, for a terminal that is behind) is not held here.
+TEST_F(FakedWrite, WriteWithoutWaitingTakesWhatGoesAtOnce) {
+  const struct {
+    const char* name;
+    std::deque<Call> script;
+    std::size_t taken;
+  } cases[] = {
+      {"in one go", {{all}}, 5},
+      {"interrupted, then short, then behind", {{0, EINTR}, {3}, {0, EAGAIN}, {all}}, 3},
+      {"behind", {{0, EAGAIN}, {all}}, 0},
+      {"a hard error", {{1}, {0, EIO}, {all}}, 1},
+  };
+  const int null = open("/dev/null", O_WRONLY);
+  ASSERT_GE(null, 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    script = c.script;
+    written.clear();
+    EXPECT_EQ(write_without_waiting(null, "hello"), c.taken);
+    EXPECT_EQ(written, std::string("hello").substr(0, c.taken));
+  }
+  close(null);
+}
+
 TEST(TerminalWrite, HardErrorEndsTheProgramWithAMessage) {
   auto fail_to_write = [] {
     set_program_name("/usr/local/bin/saver1");

@@ -129,6 +129,31 @@ TEST(TerminalModes, KeysAreRawAndLeavingRestoresTheExactSettings) {
   EXPECT_EQ(result.exit_code, 0);
 }
 
+// The line editor's raw typing: the keys raw, Ctrl-S and Ctrl-Q keys too,
+// and nothing written, no clicks asked for; concealed typing over it and
+// ended leaves it raw, and its end puts the exact settings back.
+TEST(TerminalModes, RawTypingIsRawWithoutFlowControlOrClicks) {
+  auto result = run_child(
+      [] {
+        terminal_init(Encoding::utf8);
+        const termios before = settings_now();
+        if (!start_raw_typing()) return 10;
+        if (!keys_are_raw() || (settings_now().c_iflag & IXON)) return 11;
+        if (start_raw_typing()) return 12;
+        if (!conceal_typing()) return 13;
+        reveal_typing();
+        if (!keys_are_raw()) return 14;
+        end_raw_typing();
+        return same_settings(before, settings_now()) ? 0 : 15;
+      },
+      over(Via::pty, true));
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out, "");
+
+  result = run_child([] { return start_raw_typing() ? 1 : 0; }, over(Via::pipes));
+  EXPECT_EQ(result.exit_code, 0) << "no terminal, no raw typing";
+}
+
 // The modes are entered in a grandchild; the child checks the terminal they
 // share once it has ended.
 TEST(TerminalModes, EveryWayOutRestoresTheTerminal) {

@@ -1,4 +1,5 @@
-// The example program opening a data file, run as a person would on a terminal.
+// The example program opening a data file, run as a person would on a
+// terminal, where its line editor shows what is typed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -51,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, AskDataFileTest,
     testing::Values(AskCase{{"meteo.dat", ""},
                             {"A data file to look at (an empty answer skips it)\n"
-                             " ... Name of EXISTING INPUT file =>\n"
+                             " ... Name of EXISTING INPUT file => meteo.dat\n"
+                             "\n"
                              "\n"
                              "___First  8 lines___meteo.dat\n"
                              "1950   12   15   31  102  154  201  230  221  170   98   41   17\n"
@@ -60,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  ruler + "Format is Meteorological data, correct?  <Y>/N =>\n",
                              "Data file: meteo.dat\nFormat code: T\n"}},
                     AskCase{{"meteo.dat", "n", "l"},
-                            {"    Enter code for FORMAT of file =>\n",
+                            {"    Enter code for FORMAT of file => l\n",
                              "Data file: meteo.dat\nFormat code: M\n"}},
                     AskCase{{""}, {"Data file: none\nFormat code: none\n"}}));
 
