@@ -78,7 +78,7 @@ int play_front(const Options& options) {
   // Through the front screen only where a box can show: else the saver's
   // bytes go to the terminal as they are, at no cost.
   const bool boxes = options.keys || options.clock.value_or(ClockShown::none) != ClockShown::none ||
-                     !options.message.empty();
+                     !options.message.empty() || !options.lock_line.empty();
   FrontScreen* screen = boxes ? &front_screen() : nullptr;
   FrontSteering steering(options, screen, depth);
   // The first is said before the screen is taken, so that it stays on the

@@ -66,6 +66,7 @@ FrontSteering::FrontSteering(const Options& options, FrontScreen* screen, ColorD
       clock_(options.clock.value_or(ClockShown::none)),
       next_change_ns_(clock_ == ClockShown::none ? no_deadline : 0) {
   Lacking lacking;
+  lock_line_ = typed_to_cp437(printable_host_text(options.lock_line), lacking);
   message_ = typed_to_cp437(printable_host_text(options.message), lacking);
   help_lines();  // made now, not while the picture runs
 }
@@ -134,6 +135,7 @@ void FrontSteering::draw_corner(bool at_once) {
   std::array<std::string_view, FrontScreen::most_corner_lines> lines;
   std::size_t count = 0;
   if (clock_ != ClockShown::none && !clock_line_.empty()) lines[count++] = clock_line_;
+  if (!lock_line_.empty()) lines[count++] = lock_line_;
   if (!message_.empty()) lines[count++] = message_;
   screen_->corner({lines.data(), count}, at_once);
 }

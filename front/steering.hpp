@@ -1,7 +1,7 @@
 // What the front door does to a picture beside the saver: its keys with
 // --keys (pause, another saver or seed, the rate, the theme, the keys'
 // help), any key ending it without, the theme's colours, and the corner
-// box's time, kept up to date.
+// box: the time, kept up to date, the lock's line and the message.
 #pragma once
 
 #include <cstdint>
@@ -67,7 +67,8 @@ class FrontSteering final : public PictureSteering {
   Asked asked_ = Asked::nothing;
   ClockShown clock_;
   std::string clock_line_;  // as it shows now
-  std::string message_;     // code page 437, shown safely
+  std::string lock_line_;   // code page 437, shown safely
+  std::string message_;
   std::int64_t next_change_ns_;
   const SaverProgram* saver_ = nullptr;
   std::int32_t seed_ = 0;

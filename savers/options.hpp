@@ -61,6 +61,7 @@ struct Options {
   bool keys = false;                // keys steer the run (and any_key is off)
   std::optional<ClockShown> clock;  // nullopt: the run's own (none; the time with --lock)
   std::string message;              // in a corner of the picture, as given
+  std::string lock_line;            // the lock's own words there, for its picture
 
   bool operator==(const Options&) const = default;
 };
