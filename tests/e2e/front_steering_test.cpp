@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "in_tmux.hpp"
+#include "saver_run.hpp"
 
 namespace talvenik::test {
 namespace {
@@ -184,6 +185,44 @@ TEST_F(InTmux, TheCornerBoxStaysOverTheWalkAndFollowsTheWindow) {
                lines[2].ends_with("\u2502 back at 3 \u2502");
       },
       5))
+      << tmux.capture();
+}
+
+// Ctrl-Z from an interactive shell: the shell's screen back without the
+// box; fg: the picture again with its box in the corner, and q ends it.
+TEST_F(InTmux, CtrlZAndFgTakeTheCornerBoxAwayAndBringItBack) {
+  Tmux tmux;
+  ASSERT_EQ(tmux.run({"new-session", "-d", "-s", "main", "-x", "80", "-y", "25", find_tool("env"),
+                      "PS1=$ ", "/bin/sh", "-i"})
+                .exit_code,
+            0);
+  ASSERT_TRUE(tmux.wait_for([](const std::string& s) { return showing(s, "$"); }, 10));
+  auto type = [&](const std::string& line) {
+    tmux.run({"send-keys", "-t", "main", "-l", line});
+    tmux.run({"send-keys", "-t", "main", "Enter"});
+  };
+  type("echo before; " + front_door() + " --keys --message 'back at 3' --rate 20000 saver4");
+  const std::string box_line = "\u2502 back at 3 \u2502";
+  auto boxed = [&](const std::string& screen) {
+    const std::vector<std::string> lines = lines_of(screen);
+    return lines.size() >= 2 && lines[1].ends_with(box_line) && !showing(screen, "before");
+  };
+  ASSERT_TRUE(tmux.wait_for(boxed, 10)) << tmux.capture();
+  tmux.run({"send-keys", "-t", "main", "C-z"});
+  ASSERT_TRUE(tmux.wait_for(
+      [&](const std::string& s) {
+        return showing(s, "before") && showing(s, "Stopped") && !showing(s, box_line);
+      },
+      10))
+      << tmux.capture();
+  type("fg");
+  ASSERT_TRUE(tmux.wait_for(boxed, 10)) << tmux.capture();
+  tmux.run({"send-keys", "-t", "main", "q"});
+  ASSERT_TRUE(tmux.wait_for(
+      [&](const std::string& s) { return showing(s, "before") && !showing(s, box_line); }, 10))
+      << tmux.capture();
+  type("echo status $?");
+  EXPECT_TRUE(tmux.wait_for([](const std::string& s) { return showing(s, "status 0"); }, 10))
       << tmux.capture();
 }
 
