@@ -17,6 +17,14 @@ fi
 # statuses the ending signals give.
 if [[ $page == *.6 ]]; then
   text=$(groff -man -Tascii -P-cbou "$page" 2>/dev/null)
+  # Every control key keeps its letter or mark through scdoc's escapes (a
+  # lost backslash leaves "Ctrl-," behind); on lines too long to break.
+  lost=$(groff -man -rLL=2000n -Tascii -P-cbou "$page" 2>/dev/null |
+    grep -oE 'Ctrl-([^A-Za-z\\[]|$)' || true)
+  if [ -n "$lost" ]; then
+    echo "$(basename "$page") names a control key without its key: $lost"
+    exit 1
+  fi
   see_also=$(sed -n '/^SEE ALSO/,$p' <<<"$text" | grep -E '^ {7}[^ ]')  # not the page's footer
   own=$(basename "$page" .6)
   if grep -q "$own(6)" <<<"$see_also"; then
