@@ -105,7 +105,7 @@ constexpr Stated stated[] = {
     {"README.md",
      "waits, in turn, @shorter_failure_delays@ s, then @longest_failure_delay_seconds@ s after "
      "every further failure"},
-    {"README.md", "at the default @front_rate@ steps a second"},
+    {"HACKING.md", "at the default @front_rate@ steps a second"},
     {"HACKING.md", "(`Geometry`) is chosen at start, @grid_rows@ x @grid_cols@ unless told"},
     {"HACKING.md",
      "at most @most_frames_per_second@ a second for the savers' own programs and "
