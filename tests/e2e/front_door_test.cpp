@@ -682,6 +682,45 @@ TEST_F(FrontDoor, CleanExitFollowsTheWindowAndKeepsOffTheUsersScreen) {
   EXPECT_EQ(alt.out.find("[25;01H", left), std::string::npos);
 }
 
+// Each default turns off by itself: the alternate screen (the picture stays
+// on the terminal's own screen, the colours reset and the cursor below it),
+// the fit to the window, and with --no-alt-screen the clean end too (the
+// colours and the cursor as the picture left them).
+TEST_F(FrontDoor, EachDefaultTurnsOffOnItsOwn) {
+  const struct {
+    std::vector<std::string> args;
+    bool alternate, fitted, clean;
+  } cases[] = {
+      {{}, true, true, true},
+      {{"--no-alt-screen"}, false, true, true},
+      {{"--no-fit"}, true, false, true},
+      {{"--no-alt-screen", "--no-clean-exit"}, false, true, false},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--seed", "5", "--steps", "3000", "--rate", "1000000"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Invocation run = talvenik_running("saver1", args);
+    SCOPED_TRACE(run.name);
+    ChildResult r = run_program(run.argv, user_terminal(30, 100));
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out.find("\x1b[?1049h") != std::string::npos, c.alternate);
+    const Reach reach = reach_of(r.out);
+    EXPECT_EQ(reach.cols > 80 && reach.rows > 25, c.fitted) << reach.cols << " x " << reach.rows;
+    EXPECT_TRUE(reach.cols <= 100 && reach.rows <= 30);
+    ScreenModel screen(30, 100);
+    screen.feed(r.out, true);
+    EXPECT_EQ(screen.on_alternate_screen(), false);
+    // What the screen keeps at the end: the picture only without the
+    // alternate screen.
+    EXPECT_EQ(screen.row_trimmed(2).empty(), c.alternate) << screen.row_trimmed(2);
+    const std::string after_last_draw = r.out.substr(r.out.rfind("\xe2"));
+    EXPECT_EQ(after_last_draw.find("\x1b[0m") != std::string::npos, c.clean) << after_last_draw;
+    if (!c.alternate && c.clean) {
+      EXPECT_NE(after_last_draw.find("\x1b[30;01H"), std::string::npos) << "not below the picture";
+    }
+  }
+}
+
 // Under the savers' heading each saver of the roster starts a line, and
 // nothing else does; the themes follow under theirs.
 TEST_F(FrontDoor, ListsEverySaverAndTheThemes) {
