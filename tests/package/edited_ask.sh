@@ -28,6 +28,7 @@ shows() {
 }
 keys() { in_tmux send-keys -t main "$@"; }
 
+# shellcheck disable=SC2016 # the inner shell expands $0 and $?
 in_tmux new-session -d -s main -x 80 -y 24 -c "$work" env XDG_CONFIG_HOME="$work/config" \
   HOME="$work" LD_LIBRARY_PATH="${LD_LIBRARY_PATH:-}" \
   /bin/sh -c '"$0"; echo "ask ended $?"; sleep 60' "$ask"

@@ -19,6 +19,7 @@ got=$(dpkg-parsechangelog -l "$debian/changelog" -STimestamp)
 [ "$got" = "$date" ] ||
   fail "debian/changelog's last entry is dated $(date -u -R -d "@$got"), the release $(date -u -R -d "@$date") (TALVENIK_RELEASE_DATE)"
 
+# shellcheck disable=SC2016 # a substitution variable of debhelper's, not the shell's
 grep -qxF ' ${talvenik:Savers}' "$debian/control" ||
   fail "debian/control's description does not name the savers through \${talvenik:Savers}, which debian/rules fills in from the roster"
 grep -q "^ $front_door runs any of them" "$debian/control" ||
