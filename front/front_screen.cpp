@@ -20,6 +20,15 @@ constexpr char top_left = '\xDA', top_right = '\xBF', bottom_left = '\xC0', bott
 // a character.
 constexpr int box_margin = 4;
 
+// The smallest area that holds both.
+CellArea covering(const CellArea& a, const CellArea& b) {
+  if (a.rows == 0) return b;
+  if (b.rows == 0) return a;
+  const int row = std::min(a.row, b.row), col = std::min(a.col, b.col);
+  return {row, col, std::max(a.row + a.rows, b.row + b.rows) - row,
+          std::max(a.col + a.cols, b.col + b.cols) - col};
+}
+
 template <typename Lines>
 int widest(const Lines& lines, std::size_t count) {
   std::size_t widest = 0;
@@ -53,8 +62,10 @@ void FrontScreen::put(std::string_view bytes) {
   // A clear took the boxes away with the rest.
   if (shadow_.take_cleared()) {
     before_clear_ = false;
-    draw_boxes();
+    owed_restore_ = {};
+    boxes_owed_ = true;
   }
+  if (boxes_owed_ && !before_clear_) restore_and_draw({});
   send();
 }
 
@@ -62,6 +73,8 @@ void FrontScreen::picture(Geometry shown) {
   shown_ = shown;
   shadow_.size(shown);
   before_clear_ = true;
+  boxes_owed_ = false;
+  owed_restore_ = {};
   lay_out();
 }
 
@@ -77,16 +90,24 @@ void FrontScreen::redraw(const CellArea& area, bool at_once) {
   const CellArea before = area;
   lay_out();
   if (before_clear_) return;  // the old screen still shows
-  restore(before);
-  draw_boxes();
+  restore_and_draw(before);
   if (at_once) send();
 }
 
 void FrontScreen::repaint() {
   if (before_clear_) return;  // the picture has drawn nothing yet
-  restore({1, 1, shown_.rows, shown_.cols});
-  draw_boxes();
+  restore_and_draw({1, 1, shown_.rows, shown_.cols});
   send();
+}
+
+void FrontScreen::restore_and_draw(const CellArea& area) {
+  owed_restore_ = covering(owed_restore_, area);
+  boxes_owed_ = true;
+  if (shadow_.in_sequence()) return;  // the next put ends it
+  restore(owed_restore_);
+  draw_boxes();
+  owed_restore_ = {};
+  boxes_owed_ = false;
 }
 
 void FrontScreen::lay_out() {

@@ -62,6 +62,9 @@ class FrontScreen final : public ByteSink {
   // The boxes laid out again, the one that was at `area` before taken away;
   // sent at once or with the next put.
   void redraw(const CellArea& area, bool at_once = true);
+  // What is under `area` put back and the boxes drawn, now or, inside the
+  // saver's escape sequence, once it ends.
+  void restore_and_draw(const CellArea& area);
   void add(std::string_view bytes);
   void add_look(const CellLook& look);
   void draw_box(const CellArea& area, std::span<const Line> lines);
@@ -73,6 +76,10 @@ class FrontScreen final : public ByteSink {
   ScreenShadow shadow_;
   Geometry shown_ = {0, 0};
   bool before_clear_ = false;  // a new picture's boxes wait for its clear
+  // Boxes to draw, and the area to put back under where they were, once the
+  // saver's bytes are out of an escape sequence that a write cut.
+  bool boxes_owed_ = false;
+  CellArea owed_restore_;
   std::array<Line, most_corner_lines> corner_lines_;
   std::size_t corner_count_ = 0;
   std::array<Line, most_help_lines> help_lines_;

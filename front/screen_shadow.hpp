@@ -54,6 +54,9 @@ class ScreenShadow {
 
   // A cell of the screen's size, once a clear or a glyph has set it.
   const ShadowCell& at(int row, int col) const { return cells_[row - 1][col - 1]; }
+  // Whether the last call ended in the middle of an escape sequence, where
+  // no other bytes may go.
+  bool in_sequence() const { return state_ != State::text; }
   // The attributes the saver's next glyph is drawn in.
   const CellLook& look() const { return look_; }
   // The screen's size, which a clear erases (the largest until told).

@@ -144,6 +144,36 @@ TEST(FrontScreen, ANewPicturesBoxWaitsForItsClear) {
   EXPECT_NE(sink.writes[0].find("12:34"), std::string::npos);
 }
 
+// A write of the saver's may end inside an escape sequence: the boxes wait
+// for its end, whether a clear, a change of the corner's lines or a repaint
+// asks for them, and the sequence reaches the terminal whole.
+TEST(FrontScreen, TheBoxesWaitForTheEndOfASequenceThatAWriteCut) {
+  enum class Asked { clear, corner, repaint };
+  for (const Asked asked : {Asked::clear, Asked::corner, Asked::repaint}) {
+    SCOPED_TRACE(static_cast<int>(asked));
+    auto owned = std::make_unique<Drawn>();
+    Drawn& d = *owned;
+    d.screen.picture(window);
+    const std::string_view before[] = {"12:34"}, after[] = {"12:35"};
+    d.screen.corner(before);
+    if (asked == Asked::clear) {
+      d.draw({"\x1b[0;1;32;40m\x1b[2J\x1b[", "01;80Hx"});
+    } else {
+      d.draw(test::saver_picture(saver1, 500, window));
+      d.draw({"\x1b[0;1;33;40m\x1b["});
+      if (asked == Asked::corner) {
+        d.screen.corner(after);
+      } else {
+        d.screen.repaint();
+      }
+      d.draw({"01;80Hx"});
+    }
+    EXPECT_EQ(d.differing(), d.cells_of(d.screen.corner_area()));
+    EXPECT_EQ(d.shown.row(2).substr(d.screen.corner_area().col - 1),
+              asked == Asked::corner ? "\xb3 12:35 \xb3" : "\xb3 12:34 \xb3");
+  }
+}
+
 // A line is cut to the window; a window too small for the box has none.
 TEST(FrontScreen, TheBoxFitsTheWindowOrIsLeftOut) {
   CaptureSink sink;
