@@ -3,14 +3,16 @@
 // For each saver it runs `talvenik --rate N --steps N*S NAME` (S seconds of
 // steps) and prints the CPU the saver's process took, as a share of one
 // core over its run, the share the drain took, and the rate the run reached.
-//   paced_bench [--rate N] [--seconds S] [NAME]...
+//   paced_bench [--rate N] [--seconds S] [NAME]... [-- OPTION...]
+// The options after "--" are talvenik's, given to every run (a theme, the
+// corner box), in both cases.
 // With --tmux, the cost with a real terminal counted: talvenik at its
 // defaults in a detached tmux server's pane at each of bench::tmux_sizes,
 // the program's and the server's CPU (from /proc), bytes and writes a
 // second, next to a bare loop writing the same bytes at the same frame
 // rate, and whether the goal holds (program and terminal together at most
 // bench::goal_percent of a core).
-//   paced_bench --tmux [--seconds S] [NAME]...
+//   paced_bench --tmux [--seconds S] [NAME]... [-- OPTION...]
 #include <poll.h>
 #include <pty.h>
 #include <sys/resource.h>
@@ -54,6 +56,9 @@ double own_cpu_s() {
   return seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
 }
 
+// talvenik's options after "--".
+std::vector<std::string> extra_options;
+
 Figures measure(const std::string& name, long rate, long steps) {
   Figures figures;
   winsize size{};
@@ -66,8 +71,13 @@ Figures measure(const std::string& name, long rate, long steps) {
   pid_t child = forkpty(&master, nullptr, nullptr, &size);
   if (child < 0) return figures;
   if (child == 0) {
-    execl(TALVENIK_PROGRAM, "talvenik", "--rate", rate_text.c_str(), "--steps", steps_text.c_str(),
-          name.c_str(), static_cast<char*>(nullptr));
+    std::vector<std::string> args = {"talvenik", "--rate", rate_text, "--steps", steps_text};
+    args.insert(args.end(), extra_options.begin(), extra_options.end());
+    args.push_back(name);
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    execv(TALVENIK_PROGRAM, argv.data());
     _exit(127);
   }
   char buffer[65536];
@@ -252,8 +262,10 @@ int tmux_case(const char* self, const std::vector<std::string>& names, long seco
   int status = 0;
   for (Size size : bench::tmux_sizes) {
     for (const std::string& name : names) {
-      const std::string command =
-          std::string("env TERM=screen LANG=C.UTF-8 ") + TALVENIK_PROGRAM + " --seed 1 " + name;
+      std::string command =
+          std::string("env TERM=screen LANG=C.UTF-8 ") + TALVENIK_PROGRAM + " --seed 1 ";
+      for (const std::string& option : extra_options) command += "'" + option + "' ";
+      command += name;
       Share front = measure_in_tmux(size, command, settle_s, static_cast<double>(seconds));
       if (!front.ok) {
         std::printf("talvenik %-10s failed\n", name.c_str());
@@ -295,13 +307,17 @@ int main(int argc, char** argv) {
     std::string arg = argv[i];
     if ((arg == "--rate" || arg == "--seconds") && i + 1 < argc)
       (arg == "--rate" ? rate : seconds) = std::atol(argv[++i]);
-    else if (arg == "--tmux")
+    else if (arg == "--") {
+      extra_options.assign(argv + i + 1, argv + argc);
+      break;
+    } else if (arg == "--tmux")
       in_tmux = true;
     else
       names.push_back(arg);
   }
   if (rate < 1 || seconds < 1) {
-    std::fprintf(stderr, "usage: paced_bench [--rate N | --tmux] [--seconds S] [NAME]...\n");
+    std::fprintf(stderr,
+                 "usage: paced_bench [--rate N | --tmux] [--seconds S] [NAME]... [-- OPTION...]\n");
     return 2;
   }
   if (names.empty())
