@@ -8,13 +8,16 @@
 // talvenik costs at most 1.10 times the bare loop and at most what cmatrix
 // -s costs, in each terminal and size, once the saver's screen has filled:
 // each case's first seconds (bench/settings.hpp, or --settle S) are left
-// out. --size runs one size alone, --fps gives talvenik that option.
-//   paced_bench [--seconds S] [--settle S] [--rounds R] [--size COLSxROWS] [--fps N]
-//               [--terminal NAME]... [SAVER]...
+// out. --size runs one size alone.
+//   paced_bench [--seconds S] [--settle S] [--rounds R] [--size COLSxROWS]
+//               [--terminal NAME]... [SAVER]... [-- OPTION...]
 // With --pty, talvenik alone on a pseudo-terminal this program drains, at a
 // given rate: `talvenik --rate N --steps N*S NAME`, the CPU of the
 // program and of the drain, and the rate the run reached.
-//   paced_bench --pty [--rate N] [--seconds S] [SAVER]...
+//   paced_bench --pty [--rate N] [--seconds S] [SAVER]... [-- OPTION...]
+// The options after "--" are talvenik's, given to every run (a theme, the
+// corner box, --fps), in both cases; the bare loop writes the bytes
+// talvenik writes with them.
 #include <poll.h>
 #include <pty.h>
 #include <sys/resource.h>
@@ -63,6 +66,22 @@ double own_cpu_s() {
   return seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
 }
 
+// talvenik's options after "--".
+std::vector<std::string> extra_options;
+
+// Runs talvenik with `before`, the options after "--", and the saver's
+// name; never returns.
+[[noreturn]] void exec_talvenik(std::vector<std::string> before, const std::string& name) {
+  before.insert(before.begin(), "talvenik");
+  before.insert(before.end(), extra_options.begin(), extra_options.end());
+  before.push_back(name);
+  std::vector<char*> argv;
+  for (std::string& arg : before) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  execv(TALVENIK_PROGRAM, argv.data());
+  _exit(127);
+}
+
 Figures measure(const std::string& name, long rate, long steps) {
   Figures figures;
   winsize size{};
@@ -75,9 +94,7 @@ Figures measure(const std::string& name, long rate, long steps) {
   pid_t child = forkpty(&master, nullptr, nullptr, &size);
   if (child < 0) return figures;
   if (child == 0) {
-    execl(TALVENIK_PROGRAM, "talvenik", "--rate", rate_text.c_str(), "--steps", steps_text.c_str(),
-          name.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
+    exec_talvenik({"--rate", rate_text, "--steps", steps_text}, name);
   }
   char buffer[65536];
   for (;;) {
@@ -128,9 +145,7 @@ std::string recording_of(const std::string& name, Size size, long steps) {
   if (child == 0) {
     setenv("LANG", "C.UTF-8", 1);
     setenv("TERM", "screen", 1);
-    execl(TALVENIK_PROGRAM, "talvenik", "--seed", "1", "--rate", "1000000000", "--steps",
-          steps_text.c_str(), name.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
+    exec_talvenik({"--seed", "1", "--rate", "1000000000", "--steps", steps_text}, name);
   }
   std::string bytes;
   char buffer[65536];
@@ -251,10 +266,20 @@ struct Options {
   int rounds = bench::default_rounds;
   std::vector<bench::TerminalSize> sizes{std::begin(bench::terminal_sizes),
                                          std::end(bench::terminal_sizes)};
-  int fps = 0;                         // 0: talvenik's default
   std::vector<std::string> terminals;  // empty: every one installed
   std::vector<std::string> savers;
 };
+
+// The options after "--" as a shell reads them, each quoted.
+std::string extra_options_text() {
+  std::string text;
+  for (const std::string& option : extra_options) {
+    text += '\'';
+    for (char c : option) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    text += "' ";
+  }
+  return text;
+}
 
 // The cases of one terminal and size, round after round; prints its table
 // and its goals; false when a goal is missed.
@@ -265,8 +290,8 @@ bool terminal_table(const char* self, const bench::TerminalKind& kind, const ben
   const double settle = options.settle.value_or(at.settle_seconds);
   std::vector<Case> cases = {
       {"talvenik " + saver,
-       std::string("env LANG=C.UTF-8 ") + TALVENIK_PROGRAM + " --seed 1 " +
-           (options.fps ? "--fps " + std::to_string(options.fps) + " " : "") + saver,
+       std::string("env LANG=C.UTF-8 ") + TALVENIK_PROGRAM + " --seed 1 " + extra_options_text() +
+           saver,
        "talvenik"},
       {"bare loop", "", "paced_bench"},
   };
@@ -398,9 +423,9 @@ int pty_case(const std::vector<std::string>& names, long rate, long seconds) {
 }
 
 constexpr const char* usage =
-    "usage: paced_bench [--seconds S] [--settle S] [--rounds R] [--size COLSxROWS] [--fps N]\n"
-    "                   [--terminal NAME]... [SAVER]...\n"
-    "       paced_bench --pty [--rate N] [--seconds S] [SAVER]...\n";
+    "usage: paced_bench [--seconds S] [--settle S] [--rounds R] [--size COLSxROWS]\n"
+    "                   [--terminal NAME]... [SAVER]... [-- OPTION...]\n"
+    "       paced_bench --pty [--rate N] [--seconds S] [SAVER]... [-- OPTION...]\n";
 
 }  // namespace
 
@@ -435,8 +460,9 @@ int main(int argc, char** argv) {
       for (const bench::TerminalSize& known : bench::terminal_sizes)
         if (known.size.cols == size.cols && known.size.rows == size.rows) at = known;
       options.sizes = {at};
-    } else if (arg == "--fps" && has_value) {
-      options.fps = std::atoi(argv[++i]);
+    } else if (arg == "--") {
+      extra_options.assign(argv + i + 1, argv + argc);
+      break;
     } else if (arg == "--rounds" && has_value) {
       options.rounds = std::atoi(argv[++i]);
     } else if (arg == "--terminal" && has_value) {
@@ -448,8 +474,7 @@ int main(int argc, char** argv) {
       options.savers.push_back(arg);
     }
   }
-  if (rate < 1 || options.seconds < 1 || options.settle.value_or(0) < 0 || options.rounds < 1 ||
-      options.fps < 0) {
+  if (rate < 1 || options.seconds < 1 || options.settle.value_or(0) < 0 || options.rounds < 1) {
     std::fputs(usage, stderr);
     return 2;
   }

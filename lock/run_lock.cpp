@@ -24,6 +24,7 @@
 #include "lock/failed_attempts.hpp"
 #include "lock/key_queue.hpp"
 #include "lock/line_editor.hpp"
+#include "lock/locked_by.hpp"
 #include "lock/prompt_box.hpp"
 
 namespace talvenik {
@@ -68,7 +69,8 @@ int refuse(const std::string& why) {
 }
 
 // The picture as the front door draws it, with the terminal left to the lock.
-Options picture_options(const Options& options) {
+// With the time (unless --no-clock) and whose lock it is in its corner.
+Options picture_options(const Options& options, std::string_view user, const TimeOfDay& since) {
   Options picture = options;
   picture.lock = false;
   picture.alt_screen = false;
@@ -76,20 +78,22 @@ Options picture_options(const Options& options) {
   picture.clean_exit = false;
   picture.steps.reset();
   picture.fit = true;  // it starts again, on a clean screen, when told to go on
+  picture.clock = options.clock.value_or(ClockShown::minutes);
+  picture.lock_line = locked_by_text(user, since);
   return picture;
 }
 
 class Lock : public PamQuestions {
  public:
-  Lock(const Options& options, DrawPicture draw, PamCheck& pam, std::string title)
+  Lock(const Options& options, DrawPicture draw, PamCheck& pam, std::string_view user)
       : draw_(draw),
         encoding_(options.encoding.value_or(locale_is_utf8() ? Encoding::utf8 : Encoding::ascii)),
         pam_(pam),
         editor_(secret_buffer()),
         keys_(secret_keys()),
         locked_at_(time_of_day()) {
-    box_.title = std::move(title);
-    picture_ = picture_options(options);
+    box_.title = std::string(user) + "@" + host_name();
+    picture_ = picture_options(options, user, locked_at_);
     owed_.reserve(most_owed);
   }
 
@@ -430,7 +434,7 @@ int run_lock(const Options& options, DrawPicture draw) {
   make_undumpable();
   PamCheck pam;
   if (std::string error; !pam.open(*user, error)) return refuse(error);
-  static Lock lock(options, draw, pam, *user + "@" + host_name());
+  static Lock lock(options, draw, pam, *user);
   lock.run();
 }
 

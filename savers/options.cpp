@@ -41,17 +41,23 @@ const OptionRow& row_of(int code) {
 // forms.
 std::vector<option> long_options(std::span<const OptionRow* const> rows) {
   std::vector<option> table;
-  for (const OptionRow* row : rows)
-    table.push_back({row->name.data(), row->argument.empty() ? no_argument : required_argument,
-                     nullptr, code_of(*row)});
+  for (const OptionRow* row : rows) {
+    const int value = row->argument.empty() ? no_argument
+                      : row->optional_value ? optional_argument
+                                            : required_argument;
+    table.push_back({row->name.data(), value, nullptr, code_of(*row)});
+  }
   table.push_back({nullptr, 0, nullptr, 0});
   return table;
 }
 
 std::string short_options(std::span<const OptionRow* const> rows) {
   std::string letters = ":";  // a missing value is told apart from an unknown option
-  for (const OptionRow* row : rows)
-    if (row->letter) letters += row->letter;
+  for (const OptionRow* row : rows) {
+    if (!row->letter) continue;
+    letters += row->letter;
+    if (!row->argument.empty()) letters += row->optional_value ? "::" : ":";
+  }
   return letters;
 }
 
@@ -72,10 +78,16 @@ std::string words_of(std::span<const WordChoice> words) {
   return out;
 }
 
-// getopt_long takes a unique prefix of a name; say when one is not unique.
+// getopt_long takes a unique prefix of a name; say when one is not unique,
+// and when the option is a default the program has already ("--fit" where
+// "--no-fit" is the option).
 std::string unknown_long_option(std::span<const OptionRow* const> rows, std::string_view given) {
   if (!given.starts_with("--")) return "unknown option '" + printable_host_text(given) + "'";
   std::string_view prefix = given.substr(2, given.find('=') - 2);
+  for (const OptionRow* row : rows)
+    if (row->name.starts_with("no-") && row->name.substr(3) == prefix)
+      return "unknown option '" + printable_host_text(given) + "': it is the default (--" +
+             std::string(row->name) + " turns it off)";
   std::string matches;
   for (const OptionRow* row : rows)
     if (row->name.starts_with(prefix))
@@ -87,11 +99,15 @@ std::string unknown_long_option(std::span<const OptionRow* const> rows, std::str
 
 // Sets what the row sets from its value; empty, or what is wrong.
 std::string apply(const OptionRow& row, const char* value, ParsedOptions& parsed) {
-  if (row.set) {
+  if (row.set && !value) {
     row.set(parsed);
     return "";
   }
   std::string bad = "bad value '" + printable_host_text(value) + "' for --" + std::string(row.name);
+  if (row.take) {
+    std::string wrong = row.take(parsed.options, value);
+    return wrong.empty() ? "" : bad + " (" + wrong + ")";
+  }
   if (!row.words.empty()) {
     for (const WordChoice& w : row.words) {
       if (w.word != value) continue;
@@ -112,9 +128,20 @@ std::string apply(const OptionRow& row, const char* value, ParsedOptions& parsed
 
 bool asks_for_lock(int argc, char** argv) {
   const std::vector<const OptionRow*> rows = rows_of(front_door);
+  const OptionRow* lock = *std::find_if(
+      rows.begin(), rows.end(), [](const OptionRow* row) { return row->name == lock_option; });
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "--") break;
+    // "-vL": letters up to one that takes a value, the rest of the word.
+    if (argument.size() > 1 && argument[0] == '-' && argument[1] != '-') {
+      for (char letter : argument.substr(1)) {
+        if (letter == lock->letter) return true;
+        const OptionRow* row = row_of_letter(rows, letter);
+        if (!row || !row->argument.empty()) break;
+      }
+      continue;
+    }
     if (!argument.starts_with("--") || argument.size() == 2) continue;
     const std::string_view name = argument.substr(2);
     if (!lock_option.starts_with(name)) continue;
@@ -139,7 +166,28 @@ Options front_defaults() {
   options.alt_screen = true;
   options.any_key = true;
   options.fit = true;
+  options.clean_exit = true;
   return options;
+}
+
+std::string take_savers(Options& options, std::string_view list) {
+  options.savers.clear();
+  for (std::size_t start = 0;;) {
+    const std::size_t end = std::min(list.find(',', start), list.size());
+    const std::string_view name = list.substr(start, end - start);
+    const SaverProgram* saver = find_saver(name);
+    if (!saver)
+      return "no saver named '" + printable_host_text(name) + "'; one of " + saver_names(", ");
+    if (std::find(options.savers.begin(), options.savers.end(), saver) == options.savers.end())
+      options.savers.push_back(saver);
+    if (end == list.size()) return "";
+    start = end + 1;
+  }
+}
+
+std::string take_message(Options& options, std::string_view text) {
+  options.message = text;
+  return "";
 }
 
 ParsedOptions parse_options(int argc, char** argv, Takers takers) {
@@ -165,6 +213,7 @@ ParsedOptions parse_options(int argc, char** argv, Takers takers) {
       return fail(unknown_long_option(rows, argv[optind - 1]));
     }
     if (std::string wrong = apply(*row, optarg, parsed); !wrong.empty()) return fail(wrong);
+    if (!row->lock_refusal.empty() && !parsed.refused_by_lock) parsed.refused_by_lock = row;
   }
   if (takers == front_door && optind < argc) {
     parsed.options.saver = find_saver(argv[optind]);
@@ -174,15 +223,19 @@ ParsedOptions parse_options(int argc, char** argv, Takers takers) {
     ++optind;
   }
   if (optind < argc) return fail("unexpected argument '" + printable_host_text(argv[optind]) + "'");
-  if (parsed.options.lock && (parsed.options.steps || parsed.asked_any_key))
-    return fail(std::string("--lock ends only with the password: it cannot go with ") +
-                (parsed.options.steps ? "--steps" : "--any-key"));
+  if (parsed.options.saver && !parsed.options.savers.empty())
+    return fail("a saver's NAME cannot go with --savers, which chooses among several");
+  if (const OptionRow* refused = parsed.refused_by_lock; parsed.options.lock && refused)
+    return fail(std::string(refused->lock_refusal) + ": it cannot go with --" +
+                std::string(refused->name));
   if (parsed.asked_help)
     parsed.action = OptionsAction::help;
   else if (parsed.asked_version)
     parsed.action = OptionsAction::version;
   else if (parsed.asked_list)
     parsed.action = OptionsAction::list;
+  else if (parsed.asked_themes)
+    parsed.action = OptionsAction::list_themes;
   return parsed;
 }
 
@@ -212,7 +265,10 @@ std::string option_column(const OptionRow& row) {
   std::string column = row.letter ? std::string("  -") + row.letter + ", " : "      ";
   column += "--" + std::string(row.name);
   // A word is given with "=" (--charset=SET), a number after a blank.
-  if (!row.argument.empty()) column += (row.words.empty() ? " " : "=") + std::string(row.argument);
+  if (row.optional_value)
+    column += "[=" + std::string(row.argument) + "]";
+  else if (!row.argument.empty())
+    column += (row.words.empty() ? " " : "=") + std::string(row.argument);
   return column;
 }
 
@@ -232,11 +288,11 @@ std::string front_usage_text(std::string_view program) {
   std::string text = "Usage: " + std::string(program) + " [OPTION]... [NAME]\n";
   text +=
       "Runs the screen saver NAME, or one at random (see --list), until a key is\n"
-      "pressed.\n\n";
+      "pressed (with --keys, until q or Esc).\n\n";
   text += options_help(front_door);
-  text += "\nDefaults: --alt-screen --any-key --fit --charset=auto --color=auto --rate " +
-          std::to_string(front_rate) + " --fps " + std::to_string(front_frames_per_second) + " (" +
-          std::to_string(vte_frames_per_second) + " in a VTE terminal).\n";
+  std::string names;
+  for (const Theme& theme : themes) names += (names.empty() ? "" : ", ") + std::string(theme.name);
+  text += "\nThemes: " + names + ".\n";
   return text;
 }
 
@@ -244,14 +300,21 @@ std::string version_text(std::string_view program) {
   return std::string(program) + " (talvenik) " + std::string(talvenik_version) + "\n";
 }
 
-std::string list_text(std::span<const SaverProgram> programs) {
+namespace {
+
+struct ListEntry {
+  std::string_view name, summary;
+};
+
+// Each name, and beside it its summary, laid out from the longest name
+// within 80 columns, after `indent` blanks.
+std::string columns_text(std::span<const ListEntry> entries, std::size_t indent,
+                         std::size_t longest) {
   constexpr std::size_t width = 80, widest_column = 40;
-  std::size_t longest = 0;
-  for (const SaverProgram& p : programs) longest = std::max(longest, p.name.size());
-  const std::size_t column = std::min(longest + 2, widest_column);
+  const std::size_t column = indent + std::min(longest + 2, widest_column);
   std::string text;
-  for (const SaverProgram& p : programs) {
-    std::string line(p.name);
+  for (const ListEntry& entry : entries) {
+    std::string line = std::string(indent, ' ') + std::string(entry.name);
     // A name too long for the column has its summary on the lines below.
     if (line.size() + 2 > column) {
       text += line + "\n";
@@ -259,7 +322,7 @@ std::string list_text(std::span<const SaverProgram> programs) {
     }
     line.resize(column, ' ');
     std::size_t words_on_line = 0;
-    std::string_view rest = p.summary;
+    std::string_view rest = entry.summary;
     while (!rest.empty()) {
       std::size_t end = std::min(rest.find(' '), rest.size());
       std::string_view word = rest.substr(0, end);
@@ -275,6 +338,43 @@ std::string list_text(std::span<const SaverProgram> programs) {
     text += line + "\n";
   }
   return text;
+}
+
+std::size_t longest_name(std::span<const ListEntry> entries) {
+  std::size_t longest = 0;
+  for (const ListEntry& entry : entries) longest = std::max(longest, entry.name.size());
+  return longest;
+}
+
+std::vector<ListEntry> saver_entries(std::span<const SaverProgram> programs) {
+  std::vector<ListEntry> entries;
+  for (const SaverProgram& p : programs) entries.push_back({p.name, p.summary});
+  return entries;
+}
+
+std::vector<ListEntry> theme_entries() {
+  std::vector<ListEntry> entries;
+  for (const Theme& theme : themes) entries.push_back({theme.name, theme.summary});
+  return entries;
+}
+
+}  // namespace
+
+std::string list_text(std::span<const SaverProgram> programs) {
+  const std::vector<ListEntry> savers = saver_entries(programs);
+  return columns_text(savers, 0, longest_name(savers));
+}
+
+std::string theme_list_text() {
+  const std::vector<ListEntry> entries = theme_entries();
+  return columns_text(entries, 0, longest_name(entries));
+}
+
+std::string front_list_text() {
+  const std::vector<ListEntry> savers = saver_entries(saver_programs), kinds = theme_entries();
+  const std::size_t longest = std::max(longest_name(savers), longest_name(kinds));
+  return "Savers:\n" + columns_text(savers, 2, longest) + "\nThemes (--theme NAME):\n" +
+         columns_text(kinds, 2, longest);
 }
 
 }  // namespace talvenik

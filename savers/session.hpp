@@ -22,7 +22,8 @@ int report_options(const ParsedOptions& parsed, std::string_view name, const std
 // "auto" settled from the environment: the one console the run draws into.
 // A prompt that reads a line takes its keys as the terminal edits them: the
 // keys are read raw only after it (enter_keys_after_start). The front door
-// draws the last cell, with the terminal's auto-wrap off.
+// draws the last cell, with the terminal's auto-wrap off, and takes its keys
+// from the controlling terminal when standard input is not one.
 Console& open_session(const Options& options, bool prompt_reads_keys, Takers takers);
 void enter_keys_after_start(const Options& options);
 
@@ -30,7 +31,8 @@ void enter_keys_after_start(const Options& options);
 // leaves the terminal changed, which ends the program with an error.
 void close_session(Console& out, const Options& options);
 
-// Whether keys end the run: asked for, and a terminal to type them on.
+// Whether keys are read, to end the run or to steer it: asked for, and a
+// terminal to type them on.
 bool reads_keys(const Options& options);
 
 }  // namespace talvenik

@@ -6,17 +6,27 @@
 #include "console/output/clean_exit.hpp"
 #include "console/output/escape_sequences.hpp"
 #include "console/output/window_size.hpp"
+#include "talvenik/number_format.hpp"
 #include "talvenik/output.hpp"
 
 namespace talvenik {
 
 namespace {
 
-// The longest of the forms that fits the width, whole words only.
-std::string_view too_small_message(int cols) {
-  for (std::string_view form : {"Too small: 20 x 10 at least", "Too small: 20 x 10", "Too small"})
-    if (form.size() <= static_cast<std::size_t>(cols)) return form;
-  return "";
+// The longest of the forms that fits the width, whole words only; where
+// the size needed does not fit on the line, it goes on a second one.
+std::string too_small_text(Geometry geometry) {
+  const std::string size =
+      std::to_string(smallest_fit.cols) + " x " + std::to_string(smallest_fit.rows);
+  const auto fits = [&](const std::string& text) {
+    return text.size() <= static_cast<std::size_t>(geometry.cols);
+  };
+  for (std::string form : {"Too small: " + size + " at least", "Too small: " + size})
+    if (fits(form)) return form;
+  const std::string alone = "Too small";
+  if (!fits(alone)) return "";
+  if (geometry.rows < 2 || !fits(size)) return alone;
+  return alone + std::string(cursor_to(2, 1).view()) + size;
 }
 
 }  // namespace
@@ -36,7 +46,7 @@ void show_too_small(Console& out, Geometry geometry) {
                          std::string(escape::join({escape::reset_attributes, escape::clear_screen,
                                                    escape::cursor_home})
                                          .view()) +
-                             std::string(too_small_message(geometry.cols)))},
+                             too_small_text(geometry))},
             Stay::no);
   out.flush();
 }

@@ -17,7 +17,8 @@ void fit_to_window(SaverRun& run, const Options& options);
 // Smaller than the smallest grid a picture is drawn in.
 bool too_small(Geometry geometry);
 
-// On a clean screen, the longest of the messages that fits the width.
+// On a clean screen, the longest of the messages that fits the width: the
+// size needed on a line of its own where it does not fit beside.
 void show_too_small(Console& out, Geometry geometry);
 
 }  // namespace talvenik

@@ -10,6 +10,9 @@
 //     0 normal, 1 bold (the bright colours), 7 reverse video, 8 concealed,
 //     30-37 the foreground and 40-47 the background colour: black, red,
 //     green, yellow, blue, magenta, cyan, white
+//     (90-97 and 100-107 the bright ones), and for a colour of xterm's
+//     256 or of 24 bits 38;5;n or 38;2;r;g;b, 48 for the background (the
+//     themes' palettes, color_map.hpp)
 //   reset_attributes    ESC "[0m": SGR 0, the terminal's own colours
 //   conceal             ESC "[8m": SGR 8, the text that follows not shown
 //   clear_screen        ESC "[2J": every cell blank, the cursor where it was

@@ -1,7 +1,9 @@
 #include "talvenik/terminal.hpp"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 #include <array>
 #include <cerrno>
@@ -24,8 +26,11 @@ struct TerminalState {
   Encoding encoding = Encoding::utf8;
   bool input_tty = false;
   bool output_tty = false;
+  int keys = -1;  // the terminal keys are read from: standard input, or the controlling one
   Dropped dropped = Dropped::none;
   ColorStrip strip;
+  bool map_colors = false;
+  ColorMap color_map;
 };
 
 TerminalState terminal;
@@ -35,6 +40,18 @@ constexpr int hang_up_wait_ms = 100;
 // A console write is at most 4096 bytes, and a byte at most 3 in UTF-8, so
 // it goes out in one piece; longer texts go in pieces of this size.
 constexpr std::size_t piece_size = 4096;
+
+// A piece with its colours dropped or rewritten, then translated. Too large
+// for the stack; the program writes from one thread, never from a handler.
+struct WriteBuffers {
+  static constexpr std::size_t filtered_size =
+      ColorMap::max_growth * (piece_size + ColorMap::max_held);
+  static_assert(filtered_size >= piece_size + ColorStrip::max_held);
+  std::array<char, filtered_size> filtered;
+  std::array<char, 3 * filtered_size> translated;
+};
+
+WriteBuffers buffers;
 
 [[noreturn]] void write_failed() {
   const int error = errno;
@@ -77,6 +94,25 @@ void terminal_init(Encoding chosen) {
   terminal.encoding = chosen;
   terminal.input_tty = isatty(STDIN_FILENO) == 1;
   terminal.output_tty = isatty(STDOUT_FILENO) == 1;
+  terminal.keys = terminal.input_tty ? STDIN_FILENO : -1;
+}
+
+int terminal_keys() {
+  return terminal.keys;
+}
+
+bool terminal_keys_from_controlling_terminal() {
+  // Only where standard output is the controlling terminal: the keys come
+  // from the terminal the picture is drawn on.
+  if (terminal.keys >= 0 || !terminal.output_tty || tcgetsid(STDOUT_FILENO) < 0)
+    return terminal.keys >= 0;
+  const int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (tty >= 0 && isatty(tty) == 1) {
+    terminal.keys = tty;
+    return true;
+  }
+  if (tty >= 0) close(tty);
+  return false;
 }
 
 Encoding terminal_encoding() {
@@ -133,15 +169,24 @@ bool terminal_output_is_tty() {
   return terminal.output_tty;
 }
 
+void terminal_map_colors(const Palette& palette, ColorDepth depth) {
+  terminal.color_map.use(palette, depth);
+  // What the map holds of a sequence still goes out through it.
+  terminal.map_colors = palette != identity_palette() || terminal.color_map.holding();
+}
+
 void terminal_write(std::string_view bytes) {
-  std::array<char, 3 * (piece_size + ColorStrip::max_held)> translated;
-  std::array<char, piece_size + ColorStrip::max_held> stripped;
+  char* const filtered = buffers.filtered.data();
+  char* const translated = buffers.translated.data();
   do {
     std::string_view piece = bytes.substr(0, piece_size);
     bytes.remove_prefix(piece.size());
     if (terminal.dropped != Dropped::none)
-      piece = {stripped.data(), terminal.strip.filter(stripped.data(), piece)};
-    if (!write_all(STDOUT_FILENO, translate(translated.data(), piece))) write_failed();
+      piece = {filtered, terminal.strip.filter(filtered, piece)};
+    else if (terminal.map_colors)
+      piece = {filtered, terminal.color_map.filter(filtered, piece)};
+    const std::string_view out = translate(translated, piece);
+    if (!out.empty() && !write_all(STDOUT_FILENO, out)) write_failed();
   } while (!bytes.empty());
 }
 

@@ -9,6 +9,7 @@
 #include "console/output/escape_sequences.hpp"
 #include "console/output/signals.hpp"
 #include "console/output/sys.hpp"
+#include "console/output/terminal_edge.hpp"
 #include "talvenik/terminal.hpp"
 
 namespace talvenik {
@@ -53,7 +54,7 @@ ModesState state;
 void put_termios() {
   if (!state.original_saved) return;
   if (!state.want_keys && !state.want_raw_typing && !state.want_concealed) {
-    if (state.termios_changed) tcsetattr(STDIN_FILENO, TCSANOW, &state.original);
+    if (state.termios_changed) tcsetattr(terminal_keys(), TCSANOW, &state.original);
     state.termios_changed = 0;
     return;
   }
@@ -72,7 +73,7 @@ void put_termios() {
   }
   // Now, not after the output drains: a terminal that stopped reading must
   // not hold the program.
-  tcsetattr(STDIN_FILENO, TCSANOW, &wanted);
+  tcsetattr(terminal_keys(), TCSANOW, &wanted);
   state.termios_changed = 1;
 }
 
@@ -120,7 +121,7 @@ void put_original_termios() {
   sigemptyset(&no_stop);
   sigaddset(&no_stop, SIGTTOU);
   sigprocmask(SIG_BLOCK, &no_stop, &before);
-  if (state.termios_changed) tcsetattr(STDIN_FILENO, TCSANOW, &state.original);
+  if (state.termios_changed) tcsetattr(terminal_keys(), TCSANOW, &state.original);
   sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
@@ -172,8 +173,8 @@ bool wait_for_foreground() {
   sigprocmask(SIG_UNBLOCK, &stop, &before);
   // Setting what is there changes nothing, but stops a background job.
   termios now{};
-  while (!ending_signal() && tcgetattr(STDIN_FILENO, &now) == 0 &&
-         tcsetattr(STDIN_FILENO, TCSANOW, &now) != 0 && errno == EINTR) {
+  while (!ending_signal() && tcgetattr(terminal_keys(), &now) == 0 &&
+         tcsetattr(terminal_keys(), TCSANOW, &now) != 0 && errno == EINTR) {
   }
   sigprocmask(SIG_SETMASK, &before, nullptr);
   return !ending_signal();
@@ -206,8 +207,8 @@ void with_signals_held(Change change) {
 }
 
 void save_original() {
-  if (!state.original_saved && terminal_input_is_tty())
-    state.original_saved = tcgetattr(STDIN_FILENO, &state.original) == 0;
+  if (!state.original_saved && terminal_keys() >= 0)
+    state.original_saved = tcgetattr(terminal_keys(), &state.original) == 0;
 }
 
 }  // namespace

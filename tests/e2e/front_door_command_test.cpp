@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,38 @@ TEST_F(FrontDoor, CycleMovesToAnotherSaverAndSaysEachOnTheUsersScreen) {
   EXPECT_EQ(lines.size(), clears_in(result.out)) << shown;
   for (size_t i = 1; i < lines.size(); ++i) EXPECT_NE(lines[i].first, lines[i - 1].first);
   EXPECT_EQ(said(result.out), lines) << "not in the order shown";
+}
+
+// --savers chooses among those it names, at each --cycle too; a NAME with
+// --cycle keeps the saver and takes a new seed each time.
+TEST_F(FrontDoor, SaversAndANameNarrowTheCycle) {
+  const std::string first = roster_savers().front(), last = roster_savers().back();
+  const struct {
+    std::vector<std::string> args;
+    std::set<std::string> savers;
+  } cases[] = {
+      {{"--savers", first + "," + last}, {first, last}},
+      {{"--savers", last}, {last}},
+      {{first}, {first}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> argv = {front_door(), "--cycle", "1", "--verbose", "--rate", "2000"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    PtySession session(argv, user_terminal(30, 100));
+    ASSERT_TRUE(session.read_until([](const std::string& out) { return clears_in(out) >= 3; }, 10));
+    session.type("q");
+    ChildResult result = session.finish(5);
+    EXPECT_EQ(result.exit_code, 0);
+    std::set<std::string> savers, seeds;
+    for (const auto& [saver, seed] : said(result.out)) {
+      savers.insert(saver);
+      seeds.insert(seed);
+    }
+    for (const std::string& saver : savers) EXPECT_TRUE(c.savers.contains(saver)) << saver;
+    if (c.savers.size() == 1) {
+      EXPECT_GE(seeds.size(), 3u) << "the same seed again";
+    }
+  }
 }
 
 // Where standard error is no terminal, each line is said as its picture

@@ -204,15 +204,18 @@ TEST_F(FrontDoor, FitStartsAgainAtEachNewSize) {
   }
 }
 
-// The message fits the window's width in whole words.
+// The message fits the window's width in whole words, the size needed on
+// a second line where it does not fit on the first.
 TEST_F(FrontDoor, TooSmallSaysSoInWholeWords) {
   const struct {
     int rows, cols;
-    std::string shown;
-  } cases[] = {{5, 80, "Too small: 20 x 10 at least"},
-               {12, 19, "Too small: 20 x 10"},
-               {8, 15, "Too small"},
-               {8, 8, ""}};
+    std::string shown, below;
+  } cases[] = {{5, 80, "Too small: 20 x 10 at least", ""},
+               {12, 19, "Too small: 20 x 10", ""},
+               {8, 15, "Too small", "20 x 10"},
+               {8, 10, "Too small", "20 x 10"},
+               {1, 15, "Too small", ""},
+               {8, 8, "", ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.cols) + " x " + std::to_string(c.rows));
     PtySession session(talvenik_running("saver1").argv, user_terminal(c.rows, c.cols));
@@ -221,6 +224,9 @@ TEST_F(FrontDoor, TooSmallSaysSoInWholeWords) {
     ScreenModel screen(c.rows, c.cols);
     screen.feed(session.output(), true);
     EXPECT_EQ(screen.row_trimmed(1), c.shown);
+    if (c.rows > 1) {
+      EXPECT_EQ(screen.row_trimmed(2), c.below);
+    }
     session.type("q");
     EXPECT_EQ(session.finish(5).exit_code, 0);
   }
@@ -581,6 +587,50 @@ TEST_F(FrontDoor, StoppedItGivesTheScreenBackAndContinuedItDrawsAgain) {
   }
 }
 
+// Stopped and continued, the picture starts again with its box.
+TEST_F(FrontDoor, StoppedAndContinuedTheBoxComesBack) {
+  std::vector<std::string> argv =
+      talvenik_running("saver1", {"--message", "back at 3", "--rate", "20000"}).argv;
+  PtySession session([&] { return job_control_shell(argv); }, user_terminal());
+  pid_t job = job_of(session);
+  ASSERT_GT(job, 0);
+  ASSERT_TRUE(session.read_until_text("back at 3", 10)) << "no box";
+  kill(job, SIGTSTP);
+  ASSERT_TRUE(read_said(session, "stopped, modes ", 5));
+  const size_t stopped = session.output().size();
+  session.type("fg\r");
+  EXPECT_TRUE(session.read_until_text("back at 3", 10, stopped)) << "no box after fg";
+  EXPECT_TRUE(read_draws(session, stopped, 50, 10)) << "no picture after fg";
+  session.type("q");
+  EXPECT_EQ(session.finish(5).exit_code, 0);
+}
+
+// `true | talvenik`: standard input is at its end, so the keys come from the
+// terminal, read raw, and its modes come back as they were.
+TEST_F(FrontDoor, KeysComeFromTheTerminalWhenStandardInputIsNotOne) {
+  for (const std::vector<std::string>& keys :
+       {std::vector<std::string>{"x"}, std::vector<std::string>{"?", "q"}}) {
+    SCOPED_TRACE(keys.back());
+    std::vector<std::string> argv = {
+        "/bin/sh",       "-c", around_the_saver(), "sh",     "/bin/sh", "-c",
+        "true | \"$@\"", "sh", front_door(),       "--seed", "5"};
+    if (keys.size() > 1) argv.push_back("--keys");
+    argv.push_back("saver1");
+    PtySession session(argv, user_terminal());
+    ASSERT_TRUE(read_draws(session, 0, 50, 10)) << "no picture";
+    for (const std::string& key : keys) {
+      session.type(key);
+      if (key == "?") {
+        EXPECT_TRUE(session.read_until_text("Keys", 5)) << "no help";
+      }
+    }
+    ChildResult result = session.finish(5);
+    EXPECT_FALSE(result.timed_out) << "a key did not end it";
+    EXPECT_NE(result.out.find("modes kept\r\nstatus 0"), std::string::npos)
+        << result.out.substr(result.out.size() - std::min<size_t>(result.out.size(), 200));
+  }
+}
+
 // Stopped at the seed prompt on the alternate screen, which the stop takes
 // away, the program draws the title and the prompt again after fg; the
 // cursor shows while the seed is typed.
@@ -632,15 +682,64 @@ TEST_F(FrontDoor, CleanExitFollowsTheWindowAndKeepsOffTheUsersScreen) {
   EXPECT_EQ(alt.out.find("[25;01H", left), std::string::npos);
 }
 
-// Each saver of the roster starts a line, and nothing else does.
-TEST_F(FrontDoor, ListsEverySaver) {
+// Each default turns off by itself: the alternate screen (the picture stays
+// on the terminal's own screen, the colours reset and the cursor below it),
+// the fit to the window, and with --no-alt-screen the clean end too (the
+// colours and the cursor as the picture left them).
+TEST_F(FrontDoor, EachDefaultTurnsOffOnItsOwn) {
+  const struct {
+    std::vector<std::string> args;
+    bool alternate, fitted, clean;
+  } cases[] = {
+      {{}, true, true, true},
+      {{"--no-alt-screen"}, false, true, true},
+      {{"--no-fit"}, true, false, true},
+      {{"--no-alt-screen", "--no-clean-exit"}, false, true, false},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--seed", "5", "--steps", "3000", "--rate", "1000000"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Invocation run = talvenik_running("saver1", args);
+    SCOPED_TRACE(run.name);
+    ChildResult r = run_program(run.argv, user_terminal(30, 100));
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out.find("\x1b[?1049h") != std::string::npos, c.alternate);
+    const Reach reach = reach_of(r.out);
+    EXPECT_EQ(reach.cols > 80 && reach.rows > 25, c.fitted) << reach.cols << " x " << reach.rows;
+    EXPECT_TRUE(reach.cols <= 100 && reach.rows <= 30);
+    ScreenModel screen(30, 100);
+    screen.feed(r.out, true);
+    EXPECT_EQ(screen.on_alternate_screen(), false);
+    // What the screen keeps at the end: the picture only without the
+    // alternate screen.
+    EXPECT_EQ(screen.row_trimmed(2).empty(), c.alternate) << screen.row_trimmed(2);
+    const std::string after_last_draw = r.out.substr(r.out.rfind("\xe2"));
+    EXPECT_EQ(after_last_draw.find("\x1b[0m") != std::string::npos, c.clean) << after_last_draw;
+    if (!c.alternate && c.clean) {
+      EXPECT_NE(after_last_draw.find("\x1b[30;01H"), std::string::npos) << "not below the picture";
+    }
+  }
+}
+
+// Under the savers' heading each saver of the roster starts a line, and
+// nothing else does; the themes follow under theirs.
+TEST_F(FrontDoor, ListsEverySaverAndTheThemes) {
   ChildResult r = run_program({front_door(), "--list"});
   EXPECT_EQ(r.exit_code, 0);
   std::vector<std::string> named;
   std::istringstream lines(r.out);
-  for (std::string line; std::getline(lines, line);)
-    if (!line.starts_with(' ')) named.push_back(line.substr(0, line.find(' ')));
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "Savers:");
+  while (std::getline(lines, line) && !line.empty())
+    if (!line.starts_with("   ")) named.push_back(line.substr(2, line.find(' ', 2) - 2));
   EXPECT_EQ(named, roster_savers()) << r.out;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "Themes (--theme NAME):");
+  ChildResult themes = run_program({front_door(), "--list-themes"});
+  EXPECT_EQ(themes.exit_code, 0);
+  EXPECT_TRUE(themes.out.starts_with("classic ")) << themes.out;
+  EXPECT_NE(r.out.find("\n  classic "), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -226,6 +226,26 @@ class Lock : public PamLockTest {
   }
   std::string raw() { return read_file(raw_.file("raw")); }
 
+  // The box in the picture's top right corner: its top line from the box's
+  // corner on, and as many characters of each line below it.
+  std::vector<std::string> corner() {
+    std::vector<std::string> lines;
+    std::istringstream in(tmux_.capture());
+    for (std::string line; lines.size() < 5 && std::getline(in, line);) lines.push_back(line);
+    if (lines.empty() || lines[0].rfind("\u250c") == std::string::npos) return {};
+    auto characters = [](std::string_view text) {
+      return std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xc0) != 0x80; });
+    };
+    const auto width = characters(std::string_view(lines[0]).substr(lines[0].rfind("\u250c")));
+    for (std::string& line : lines) {
+      size_t at = line.size();
+      for (auto taken = 0; at > 0 && taken < width;)
+        if ((line[--at] & 0xc0) != 0x80) ++taken;
+      line = line.substr(at);
+    }
+    return lines;
+  }
+
   Tmux tmux_;
   std::unique_ptr<PamService> pam_ = std::make_unique<PamService>();
   TempFolder raw_;
@@ -248,6 +268,67 @@ TEST_F(Lock, TheRightPasswordUnlocksAndNothingTypedReachesTheTerminal) {
   for (size_t at = 0; at + 3 <= password.size(); ++at)
     EXPECT_FALSE(shows(bytes, password.substr(at, 3))) << "the terminal got '" << password << "'";
   EXPECT_FALSE(shows(bytes, "***"));
+}
+
+// The picture's corner says the time (unless --no-clock), whose lock it is
+// (the account the lock checks, whatever $USER says) and since when, and the
+// message, its control bytes shown safely; the walk never draws over it, and
+// after a resize it is in the new corner.
+TEST_F(Lock, ThePicturesCornerSaysTheTimeWhoseLockItIsSinceWhenAndTheMessage) {
+  struct Case {
+    bool clock;
+    std::string message;
+    std::string shown;
+    bool resize;
+  };
+  const Case cases[] = {
+      {true, "back at 3", "back at 3", false},
+      {false, "back at 3", "back at 3", false},
+      {true, "back\x1b[2J at\x07 3\x9b", "back_[2J at_ 3_", false},
+      {true, "back at 3", "back at 3", true},
+  };
+  const std::regex time_line("\u2502 [0-2][0-9]:[0-5][0-9] +\u2502");
+  const std::regex locked_line("\u2502 locked by " + user_name() +
+                               " since [0-2][0-9]:[0-5][0-9] +\u2502");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown + (c.clock ? "" : ", --no-clock") + (c.resize ? ", resized" : ""));
+    tmux_.run({"kill-session", "-t", "main"});
+    lock_environment("", {"USER=mallory", "LOGNAME=mallory"});
+    std::vector<std::string> args = {"--message", c.message, "--rate", "100000", "saver4"};
+    if (!c.clock) args.insert(args.begin(), "--no-clock");
+    ASSERT_NO_FATAL_FAILURE(start(args));
+    // The box as it should be at this width, looked at a few times.
+    auto look = [&](size_t width) {
+      ASSERT_TRUE(wait_for([&](const std::string& s) {
+        const std::string_view top(s.data(), s.find('\n'));
+        return shows(s, c.shown) && std::count_if(top.begin(), top.end(), [](char b) {
+                                      return (b & 0xc0) != 0x80;
+                                    }) == static_cast<std::ptrdiff_t>(width);
+      })) << tmux_.capture();
+      for (int time = 0; time < 3; ++time) {
+        const std::vector<std::string> box = corner();
+        ASSERT_EQ(box.size(), 5u) << tmux_.capture();
+        size_t line = 1;
+        if (c.clock) {
+          EXPECT_TRUE(std::regex_match(box[line++], time_line)) << box[1];
+        }
+        EXPECT_TRUE(std::regex_match(box[line++], locked_line)) << box[line - 1];
+        EXPECT_TRUE(box[line].starts_with("\u2502 " + c.shown + " ")) << box[line];
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      }
+    };
+    look(80);
+    if (c.resize) {
+      // Back to the first size before the end: tmux itself mixes the two
+      // screens when the alternate one is left at another size.
+      for (const auto& [cols, rows] : {std::pair{"100", "30"}, std::pair{"80", "25"}}) {
+        ASSERT_EQ(tmux_.run({"resize-window", "-t", "main", "-x", cols, "-y", rows}).exit_code, 0);
+        look(std::stoul(cols));
+      }
+    }
+    ASSERT_NO_FATAL_FAILURE(unlock());
+    expect_unlocked();
+  }
 }
 
 TEST_F(Lock, WrongPasswordsStayLockedAndTheNumberIsToldAtTheEnd) {
@@ -493,9 +574,9 @@ TEST_F(Lock, VerboseLinesComeAfterTheUnlockInOrder) {
   EXPECT_EQ(std::vector<std::string>(got.end() - 2, got.end()),
             (std::vector<std::string>{"modes kept", "status 0"}));
   const std::vector<std::string> said(got.begin() + 1, got.end() - 2);
-  // Each cycle picks another saver; the new picture starts at the saver
-  // named again.
-  const std::regex picture_line("talvenik: (" + saver_names("|") + ") --seed 5");
+  // Each cycle takes a new seed for the saver named; the new picture starts
+  // at the seed given again.
+  const std::regex picture_line("talvenik: saver1 --seed [0-9]+");
   ASSERT_GE(said.size(), 4u) << tmux_.capture();
   EXPECT_EQ(said.front(), "talvenik: saver1 --seed 5");
   size_t restarts = 0;
@@ -856,11 +937,7 @@ TEST(LockRefusal, WhereTheLockCouldNotOpenOrCouldOpenAnotherWay) {
        Via::pty,
        {},
        "cannot go with --steps"},
-      {"--any-key",
-       {front_door(), "--any-key", "--lock"},
-       Via::pty,
-       {},
-       "cannot go with --any-key"},
+      {"--keys", {front_door(), "--keys", "--lock"}, Via::pty, {}, "cannot go with --keys"},
       {"built without PAM", {TALVENIK_WITHOUT_PAM, "--lock"}, Via::pty, {}, "built without PAM"},
       {"no lock program", {alone, "--lock"}, Via::pty, {}, "cannot run the lock program"},
       {"no service file",

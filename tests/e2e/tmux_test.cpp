@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "front_door.hpp"
+#include "in_tmux.hpp"
 #include "support/need_tool.hpp"
 #include "support/pty_session.hpp"
 #include "tmux_server.hpp"
@@ -22,58 +23,6 @@ namespace talvenik::test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The pane's lines.
-std::vector<std::string> lines_of(const std::string& screen) {
-  std::vector<std::string> lines;
-  std::istringstream in(screen);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-// Characters of a UTF-8 line.
-size_t width_of(const std::string& line) {
-  size_t width = 0;
-  for (unsigned char byte : line) width += (byte & 0xc0) != 0x80;
-  return width;
-}
-
-size_t drawn_cells(const std::string& screen) {
-  size_t drawn = 0;
-  for (const std::string& line : lines_of(screen)) {
-    if (line.find(user_text) != std::string::npos) continue;
-    for (size_t i = 0; i < line.size(); ++i) drawn += line[i] != ' ' && (line[i] & 0xc0) != 0x80;
-  }
-  return drawn;
-}
-
-// The saver is drawing: cells drawn and the shell's part not yet at its end.
-bool shows_picture(const std::string& screen) {
-  return drawn_cells(screen) >= 50 && screen.find("status ") == std::string::npos;
-}
-
-class InTmux : public FrontDoor {
- protected:
-  void SetUp() override {
-    if (tool_missing(find_tool("tmux"), "tmux")) GTEST_SKIP() << "needs the package tmux";
-    FrontDoor::SetUp();
-  }
-
-  // Starts the saver in the pane of a new session of the given size, inside
-  // the shell's part, with `env` ("NAME=value") in front of it.
-  void start(Tmux& tmux, const Invocation& run, int rows, int cols,
-             const std::vector<std::string>& env = {}) {
-    std::vector<std::string> args = {
-        "new-session",   "-d", "-s", "main", "-x", std::to_string(cols), "-y", std::to_string(rows),
-        find_tool("env")};
-    args.insert(args.end(), env.begin(), env.end());
-    args.insert(args.end(), {"/bin/sh", "-c", around_the_saver("exec sleep 600"), "sh"});
-    args.insert(args.end(), run.argv.begin(), run.argv.end());
-    ChildResult started = tmux.run(args);
-    ASSERT_EQ(started.exit_code, 0) << started.err;
-    ASSERT_TRUE(tmux.wait_for(shows_picture, 10)) << run.name << ": no picture\n" << tmux.capture();
-  }
-};
 
 TEST_F(InTmux, AnyKeyEndsWithinASecondAndThePaneComesBack) {
   for (const Invocation& run : interactive_runs()) {

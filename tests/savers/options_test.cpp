@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -105,9 +106,11 @@ TEST(Options, TheFrontDoorsDefaultsNameAndOwnOptions) {
   defaults.color.reset();
   defaults.rate = front_rate;
   defaults.frames_per_second = front_frames_per_second;
-  defaults.alt_screen = defaults.any_key = defaults.fit = true;
+  defaults.alt_screen = defaults.any_key = defaults.fit = defaults.clean_exit = true;
   EXPECT_TRUE(plain.options == defaults);
   EXPECT_TRUE(front_defaults() == defaults);
+  EXPECT_EQ(defaults.theme, &themes[0]);
+  EXPECT_EQ(defaults.clock, std::nullopt);
 
   ParsedOptions named = parse(
       {"--cycle", "30", "saver3", "--verbose", "--rate=90", "--color=always", "--fps=60", "--lock"},
@@ -122,9 +125,66 @@ TEST(Options, TheFrontDoorsDefaultsNameAndOwnOptions) {
   asked.color = true;
   asked.lock = true;
   EXPECT_TRUE(named.options == asked);
+  // The same in the short forms, a letter's value in its word or the next.
+  ParsedOptions short_forms =
+      parse({"-c30", "saver3", "-v", "-r", "90", "--color=always", "-f60", "-L"}, front_door);
+  ASSERT_EQ(short_forms.action, OptionsAction::run) << short_forms.error;
+  EXPECT_TRUE(short_forms.options == asked);
+  EXPECT_EQ(parse({"-s", "-7"}, front_door).options.seed, -7);
 
   EXPECT_EQ(parse({"--list"}, front_door).action, OptionsAction::list);
+  EXPECT_EQ(parse({"-l"}, front_door).action, OptionsAction::list);
   EXPECT_EQ(parse({"--list", "-h"}, front_door).action, OptionsAction::help);
+  EXPECT_EQ(parse({"--list-themes"}, front_door).action, OptionsAction::list_themes);
+  EXPECT_EQ(parse({"--list-themes", "--list"}, front_door).action, OptionsAction::list);
+}
+
+// The front door's own options beside the saver's, each case from the
+// defaults.
+TEST(Options, TheFrontDoorsLooksKeysAndDefaultsOff) {
+  const Options defaults = front_defaults();
+  const std::string first(saver_programs.front().name), last(saver_programs.back().name);
+  auto with = [&](auto change) {
+    Options o = defaults;
+    change(o);
+    return o;
+  };
+  const struct {
+    std::vector<std::string> args;
+    Options options;
+  } cases[] = {
+      {{"--theme=amber"}, with([](Options& o) { o.theme = find_theme("amber"); })},
+      {{"--theme", "pastel"}, with([](Options& o) { o.theme = find_theme("pastel"); })},
+      {{"--keys"}, with([](Options& o) {
+         o.keys = true;
+         o.any_key = false;
+       })},
+      {{"--clock"}, with([](Options& o) { o.clock = ClockShown::minutes; })},
+      {{"--clock=seconds"}, with([](Options& o) { o.clock = ClockShown::seconds; })},
+      {{"--clock=seconds", "--clock=minutes"},
+       with([](Options& o) { o.clock = ClockShown::minutes; })},
+      {{"--clock", "--no-clock"}, with([](Options& o) { o.clock = ClockShown::none; })},
+      {{"--message", "back at 3"}, with([](Options& o) { o.message = "back at 3"; })},
+      {{"--message="}, defaults},
+      {{"--savers", last + "," + first + "," + last}, with([&](Options& o) {
+         o.savers = {&saver_programs.back(), &saver_programs.front()};
+       })},
+      {{"--savers=" + last, "--savers=" + first},
+       with([&](Options& o) { o.savers = {&saver_programs.front()}; })},
+      {{"--no-alt-screen"}, with([](Options& o) { o.alt_screen = false; })},
+      {{"--no-fit"}, with([](Options& o) { o.fit = false; })},
+      {{"--no-clean-exit"}, with([](Options& o) { o.clean_exit = false; })},
+      {{"--lock", "--no-clean-exit", "--theme=grey"}, with([](Options& o) {
+         o.lock = true;
+         o.clean_exit = false;
+         o.theme = find_theme("grey");
+       })},
+  };
+  for (const auto& c : cases) {
+    ParsedOptions parsed = parse(c.args, front_door);
+    EXPECT_EQ(parsed.action, OptionsAction::run) << join(c.args) << ": " << parsed.error;
+    EXPECT_TRUE(parsed.options == c.options) << join(c.args);
+  }
 }
 
 // A VTE terminal draws its whole window at every frame: fewer frames there,
@@ -145,11 +205,20 @@ TEST(Options, ALookBeforeTheParseFindsTheLockAsTheParseDoes) {
     std::vector<std::string> args;
     bool lock;
   } cases[] = {
-      {{"--lock"}, true},        {{"shadewalk", "--seed", "5", "--lock"}, true},
-      {{"--lo"}, true},          {{"--loc", "--verbose"}, true},
+      {{"--lock"}, true},
+      {{"shadewalk", "--seed", "5", "--lock"}, true},
+      {{"--lo"}, true},
+      {{"--loc", "--verbose"}, true},
       {{"--l"}, false},  // --list too
-      {{"--list"}, false},       {{"--locks"}, false},
-      {{"--", "--lock"}, false}, {{"--verbose", "shadewalk"}, false},
+      {{"--list"}, false},
+      {{"--locks"}, false},
+      {{"--", "--lock"}, false},
+      {{"--verbose", "shadewalk"}, false},
+      {{"-L"}, true},
+      {{"-vL"}, true},
+      {{"-c", "5", "-L"}, true},
+      {{"-c5L"}, false},  // the value of -c
+      {{"-l"}, false},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = c.args;
@@ -175,7 +244,35 @@ TEST(Options, BadFrontDoorCommandLines) {
        "bad value '0' for --cycle (a whole number of seconds from 1 to 1000000000)"},
       {{"--fps", "61"}, "bad value '61' for --fps (a whole number from 1 to 60)"},
       {{"--fps", "0"}, "bad value '0' for --fps (a whole number from 1 to 60)"},
-      {{"--c"}, "ambiguous option '--c' (--cycle, --cp437, --charset, --color, --clean-exit)"},
+      {{"--c"}, "ambiguous option '--c' (--cycle, --clock, --cp437, --charset, --color)"},
+      {{"-r"}, "option '-r' needs a value"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"--theme=sepia"},
+       "bad value 'sepia' for --theme (one of classic, green, amber, grey, midnight, pastel)"},
+      {{"--clock=hours"}, "bad value 'hours' for --clock (one of minutes, seconds)"},
+      {{"--keys=yes"}, "option '--keys' takes no value"},
+      {{"--savers", first + ",saver9"},
+       "bad value '" + first + ",saver9' for --savers (no saver named 'saver9'; one of " +
+           saver_names(", ") + ")"},
+      {{"--savers", first + ","},
+       "bad value '" + first + ",' for --savers (no saver named ''; one of " + saver_names(", ") +
+           ")"},
+      {{"--savers", first, second},
+       "a saver's NAME cannot go with --savers, which chooses among several"},
+      // The savers' options that are the front door's defaults.
+      {{"--fit"}, "unknown option '--fit': it is the default (--no-fit turns it off)"},
+      {{"--alt-screen"},
+       "unknown option '--alt-screen': it is the default (--no-alt-screen turns it off)"},
+      {{"--clean-exit"},
+       "unknown option '--clean-exit': it is the default (--no-clean-exit turns it off)"},
+      {{"--any-key"}, "unknown option '--any-key'"},
+      // What --lock refuses, in either order.
+      {{"--lock", "--steps", "10"},
+       "--lock ends only with the password: it cannot go with --steps"},
+      {{"--keys", "-L"}, "--lock ends only with the password: it cannot go with --keys"},
+      {{"--no-alt-screen", "--lock"},
+       "--lock draws on the alternate screen: it cannot go with --no-alt-screen"},
+      {{"--lock", "--no-fit"}, "--lock fits the picture to the window: it cannot go with --no-fit"},
   };
   for (const auto& c : cases) {
     ParsedOptions parsed = parse(c.args, front_door);
@@ -218,6 +315,9 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
       {{"--cycle", "5"}, "unknown option '--cycle'"},  // the front door's own
       {{"--list"}, "unknown option '--list'"},
       {{"--fps", "30"}, "unknown option '--fps'"},
+      {{"--theme=green"}, "unknown option '--theme=green'"},
+      {{"--no-fit"}, "unknown option '--no-fit'"},
+      {{"-r", "30"}, "unknown option '-r'"},
       {{"saver2"}, "unexpected argument 'saver2'"},
   };
   for (const Case& c : cases) {
@@ -290,24 +390,34 @@ TEST(Options, UsageAndVersionTexts) {
   EXPECT_EQ(version_text("saver3"), "saver3 (talvenik) " + std::string(talvenik_version) + "\n");
 }
 
-// Each program takes each option name once, and every row says what it
-// sets, in the one form its value needs.
-TEST(OptionTable, RowsAreWhole) {
-  for (unsigned takers : {unsigned{typed_savers}, unsigned{clock_savers}, unsigned{front_door}}) {
-    std::vector<std::string_view> names;
-    for (const OptionRow& row : option_table) {
-      if (!(row.takers & takers)) continue;
-      EXPECT_EQ(std::count(names.begin(), names.end(), row.name), 0) << row.name;
-      names.push_back(row.name);
+// talvenik --help lists what it takes and nothing it is anyway; each
+// default is said beside its option, once.
+TEST(Options, TheFrontDoorsHelpListsItsOwnOptions) {
+  const std::string front = front_usage_text("talvenik");
+  for (const char* option :
+       {"  -l, --list ", "  -c, --cycle SECONDS ", "  -s, --seed N ", "  -r, --rate N ",
+        "  -f, --fps N ", "  -v, --verbose ", "  -L, --lock ", "      --no-alt-screen ",
+        "      --no-fit ", "      --no-clean-exit ", "      --clock[=WHEN] ", "      --theme=NAME ",
+        "      --savers LIST ", "      --message TEXT ", "      --keys "})
+    EXPECT_NE(front.find(option), std::string::npos) << option;
+  for (const char* option : {"--alt-screen ", "--any-key", "--fit ", "--clean-exit "})
+    EXPECT_EQ(front.find(std::string("      ") + option), std::string::npos) << option;
+  EXPECT_EQ(front.find("Defaults:"), std::string::npos);
+  std::string names;
+  for (const Theme& theme : themes) names += (names.empty() ? "" : ", ") + std::string(theme.name);
+  EXPECT_NE(front.find("\nThemes: " + names + ".\n"), std::string::npos) << front;
+}
+
+// The options of every program's --help fit in 80 columns.
+TEST(Options, HelpFitsIn80Columns) {
+  std::vector<std::string> texts = {front_usage_text("talvenik")};
+  for (const SaverProgram& saver : saver_programs) texts.push_back(usage_text(saver.name, saver));
+  for (const std::string& text : texts) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.starts_with(' ')) continue;  // the summary, the roster's
+      EXPECT_LE(line.size(), 80u) << line;
     }
-  }
-  for (const OptionRow& row : option_table) {
-    const bool takes_value = !row.argument.empty();
-    EXPECT_EQ(row.set != nullptr, !takes_value) << row.name;
-    if (takes_value) {
-      EXPECT_NE(row.words.empty(), row.number.store == nullptr) << row.name;
-    }
-    EXPECT_FALSE(row.help.empty() || row.manual.empty()) << row.name;
   }
 }
 
@@ -323,6 +433,57 @@ std::string one_line(std::string_view text) {
   std::string line(text);
   std::replace(line.begin(), line.end(), '\n', ' ');
   return line;
+}
+
+const OptionRow& row_named_for_front(std::string_view name) {
+  return row_named(name, front_door);
+}
+
+// Each program takes each option name once, and every row says what it
+// sets, in the one form its value needs.
+TEST(OptionTable, RowsAreWhole) {
+  for (unsigned takers : {unsigned{typed_savers}, unsigned{clock_savers}, unsigned{front_door}}) {
+    std::vector<std::string_view> names;
+    for (const OptionRow& row : option_table) {
+      if (!(row.takers & takers)) continue;
+      EXPECT_EQ(std::count(names.begin(), names.end(), row.name), 0) << row.name;
+      names.push_back(row.name);
+    }
+  }
+  for (const OptionRow& row : option_table) {
+    const bool takes_value = !row.argument.empty();
+    EXPECT_EQ(row.set != nullptr, !takes_value || row.optional_value) << row.name;
+    EXPECT_TRUE(!row.optional_value || !row.words.empty()) << row.name;
+    if (takes_value) {
+      const int forms = !row.words.empty() + (row.number.store != nullptr) + (row.take != nullptr);
+      EXPECT_EQ(forms, 1) << row.name;
+    }
+    EXPECT_FALSE(row.help.empty() || row.manual.empty()) << row.name;
+  }
+}
+
+// The one-letter forms are the front door's alone: the savers' own programs
+// keep the options they had.
+TEST(OptionTable, LettersOfTheSaversAreHelpAndVersionOnly) {
+  for (const OptionRow& row : option_table) {
+    if (row.letter && (row.takers & all_savers)) {
+      EXPECT_TRUE(row.name == "help" || row.name == "version") << row.name;
+    }
+  }
+}
+
+// --lock's own texts name each option it refuses, as its refusal does.
+TEST(OptionTable, TheLockSaysWhatItRefuses) {
+  const OptionRow& lock = row_named_for_front("lock");
+  int refused = 0;
+  for (const OptionRow& row : option_table) {
+    if (row.lock_refusal.empty() || !(row.takers & front_door)) continue;
+    ++refused;
+    const std::string name = "--" + std::string(row.name);
+    EXPECT_NE(one_line(lock.help).find(name), std::string::npos) << name;
+    EXPECT_NE(one_line(lock.manual).find("*" + name + "*"), std::string::npos) << name;
+  }
+  EXPECT_GT(refused, 0);
 }
 
 // The numbers the rows' texts state are those the table and the program
@@ -387,6 +548,29 @@ TEST(ListText, ANameLongerThanTheColumnStandsAlone) {
                                    {.name = name, .summary = "below"}};
   EXPECT_EQ(list_text(programs), "x" + std::string(39, ' ') + "beside\n" + name + "\n" +
                                      std::string(40, ' ') + "below\n");
+}
+
+// --list has the savers and the themes, each under its heading, lined up
+// together; --list-themes the themes alone.
+TEST(ListText, TheFrontDoorsListHasSaversAndThemes) {
+  const std::string text = front_list_text();
+  ASSERT_EQ(text.rfind("Savers:\n", 0), 0u) << text;
+  const std::size_t themes_at = text.find("\nThemes (--theme NAME):\n");
+  ASSERT_NE(themes_at, std::string::npos) << text;
+  std::vector<std::size_t> columns;  // where each summary starts on its line
+  auto entry = [&](std::string_view name, std::string_view summary) {
+    const std::size_t line = text.find("\n  " + std::string(name) + " ") + 1;
+    columns.push_back(text.find(summary.substr(0, 10), line) - line);
+    return line;
+  };
+  for (const SaverProgram& p : saver_programs) EXPECT_LT(entry(p.name, p.summary), themes_at);
+  for (const Theme& theme : themes) {
+    EXPECT_GT(entry(theme.name, theme.summary), themes_at) << theme.name;
+    EXPECT_NE(("\n" + theme_list_text()).find("\n" + std::string(theme.name) + " "),
+              std::string::npos);
+  }
+  EXPECT_EQ(std::count(columns.begin(), columns.end(), columns[0]), std::ssize(columns)) << text;
+  EXPECT_EQ(theme_list_text().rfind(std::string(themes[0].name) + " ", 0), 0u);
 }
 
 TEST(ListText, TheRosterFitsIn80Columns) {

@@ -42,7 +42,22 @@ expect "utf8" talvenik --charset = u
 expect "always" saver2 --color al
 expect "" talvenik saver1 sh
 expect "" talvenik --seed sh
-expect "--fps --fit" talvenik --f
+expect "--fps" talvenik --f
+# Short forms, and a value that may be left out offered only after its "=".
+expect "" talvenik -r ""
+expect "minutes seconds" talvenik --clock = ""
+expect "shadewalk" talvenik --clock sh
+expect "green grey" talvenik --theme = g
+# --savers completes the name after the last comma (the first two savers given).
+first=$(basename "$1") second=$(basename "$2")
+expect "$first,$second" talvenik --savers "$first,$second"
+# What --lock refuses is not offered once it is given, nor --lock after one
+# of those.
+expect "" talvenik --lock --st
+expect "" talvenik -L --ke
+expect "--no-clock --no-clean-exit" talvenik --lock --no
+expect "--list --list-themes" talvenik --steps 5 --l
+expect "-l" talvenik --no-fit -l
 
 # The programs given are the roster's: talvenik offers each saver's name.
 names=$(complete_line talvenik "")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # README.md names the savers of the roster, in its order, in the table of
-# the programs, shows the picture of each that has one, and every option it
-# names is one that talvenik's --help lists.
+# the programs, shows every picture of docs/pictures (each saver's that has
+# one, each theme's), and every option it names is one that talvenik's
+# --help lists.
 #   readme_test.sh README FRONT_DOOR LISTS SAVER...
 set -euo pipefail
 readme=$1 front_door=$2 lists=$3
@@ -16,9 +17,9 @@ if [ "$listed" != "$*" ]; then
   echo "README.md's table of the programs lists '$listed'; the roster has '$*'"
   status=1
 fi
-for saver in $("$lists" pictures | cut -d' ' -f1); do
-  grep -q "(docs/pictures/$saver.svg)" "$readme" ||
-    { echo "README.md shows no picture of $saver"; status=1; }
+for picture in $("$lists" pictures | cut -f2); do
+  grep -q "(docs/pictures/$picture.svg)" "$readme" ||
+    { echo "README.md shows no picture $picture"; status=1; }
 done
 options=$(help_options "$front_door")
 while read -r option; do

@@ -10,6 +10,7 @@
 #include "savers/engine/geometry.hpp"
 #include "savers/options.hpp"
 #include "savers/run_loop.hpp"
+#include "savers/step_pacer.hpp"
 #include "savers/window_fit.hpp"
 #include "talvenik/color_scheme.hpp"
 #include "talvenik/dialogue_state.hpp"
@@ -71,6 +72,8 @@ std::vector<Fact> facts(const SaverProgram* saver) {
       {"vte_frames_per_second", std::to_string(vte_frames_per_second),
        "savers/options.hpp: vte_frames_per_second"},
       {"unpaced_batch", std::to_string(unpaced_batch), "savers/run_loop.hpp: unpaced_batch"},
+      {"most_steps_a_second", std::to_string(StepPacer::max_rate),
+       "savers/step_pacer.hpp: StepPacer::max_rate"},
       {"default_seed", std::to_string(default_seed),
        "console/output/default_seed.hpp: default_seed"},
       {"kept_notes_kb", std::to_string(kept_notes_bytes / 1024),

@@ -3,12 +3,15 @@
 //   talvenik_lists completions DIR      bash/talvenik, zsh/_talvenik, fish/NAME.fish
 //   talvenik_lists manual NAME IN OUT   the page IN of NAME with its "@OPTIONS@"
 //                                       line replaced by the OPTIONS entries of
-//                                       program NAME, and each "@fact@" by its
-//                                       value (facts.hpp)
-//   talvenik_lists pictures             "NAME SEED STEPS", a line for each
-//                                       saver that has a picture (tools/pictures)
+//                                       program NAME, its "@THEMES@" line by the
+//                                       themes, and each "@fact@" by its value
+//                                       (facts.hpp)
+//   talvenik_lists pictures             the runs docs/pictures are drawn from
+//                                       (tools/pictures): a line for each saver
+//                                       that has a picture, and for each theme
 // Exits 1, saying why, when a file cannot be read or written, or a page
 // names what neither the table nor the facts have.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -98,11 +101,49 @@ std::string value_words(const OptionRow& row) {
   return joined(words, " ");
 }
 
+// The forms of an option: "--name", and "-l" where it has a letter.
+std::vector<std::string> forms_of(const OptionRow& row) {
+  std::vector<std::string> forms = {"--" + std::string(row.name)};
+  if (row.letter) forms.push_back(std::string("-") + row.letter);
+  return forms;
+}
+
+// The option whose value is a list of the savers' names.
+bool takes_saver_names(const OptionRow& row) {
+  return row.take == take_savers;
+}
+
+// The options whose value is the next word and has no words to offer.
 std::string valued(std::span<const OptionRow* const> rows) {
   std::vector<std::string> names;
   for (const OptionRow* row : rows)
-    if (!row->argument.empty()) names.push_back("--" + std::string(row->name));
+    if (!row->argument.empty() && !row->optional_value && row->words.empty() &&
+        !takes_saver_names(*row))
+      for (const std::string& form : forms_of(*row)) names.push_back(form);
   return joined(names, "|");
+}
+
+// --lock, and the options it refuses; both empty for programs without it.
+struct LockRows {
+  std::vector<std::string> lock, refused;
+};
+
+LockRows lock_rows(std::span<const OptionRow* const> rows) {
+  LockRows found;
+  for (const OptionRow* row : rows) {
+    std::vector<std::string>& into = row->name == lock_option ? found.lock : found.refused;
+    if (row->name == lock_option || !row->lock_refusal.empty())
+      for (const std::string& form : forms_of(*row)) into.push_back(form);
+  }
+  return found;
+}
+
+std::vector<std::string> without(std::vector<std::string> words,
+                                 const std::vector<std::string>& left_out) {
+  std::erase_if(words, [&](const std::string& w) {
+    return std::find(left_out.begin(), left_out.end(), w) != left_out.end();
+  });
+  return words;
 }
 
 // The groups of programs that take the same rows, and each group's name.
@@ -121,9 +162,12 @@ std::vector<std::string> names_in(const Group& group) {
 }
 
 // A function for each group. After an option that takes one of a few words
-// they are offered (also after its "=", which bash splits off); after one
-// that takes a number, nothing. The front door offers the savers' names
-// too, while none is given.
+// they are offered (also after its "=", which bash splits off, and only
+// there for a value that may be left out); after one that takes a number
+// or a text, nothing; after --savers, the savers' names after the last
+// comma. The front door offers the savers' names too, while none is given,
+// and leaves out what --lock refuses once it is given, and --lock once one
+// of those is.
 std::string bash_script() {
   std::string text =
       "# bash completion for " + saver_names(" ") + " and " + std::string(front_name) + "\n";
@@ -133,40 +177,77 @@ std::string bash_script() {
     const std::vector<const OptionRow*> rows = rows_for(group.takers);
     const std::string function = "_talvenik_" + std::string(group.name);
     text += function + "() {\n" +
-            "  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]} words\n" +
-            "  if [[ $cur == = ]]; then cur=; elif [[ $prev == = ]]; then "
-            "prev=${COMP_WORDS[COMP_CWORD-2]}; fi\n" +
+            "  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]} words eq=\n" +
+            "  if [[ $cur == = ]]; then cur= eq=1; elif [[ $prev == = ]]; then "
+            "prev=${COMP_WORDS[COMP_CWORD-2]} eq=1; fi\n" +
             "  case $prev in\n";
+    for (const OptionRow* row : rows) {
+      const std::string offer = "COMPREPLY=($(compgen -W '" + value_words(*row) + "' -- \"$cur\"))";
+      if (row->words.empty())
+        continue;
+      else if (row->optional_value)
+        text += "    --" + std::string(row->name) + ") if [[ $eq ]]; then " + offer +
+                "; return; fi ;;\n";
+      else
+        text += "    --" + std::string(row->name) + ") " + offer + "; return ;;\n";
+    }
     for (const OptionRow* row : rows)
-      if (!row->words.empty())
-        text += "    --" + std::string(row->name) + ") COMPREPLY=($(compgen -W '" +
-                value_words(*row) + "' -- \"$cur\")); return ;;\n";
-    text += "    " + valued(rows) + ") return ;;  # a number: nothing to offer\n" + "  esac\n" +
-            "  words='" + joined(words_of(rows), " ") + "'\n";
-    if (group.takers & front_door)
-      text += "  local i\n  for ((i = 1; i < COMP_CWORD; i++)); do\n" + std::string("    [[ \" ") +
-              saver_names(" ") + " \" == *\" ${COMP_WORDS[i]} \"* ]] && break\n" + "  done\n" +
-              "  ((i < COMP_CWORD)) || words+=' " + saver_names(" ") + "'\n";
+      if (takes_saver_names(*row))
+        text += "    --" + std::string(row->name) +
+                ") COMPREPLY=($(compgen -P \"${cur%\"${cur##*,}\"}\" -W '" + saver_names(" ") +
+                "' -- \"${cur##*,}\")); return ;;\n";
+    text += "    " + valued(rows) + ") return ;;  # a number or a text: nothing to offer\n" +
+            "  esac\n";
+    const std::vector<std::string> all = words_of(rows);
+    const LockRows lock = lock_rows(rows);
+    if (!(group.takers & front_door)) {
+      text += "  words='" + joined(all, " ") + "'\n";
+    } else {
+      text += "  local i named= locked= refused=\n  for ((i = 1; i < COMP_CWORD; i++)); do\n" +
+              std::string("    case ${COMP_WORDS[i]} in\n") + "      " + saver_names("|") +
+              ") named=1 ;;\n" + "      " + joined(lock.lock, "|") + ") locked=1 ;;\n" + "      " +
+              joined(lock.refused, "|") + ") refused=1 ;;\n" + "    esac\n  done\n" +
+              "  if [[ $locked ]]; then words='" +
+              joined(without(without(all, lock.refused), lock.lock), " ") + "'\n" +
+              "  elif [[ $refused ]]; then words='" + joined(without(all, lock.lock), " ") + "'\n" +
+              "  else words='" + joined(all, " ") + "'; fi\n" + "  [[ $named ]] || words+=' " +
+              saver_names(" ") + "'\n";
+    }
     text += "  COMPREPLY=($(compgen -W \"$words\" -- \"$cur\"))\n}\ncomplete -F " + function + " " +
             joined(names, " ") + "\n";
   }
   return text;
 }
 
-// One _arguments entry for each name of the option.
+// One _arguments entry for each name of the option: a value that may be
+// left out only after "=", a letter's value in the same word or the next;
+// with --lock given, what it refuses is not offered, nor --lock after one
+// of those.
 std::string zsh_entries(std::span<const OptionRow* const> rows) {
+  const LockRows lock = lock_rows(rows);
   std::string entries;
   for (const OptionRow* row : rows) {
     std::string about = description(*row);
     for (char& c : about)
       if (c == '[' || c == ']') c = ' ';
-    std::vector<std::string> forms = {"--" + std::string(row->name)};
-    if (row->letter) forms.push_back(std::string("-") + row->letter);
-    for (const std::string& form : forms) {
-      std::string entry = row->argument.empty()
-                              ? form + "[" + about + "]"
-                              : form + "=[" + about + "]:" + std::string(row->argument) + ":" +
-                                    (row->words.empty() ? " " : "(" + value_words(*row) + ")");
+    std::string excluded;
+    if (row->name == lock_option)
+      excluded = "(" + joined(lock.lock, " ") + " " + joined(lock.refused, " ") + ")";
+    else if (!row->lock_refusal.empty())
+      excluded = "(" + joined(lock.lock, " ") + ")";
+    std::string value = " ";
+    if (!row->words.empty()) value = "(" + value_words(*row) + ")";
+    if (takes_saver_names(*row)) value = "_values -s , saver " + saver_names(" ");
+    for (const std::string& form : forms_of(*row)) {
+      const bool letter = form.size() == 2;
+      std::string entry = excluded + form;
+      if (row->argument.empty())
+        entry += "[" + about + "]";
+      else
+        entry += std::string(letter                ? "+"
+                             : row->optional_value ? "=-"
+                                                   : "=") +
+                 "[" + about + "]:" + std::string(row->argument) + ":" + value;
       entries += "      " + quoted(entry, "'\\''") + " \\\n";
     }
   }
@@ -191,14 +272,29 @@ std::string zsh_function() {
   return text + "esac\n";
 }
 
+// With --lock given, what it refuses is not offered, nor --lock after one
+// of those.
 std::string fish_file(const Program& program) {
+  const std::vector<const OptionRow*> rows = rows_for(program.takers);
+  const LockRows lock = lock_rows(rows);
+  auto seen = [](const std::vector<std::string>& forms) {
+    std::string test = "__fish_seen_argument";
+    for (const std::string& form : forms)
+      test += (form.size() == 2 ? " -s " : " -l ") + form.substr(form.find_first_not_of('-'));
+    return test;
+  };
   std::string text;
-  for (const OptionRow* row : rows_for(program.takers)) {
+  for (const OptionRow* row : rows) {
     text += "complete -c " + program.name;
     if (row->letter) text += std::string(" -s ") + row->letter;
     text += " -l " + std::string(row->name);
-    if (!row->argument.empty()) text += " -x";
+    if (!row->argument.empty() && !row->optional_value) text += " -x";
     if (!row->words.empty()) text += " -a '" + value_words(*row) + "'";
+    if (takes_saver_names(*row)) text += " -a '" + saver_names(" ") + "'";
+    if (row->name == lock_option)
+      text += " -n 'not " + seen(lock.lock) + "; and not " + seen(lock.refused) + "'";
+    else if (!row->lock_refusal.empty())
+      text += " -n 'not " + seen(lock.lock) + "'";
     text += " -d " + quoted(description(*row), "\\'") + "\n";
   }
   if (program.takers & front_door)
@@ -214,11 +310,23 @@ std::string manual_entries(unsigned takers) {
     if (!text.empty()) text += "\n";
     if (row->letter) text += std::string("*-") + row->letter + "*, ";
     text += "*--" + std::string(row->name) + "*";
-    if (!row->argument.empty()) text += " _" + std::string(row->argument) + "_";
+    if (row->optional_value)
+      text += "[=_" + std::string(row->argument) + "_]";
+    else if (!row->argument.empty())
+      text += " _" + std::string(row->argument) + "_";
     text += "\n\t";
     for (char c : row->manual) text += c == '\n' ? std::string("\n\t") : std::string(1, c);
     text += "\n";
   }
+  return text;
+}
+
+// The themes' entries of the front door's manual page, in scdoc.
+std::string theme_entries() {
+  std::string text;
+  for (const Theme& theme : themes)
+    text += (text.empty() ? "" : "\n") + std::string("*") + std::string(theme.name) + "*\n\t" +
+            std::string(theme.summary) + "\n";
   return text;
 }
 
@@ -260,7 +368,13 @@ int manual(std::string_view name, const std::filesystem::path& in,
   const std::string page = in.filename().string();
   std::string text, line;
   while (std::getline(source, line)) {
-    if (line != "@OPTIONS@") {
+    if (line == "@THEMES@" && (takers & front_door)) {
+      text += theme_entries();
+    } else if (line == "@THEMES@") {
+      std::cerr << "talvenik_lists: " << page << " has @THEMES@, but " << name
+                << " takes no --theme\n";
+      return 1;
+    } else if (line != "@OPTIONS@") {
       text += line + "\n";
     } else if (takers == 0) {
       std::cerr << "talvenik_lists: " << page << " has @OPTIONS@, but there is no program named '"
@@ -280,10 +394,27 @@ int manual(std::string_view name, const std::filesystem::path& in,
   return write(out, filled.text) ? 0 : 1;
 }
 
+// The corner box's message in the themes' pictures.
+constexpr std::string_view picture_message = "back at 3";
+
+// A line for each picture, its fields between tabs: "saver NAME SEED STEPS"
+// for a saver with a picture of its own (and its recording), and "front
+// NAME ARGUMENT..." for each theme but the first: talvenik in that theme,
+// with the time and a message in the corner, over the savers with pictures
+// in turn, at their pictures' seeds and steps.
 int pictures() {
-  for (const SaverProgram& p : saver_programs)
-    if (p.picture.steps > 0)
-      std::cout << p.name << ' ' << p.picture.seed << ' ' << p.picture.steps << '\n';
+  std::vector<const SaverProgram*> shown;
+  for (const SaverProgram& p : saver_programs) {
+    if (p.picture.steps == 0) continue;
+    shown.push_back(&p);
+    std::cout << "saver\t" << p.name << '\t' << p.picture.seed << '\t' << p.picture.steps << '\n';
+  }
+  for (std::size_t i = 1; i < std::size(themes) && !shown.empty(); ++i) {
+    const SaverProgram& saver = *shown[(i - 1) % shown.size()];
+    std::cout << "front\ttheme-" << themes[i].name << "\t--theme\t" << themes[i].name
+              << "\t--clock\t--message\t" << picture_message << "\t--seed\t" << saver.picture.seed
+              << "\t--steps\t" << saver.picture.steps << '\t' << saver.name << '\n';
+  }
   std::cout.flush();
   return std::cout ? 0 : 1;
 }

@@ -18,13 +18,23 @@ constexpr std::array<std::string_view, 8> bright = {"#555555", "#ff5555", "#55ff
                                                     "#5555ff", "#ff55ff", "#55ffff", "#ffffff"};
 
 struct Look {
-  std::string_view foreground, background;
+  std::string foreground, background;
   bool operator==(const Look&) const = default;
 };
 
+std::string hex_of(int rgb) {
+  static constexpr char digits[] = "0123456789abcdef";
+  std::string hex = "#";
+  for (int shift = 20; shift >= 0; shift -= 4) hex += digits[(rgb >> shift) & 0xf];
+  return hex;
+}
+
 // What a terminal shows for a cell's attributes.
 Look look_of(const Cell& cell) {
-  Look look{color_of(cell.foreground, cell.bold), color_of(cell.background, false)};
+  Look look{cell.foreground_rgb >= 0 ? hex_of(cell.foreground_rgb)
+                                     : std::string(color_of(cell.foreground, cell.bold)),
+            cell.background_rgb >= 0 ? hex_of(cell.background_rgb)
+                                     : std::string(color_of(cell.background, false))};
   if (cell.reverse) std::swap(look.foreground, look.background);
   if (cell.concealed) look.foreground = look.background;
   return look;
@@ -47,7 +57,7 @@ void append_escaped(std::string& out, std::string_view text) {
 void append_backgrounds(std::string& out, const ScreenModel& screen, int r) {
   const int y = (r - 1) * cell_height;
   for (int c = 1; c <= ScreenModel::cols;) {
-    const std::string_view color = look_of(screen.at(r, c)).background;
+    const std::string color = look_of(screen.at(r, c)).background;
     int end = c + 1;
     while (end <= ScreenModel::cols && look_of(screen.at(r, end)).background == color) ++end;
     if (color != normal[0]) {
@@ -73,7 +83,7 @@ void append_glyphs(std::string& out, const ScreenModel& screen, int r) {
       ++c;
       continue;
     }
-    const std::string_view color = look_of(screen.at(r, c)).foreground;
+    const std::string color = look_of(screen.at(r, c)).foreground;
     std::string xs, glyphs;
     for (; c <= ScreenModel::cols && visible(c) && look_of(screen.at(r, c)).foreground == color;
          ++c) {
@@ -90,7 +100,7 @@ void append_glyphs(std::string& out, const ScreenModel& screen, int r) {
 std::string_view color_of(int code, bool bold) {
   const int index = code % 10;
   if (index < 0 || index > 7) return normal[0];
-  return bold ? bright[index] : normal[index];
+  return bold || code >= 90 ? bright[index] : normal[index];
 }
 
 std::string screen_svg(const ScreenModel& screen, std::string_view title) {

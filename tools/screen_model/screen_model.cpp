@@ -21,6 +21,22 @@ int utf8_length(unsigned char lead) {
 }
 
 // "1;;32" -> {1, 0, 32}; a missing number is 0, as terminals read it.
+// The colour of xterm's 256 as 0xRRGGBB: the 16 as the VGA screen has
+// them, then the 6 x 6 x 6 cube and the 24 greys.
+int xterm_256_rgb(int index) {
+  static constexpr int vga[16] = {0x000000, 0xaa0000, 0x00aa00, 0xaa5500, 0x0000aa, 0xaa00aa,
+                                  0x00aaaa, 0xaaaaaa, 0x555555, 0xff5555, 0x55ff55, 0xffff55,
+                                  0x5555ff, 0xff55ff, 0x55ffff, 0xffffff};
+  if (index < 16) return vga[std::clamp(index, 0, 15)];
+  if (index >= 232) {
+    const int grey = 8 + 10 * (std::min(index, 255) - 232);
+    return grey << 16 | grey << 8 | grey;
+  }
+  const int cube = index - 16;
+  auto level = [](int n) { return n == 0 ? 0 : 55 + 40 * n; };
+  return level(cube / 36) << 16 | level(cube / 6 % 6) << 8 | level(cube % 6);
+}
+
 std::vector<int> parse_params(std::string_view params) {
   std::vector<int> values;
   size_t start = 0;
@@ -216,7 +232,23 @@ void ScreenModel::csi(char final, std::string_view params) {
       if (values[0] == 0) std::fill(cells_[row_].begin() + col_, cells_[row_].end(), Cell{});
       break;
     case 'm':
-      for (int v : values) {
+      for (std::size_t i = 0; i < values.size(); ++i) {
+        const int v = values[i];
+        if ((v == 38 || v == 48) && i + 1 < values.size()) {
+          int& rgb = v == 38 ? attr_.foreground_rgb : attr_.background_rgb;
+          if (values[i + 1] == 5 && i + 2 < values.size()) {
+            rgb = xterm_256_rgb(values[i + 2]);
+            i += 2;
+          } else if (values[i + 1] == 2 && i + 4 < values.size()) {
+            rgb = values[i + 2] << 16 | values[i + 3] << 8 | values[i + 4];
+            i += 4;
+          }
+          continue;
+        }
+        if ((v >= 30 && v <= 39) || (v >= 90 && v <= 97)) attr_.foreground_rgb = -1;
+        if ((v >= 40 && v <= 49) || (v >= 100 && v <= 107)) attr_.background_rgb = -1;
+        if (v >= 90 && v <= 97) attr_.foreground = v;
+        if (v >= 100 && v <= 107) attr_.background = v;
         if (v == 0) {
           attr_ = Cell{};
         } else if (v == 1) {

@@ -1,7 +1,8 @@
 // A screen, 80x25 unless told otherwise, that interprets the bytes the
 // programs write the way a terminal does: CR, LF, FF, BS, printable bytes
 // (code page 437 or UTF-8, stored as code page 437), ESC [ r ; c H, ESC [ H,
-// the cursor moves ESC [ n A, B, C and D, ESC [ 2J, ESC [ J, ESC [ K, SGR, the alternate screen
+// the cursor moves ESC [ n A, B, C and D, ESC [ 2J, ESC [ J, ESC [ K, SGR (the colours of 8, 16,
+// 256 and 24 bits), the alternate screen
 // (ESC [ ? 1049 h and l, and the older 47 and 1047), auto-wrap (ESC [ ? 7 h and l: off, a character
 // in the last column stays there), the cursor's visibility (ESC [ ? 25 h and l) and saving the
 // cursor (ESC 7, ESC 8). Tests use it to say what the screen shows, row by row.
@@ -14,9 +15,11 @@
 namespace talvenik::test {
 
 struct Cell {
-  unsigned char ch = ' ';  // code page 437 byte
-  int foreground = 37;     // 30-37
-  int background = 40;     // 40-47
+  unsigned char ch = ' ';   // code page 437 byte
+  int foreground = 37;      // 30-37, or 90-97 (bright)
+  int background = 40;      // 40-47, or 100-107 (bright)
+  int foreground_rgb = -1;  // 0xRRGGBB in place of foreground (38;2 and 38;5), or -1
+  int background_rgb = -1;  // the same for background (48;2 and 48;5)
   bool bold = false;
   bool reverse = false;
   bool concealed = false;

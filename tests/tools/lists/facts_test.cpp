@@ -100,10 +100,9 @@ constexpr Stated stated[] = {
     {"README.md", "an empty answer (just Enter) or 0 means @default_seed@."},
     {"README.md", "The terminal is assumed to be @grid_cols@ × @grid_rows@ or larger"},
     {"README.md",
-     "Its defaults are `--alt-screen --any-key --fit --charset=auto --color=auto --rate "
-     "@front_rate@ --fps @front_frames_per_second@`: @front_rate@ steps a second gives about one "
-     "colour change a second (the colour periods are @color_periods@ steps), drawn in "
-     "@front_frames_per_second@ frames a second (@vte_frames_per_second@ in a VTE terminal)."},
+     "at `--rate @front_rate@ --fps @front_frames_per_second@`: @front_rate@ steps a second "
+     "gives about one colour change a second (the colour periods are @color_periods@ steps), "
+     "drawn in @front_frames_per_second@ frames a second (@vte_frames_per_second@ in a VTE terminal"},
     {"README.md", "up to the last @kept_notes_kb@ kB of them)"},
     {"README.md", "`--fps N`, 1 to @most_frames_per_second@ frames a second."},
     {"README.md", "(@most_frames_per_second@ for the saver programs)"},
@@ -112,7 +111,7 @@ constexpr Stated stated[] = {
     {"README.md",
      "waits, in turn, @shorter_failure_delays@ s, then @longest_failure_delay_seconds@ s after "
      "every further failure"},
-    {"README.md", "at the default @front_rate@ steps a second"},
+    {"HACKING.md", "at the default @front_rate@ steps a second"},
     {"HACKING.md", "(`Geometry`) is chosen at start, @grid_rows@ x @grid_cols@ unless told"},
     {"HACKING.md",
      "at most @most_frames_per_second@ a second for the savers' own programs and "
