@@ -356,8 +356,8 @@ inline constexpr OptionRow option_table[] = {
      .letter = 'f',
      .argument = "N",
      .takers = front_door,
-     .help = "at most N frames a second, 1 to 60 (default: 24; 10 in a VTE\n"
-             "terminal such as GNOME Terminal)",
+     .help = "at most N frames a second, 1 to 60\n"
+             "(default: 24; 10 in a VTE terminal, as GNOME Terminal is)",
      .manual = "Draw at most _N_ frames a second, 1 to 60 (default: 24; 10 in a terminal built\n"
                "on VTE, such as GNOME Terminal, which draws its whole window again at every\n"
                "frame). The steps a second stay those of *--rate*: a frame carries the steps\n"
