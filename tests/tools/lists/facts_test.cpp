@@ -102,7 +102,8 @@ constexpr Stated stated[] = {
     {"README.md",
      "at `--rate @front_rate@ --fps @front_frames_per_second@`: @front_rate@ steps a second "
      "gives about one colour change a second (the colour periods are @color_periods@ steps), "
-     "drawn in @front_frames_per_second@ frames a second (@vte_frames_per_second@ in a VTE terminal"},
+     "drawn in @front_frames_per_second@ frames a second (@vte_frames_per_second@ in a VTE "
+     "terminal"},
     {"README.md", "up to the last @kept_notes_kb@ kB of them)"},
     {"README.md", "`--fps N`, 1 to @most_frames_per_second@ frames a second."},
     {"README.md", "(@most_frames_per_second@ for the saver programs)"},
