@@ -31,6 +31,7 @@
 #include "lock/backoff.hpp"
 #include "lock/run_lock.hpp"
 #include "lock_support.hpp"
+#include "support/child_setup.hpp"
 #include "support/need_tool.hpp"
 #include "support/pty_session.hpp"
 #include "support/temp_files.hpp"
@@ -109,16 +110,6 @@ long status_field(pid_t pid, const std::string& name) {
   for (std::string line; std::getline(status, line);)
     if (line.starts_with(name + ":")) return std::stol(line.substr(name.size() + 1));
   return -1;
-}
-
-// The state letter of /proc/PID/stat: R, S, T (stopped), ...
-char process_state(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  const size_t after_name = line.rfind(')');
-  return after_name == std::string::npos || after_name + 2 >= line.size() ? '?'
-                                                                          : line[after_name + 2];
 }
 
 class Lock : public PamLockTest {
@@ -292,7 +283,7 @@ TEST_F(Lock, ThePicturesCornerSaysTheTimeWhoseLockItIsSinceWhenAndTheMessage) {
                                " since [0-2][0-9]:[0-5][0-9] +\u2502");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown + (c.clock ? "" : ", --no-clock") + (c.resize ? ", resized" : ""));
-    tmux_.run({"kill-session", "-t", "main"});
+    tmux_.kill_server();
     lock_environment("", {"USER=mallory", "LOGNAME=mallory"});
     std::vector<std::string> args = {"--message", c.message, "--rate", "100000", "saver4"};
     if (!c.clock) args.insert(args.begin(), "--no-clock");
@@ -398,7 +389,7 @@ TEST_F(Lock, TheKeyThatBringsThePromptUpIsNotPartOfThePassword) {
     ASSERT_TRUE(wait_for([](const std::string& s) { return shows(s, "status "); }))
         << tmux_.capture();
     expect_unlocked();  // and no failed attempt
-    tmux_.run({"kill-session", "-t", "main"});
+    tmux_.kill_server();
   }
 }
 
@@ -726,7 +717,7 @@ TEST_F(Lock, AKeyboardSignalInItsFirstMomentsNeitherEndsNorStopsIt) {
     EXPECT_TRUE(still_locked());
     ASSERT_NO_FATAL_FAILURE(unlock());
     expect_unlocked();
-    tmux_.run({"kill-session", "-t", "main"});
+    tmux_.kill_server();
   }
 }
 
@@ -760,7 +751,7 @@ TEST_F(Lock, NoTypedPasswordStaysInMemoryAfterItsTry) {
   EXPECT_EQ(found_in_memory(picture, wrong), "") << "the wrong password, in the new picture";
   ASSERT_EQ(kill(lock_, SIGTERM), 0);
   ASSERT_TRUE(wait_for([](const std::string& s) { return shows(s, "status 143"); }));
-  tmux_.run({"kill-session", "-t", "main"});
+  tmux_.kill_server();
 
   pam_ = std::make_unique<PamService>();
   lock_environment(TALVENIK_LOCK_TEST_PRELOAD, {"TALVENIK_TEST_STOP_BEFORE_EXIT=1"});

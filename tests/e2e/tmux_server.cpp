@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "saver_run.hpp"
+#include "support/child_setup.hpp"
 
 namespace talvenik::test {
 
@@ -35,6 +36,17 @@ ChildResult Tmux::run(const std::vector<std::string>& args) const {
   ChildOptions options;
   options.timeout_seconds = 10;
   return run_program(command(args), options);
+}
+
+void Tmux::kill_server() const {
+  const ChildResult asked = run({"display-message", "-p", "#{pid}"});
+  run({"kill-server"});
+  if (asked.exit_code != 0) return;  // no server
+  // Gone, or a zombie that nobody here reaps.
+  const pid_t server = std::stoi(asked.out);
+  for (int tries = 0; tries < 500 && process_state(server) != '?' && process_state(server) != 'Z';
+       ++tries)
+    usleep(10000);
 }
 
 std::string Tmux::capture(bool escapes) const {

@@ -29,6 +29,10 @@ class Tmux {
   // (none for a server of a socket of its own).
   std::vector<std::string> environment() const;
   ChildResult run(const std::vector<std::string>& args) const;
+  // Ends the server and waits until its process is gone, so that the next
+  // command starts a server of its own: a client that reaches a server
+  // still on its way out fails with "server exited unexpectedly".
+  void kill_server() const;
   // What the pane "main" shows.
   std::string capture(bool escapes = false) const;
   // Captures the pane until `done` holds for what it shows.

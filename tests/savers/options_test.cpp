@@ -480,8 +480,11 @@ TEST(OptionTable, TheLockSaysWhatItRefuses) {
     if (row.lock_refusal.empty() || !(row.takers & front_door)) continue;
     ++refused;
     const std::string name = "--" + std::string(row.name);
-    EXPECT_NE(one_line(lock.help).find(name), std::string::npos) << name;
-    EXPECT_NE(one_line(lock.manual).find("*" + name + "*"), std::string::npos) << name;
+    EXPECT_NE(one_line(lock.help).find(name), std::string::npos)
+        << "--lock refuses " << name << ": say so in the help of its row in savers/options.hpp";
+    EXPECT_NE(one_line(lock.manual).find("*" + name + "*"), std::string::npos)
+        << "--lock refuses " << name << ": say so, as *" << name
+        << "*, in the manual entry of its row in savers/options.hpp";
   }
   EXPECT_GT(refused, 0);
 }
