@@ -9,28 +9,39 @@ namespace talvenik::bench {
 constexpr long default_steps = 30000;
 constexpr int rounds = 41;
 constexpr long chunk_steps = 500;
-// The least ratio of saver to writes to /dev/null and into the pty. The
-// pty's sits below what the plain code reaches on a quiet machine (0.90 to
-// 0.96, medians 0.93), so that only a real loss misses it.
-constexpr double null_floor = 0.80;
-constexpr double pty_floor = 0.90;
+// The least ratio of saver to writes to /dev/null and into the pty. Each
+// sits below what the code reaches on a quiet machine (see README.md), so
+// that only a real loss misses it.
+constexpr double null_floor = 0.85;
+constexpr double pty_floor = 0.92;
 
-// paced_bench: the rate and the seconds of steps without options, and the
-// share of one core that talvenik and tmux may take together at talvenik's
-// defaults, after settle_seconds of start-up.
+// paced_bench: the rate and the seconds of steps of --pty without options;
+// the terminal cases' seconds and rounds without options.
 constexpr long default_rate = 1000;
 constexpr long default_seconds = 10;
-constexpr double goal_percent = 0.5;
-constexpr double settle_seconds = 2;
+constexpr int default_rounds = 3;
+// talvenik's total (program, terminal and X server) at most these times the
+// bare loop's at the same bytes and pace, and cmatrix -s's.
+constexpr double most_of_bare = 1.10;
+constexpr double most_of_cmatrix = 1.00;
 
 struct Size {
   int cols, rows;
 };
-// The pseudo-terminal of a paced run, and the panes of the tmux case.
+// The pseudo-terminal of --pty.
 constexpr Size pty_size = {80, 25};
-constexpr Size tmux_sizes[] = {{80, 25}, {200, 60}};
+// The terminals' sizes, each with the seconds left out before a case is
+// measured: those saver1's screen takes to fill at talvenik's defaults (the
+// screen model: 99 % of the cells drawn after 120 s at 80 x 25, 98 % after
+// 300 s at 200 x 60), so that the figures are those a screen saver's
+// minutes cost.
+struct TerminalSize {
+  Size size;
+  double settle_seconds;
+};
+constexpr TerminalSize terminal_sizes[] = {{{80, 25}, 120}, {{200, 60}, 300}};
 
-// The exit status of either when a floor or the goal is missed.
+// The exit status of either when a floor or a goal is missed.
 constexpr int missed_status = 3;
 
 }  // namespace talvenik::bench

@@ -1,21 +1,27 @@
-// talvenik's main: the front door, with --lock drawing the front door's
-// picture behind its password box.
+// talvenik's main: the front door. What only the lock needs (PAM and the
+// libraries it loads) is linked into the lock program alone, which --lock
+// runs in this one's place with the same arguments: the pictures start
+// without loading it.
+#include "console/lock/lock_program.hpp"
 #include "console/output/signals.hpp"
 #include "front/front_door.hpp"
-#include "lock/run_lock.hpp"
 #include "savers/options.hpp"
 
 namespace {
 
-int lock_with_the_picture(const talvenik::Options& options) {
-  return talvenik::run_lock(options, talvenik::play_front);
+char** arguments = nullptr;
+
+int run_the_lock(const talvenik::Options&) {
+  return talvenik::run_lock_program(TALVENIK_LOCK_PROGRAM, arguments);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   // A key in the lock's first moments, before its own signal actions are
-  // set, would end or stop it: the very first act.
+  // set, would end or stop it: the very first act. The ignored signals stay
+  // ignored in the lock program this one becomes.
   if (talvenik::asks_for_lock(argc, argv)) talvenik::ignore_keyboard_signals();
-  return talvenik::run_front(argc, argv, lock_with_the_picture);
+  arguments = argv;
+  return talvenik::run_front(argc, argv, run_the_lock);
 }

@@ -44,7 +44,7 @@ std::string glyph(char cp437, Encoding encoding) {
   char out[3];
   switch (encoding) {
     case Encoding::utf8:
-      return {out, put_utf8(out, one)};
+      return std::string(to_utf8(out, one));
     case Encoding::ascii:
       return {out, put_ascii(out, one)};
     case Encoding::cp437:

@@ -6,6 +6,7 @@
 
 #include "console/output/control_bytes.hpp"
 #include "console/output/default_seed.hpp"
+#include "console/output/output_filters.hpp"
 #include "console/output/parse_int.hpp"
 #include "talvenik/version.hpp"
 
@@ -161,7 +162,7 @@ Options front_defaults() {
   options.encoding.reset();
   options.color.reset();
   options.rate = front_rate;
-  options.frames_per_second = front_frames_per_second;
+  options.frames_per_second = terminal_is_vte() ? vte_frames_per_second : front_frames_per_second;
   options.alt_screen = true;
   options.any_key = true;
   options.fit = true;

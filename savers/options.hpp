@@ -71,6 +71,9 @@ struct Options {
 constexpr std::int64_t front_rate = 500;
 // Fewer wake-ups cost the terminal less; each frame carries more steps.
 constexpr int front_frames_per_second = 24;
+// A VTE terminal draws its whole window at every frame, each box and block
+// glyph by hand: there fewer frames keep its cost to a peer's.
+constexpr int vte_frames_per_second = 10;
 Options front_defaults();
 
 enum class OptionsAction { run, help, version, list, list_themes, usage_error };
@@ -353,10 +356,12 @@ inline constexpr OptionRow option_table[] = {
      .letter = 'f',
      .argument = "N",
      .takers = front_door,
-     .help = "at most N frames a second, 1 to 60 (default: 24)",
-     .manual = "Draw at most _N_ frames a second, 1 to 60 (default: 24). The steps a second\n"
-               "stay those of *--rate*: a frame carries the steps due by then, and fewer frames\n"
-               "cost the terminal less.",
+     .help = "at most N frames a second, 1 to 60\n"
+             "(default: 24; 10 in a VTE terminal, as GNOME Terminal is)",
+     .manual = "Draw at most _N_ frames a second, 1 to 60 (default: 24; 10 in a terminal built\n"
+               "on VTE, such as GNOME Terminal, which draws its whole window again at every\n"
+               "frame). The steps a second stay those of *--rate*: a frame carries the steps\n"
+               "due by then, and fewer frames cost the terminal less.",
      .number = {1, most_frames_per_second, "a whole number from 1 to 60",
                 [](Options& o, std::int64_t value) {
                   o.frames_per_second = static_cast<int>(value);

@@ -1,5 +1,6 @@
 #include "console/output/cp437.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -87,6 +88,13 @@ int cp437_byte_of(char32_t code) {
   return -1;
 }
 
+// The number of bytes at the start of `cp437` that are ASCII.
+std::size_t ascii_length(std::string_view cp437) {
+  const auto glyph = std::find_if(cp437.begin(), cp437.end(),
+                                  [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  return static_cast<std::size_t>(glyph - cp437.begin());
+}
+
 }  // namespace
 
 std::string_view cp437_to_utf8(unsigned char byte) {
@@ -99,9 +107,13 @@ void append_utf8(std::string& out, std::string_view cp437) {
   for (char c : cp437) out += cp437_to_utf8(static_cast<unsigned char>(c));
 }
 
-std::size_t put_utf8(char* out, std::string_view cp437) {
-  char* at = out;
-  for (char c : cp437) {
+std::string_view to_utf8(char* room, std::string_view cp437) {
+  // Escape sequences and plain text, most of every write, are ASCII: the
+  // same in UTF-8, and the run before the first glyph is copied whole.
+  const std::size_t same = ascii_length(cp437);
+  if (same == cp437.size()) return cp437;
+  char* at = std::copy_n(cp437.data(), same, room);
+  for (char c : cp437.substr(same)) {
     auto byte = static_cast<unsigned char>(c);
     if (byte < 0x80) {
       *at++ = c;
@@ -110,7 +122,7 @@ std::size_t put_utf8(char* out, std::string_view cp437) {
     const Utf8& utf8 = upper_utf8[byte - 0x80];
     for (std::size_t i = 0; i < utf8.size; ++i) *at++ = utf8.bytes[i];
   }
-  return static_cast<std::size_t>(at - out);
+  return {room, static_cast<std::size_t>(at - room)};
 }
 
 std::size_t put_ascii(char* out, std::string_view cp437) {

@@ -13,9 +13,9 @@ std::string_view cp437_to_utf8(unsigned char byte);
 // Appends the UTF-8 form of a code page 437 text.
 void append_utf8(std::string& out, std::string_view cp437);
 
-// Puts the UTF-8 form of a code page 437 text at `out`, which has room for
-// three bytes per byte of it; returns the number of bytes put there.
-std::size_t put_utf8(char* out, std::string_view cp437);
+// The UTF-8 form of a code page 437 text: the text itself when it is all
+// ASCII, else put at `room`, which has room for three bytes per byte of it.
+std::string_view to_utf8(char* room, std::string_view cp437);
 
 // Puts the nearest ASCII form of a code page 437 text at `out` (one byte
 // for each); returns the number of bytes put there.

@@ -37,33 +37,35 @@ Field<12> format_int(int value, int width, int min_digits) {
 
 namespace {
 
-void append(Field<32>& field, char c) {
-  field.bytes[field.size++] = c;
-}
-
 // format_int(n, 2, 2) for the screen's numbers, all the digits from 100 on.
-void append_position(Field<32>& field, int n) {
+char* put_position(char* at, int n) {
   if (n < 0) {
-    append(field, '*');
-    append(field, '*');
+    *at++ = '*';
+    *at++ = '*';
   } else if (n < 100) {
-    append(field, static_cast<char>('0' + n / 10));
-    append(field, static_cast<char>('0' + n % 10));
+    *at++ = static_cast<char>('0' + n / 10);
+    *at++ = static_cast<char>('0' + n % 10);
   } else {
-    char* at = field.bytes.data() + field.size;
-    field.size = static_cast<std::size_t>(std::to_chars(at, at + 10, n).ptr - field.bytes.data());
+    at = std::to_chars(at, at + 10, n).ptr;
   }
+  return at;
 }
 
 }  // namespace
 
+char* put_cursor_to(char* at, int row, int col) {
+  at = std::copy(escape::csi.begin(), escape::csi.end(), at);
+  at = put_position(at, row);
+  *at++ = ';';
+  at = put_position(at, col);
+  *at++ = escape::cursor_position_end;
+  return at;
+}
+
 Field<32> cursor_to(int row, int col) {
   Field<32> field;
-  for (char c : escape::csi) append(field, c);
-  append_position(field, row);
-  append(field, ';');
-  append_position(field, col);
-  append(field, escape::cursor_position_end);
+  field.size =
+      static_cast<std::size_t>(put_cursor_to(field.bytes.data(), row, col) - field.bytes.data());
   return field;
 }
 

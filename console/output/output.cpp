@@ -68,6 +68,12 @@ void Console::write(std::span<const std::string_view> records, Stay stay) {
   if (!batching_) flush();
 }
 
+void Console::write(std::string_view record, Stay stay) {
+  append_record(record);
+  if (stay == Stay::open) state_.continuation = true;
+  if (!batching_) flush();
+}
+
 void Console::append_record(std::string_view record) {
   if (dropped_whole(sink_, record)) {
     // as if written: the line state moves on

@@ -103,6 +103,11 @@ bool output_is_dumb_terminal() {
   return is_dumb(std::getenv("TERM")) && isatty(STDOUT_FILENO) == 1;
 }
 
+bool terminal_is_vte() {
+  const char* version = std::getenv("VTE_VERSION");
+  return version && *version;
+}
+
 bool locale_name_says_utf8(const char* lc_all, const char* lc_ctype, const char* lang) {
   const char* name = "";
   for (const char* variable : {lc_all, lc_ctype, lang}) {

@@ -48,6 +48,11 @@ bool environment_names_dumb_terminal();
 // Standard output is a terminal that TERM names "dumb".
 bool output_is_dumb_terminal();
 
+// The terminal is one built on VTE (GNOME Terminal and others), which says so
+// in VTE_VERSION. VTE draws its whole window again at each update, whatever
+// the update touched.
+bool terminal_is_vte();
+
 // Whether the locale's character set (LC_CTYPE from the environment) is
 // UTF-8. A locale that is not installed says so by its name.
 bool locale_is_utf8();

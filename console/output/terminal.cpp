@@ -64,16 +64,18 @@ WriteBuffers buffers;
   fatal(std::string("cannot write to standard output: ") + std::strerror(error));
 }
 
-std::size_t translate(char* out, std::string_view piece) {
+// The terminal's form of `piece`: the piece itself where it needs no
+// translation, else what is put at `room`.
+std::string_view translate(char* room, std::string_view piece) {
   switch (terminal.encoding) {
     case Encoding::utf8:
-      return put_utf8(out, piece);
+      return to_utf8(room, piece);
     case Encoding::cp437:
-      return piece.copy(out, piece.size());
+      return piece;
     case Encoding::ascii:
-      return put_ascii(out, piece);
+      return {room, put_ascii(room, piece)};
   }
-  return 0;
+  return piece;
 }
 
 void write_reset() {
@@ -144,9 +146,8 @@ std::string terminal_bytes(std::string_view bytes) {
     stripped.assign(bytes);
   else
     stripped.resize(ColorStrip(terminal.dropped).filter(stripped.data(), bytes));
-  std::string translated(3 * stripped.size(), '\0');
-  translated.resize(translate(translated.data(), stripped));
-  return translated;
+  std::string room(3 * stripped.size(), '\0');
+  return std::string(translate(room.data(), stripped));
 }
 
 bool terminal_error_is_output() {
@@ -184,8 +185,8 @@ void terminal_write(std::string_view bytes) {
       piece = {filtered, terminal.strip.filter(filtered, piece)};
     else if (terminal.map_colors)
       piece = {filtered, terminal.color_map.filter(filtered, piece)};
-    std::size_t size = translate(translated, piece);
-    if (size > 0 && !write_all(STDOUT_FILENO, {translated, size})) write_failed();
+    const std::string_view out = translate(translated, piece);
+    if (!out.empty() && !write_all(STDOUT_FILENO, out)) write_failed();
   } while (!bytes.empty());
 }
 

@@ -27,5 +27,8 @@ Field<12> format_int(int value, int width, int min_digits = 0);
 // than the screen; a negative one as "**". At most 24 bytes: the rest of the
 // field is room for what the caller puts after it.
 Field<32> cursor_to(int row, int col);
+// The same bytes put at `at`, which has room for 24: for a record built in
+// place. Returns the end of what it put.
+char* put_cursor_to(char* at, int row, int col);
 
 }  // namespace talvenik

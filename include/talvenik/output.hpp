@@ -69,6 +69,10 @@ class Console {
   void write(std::initializer_list<std::string_view> records, Stay stay) {
     write(std::span<const std::string_view>(records.begin(), records.size()), stay);
   }
+  // One record. A caller whose record outlives the call (not on its stack)
+  // can make this its last call, so that the write returns straight to its
+  // caller.
+  void write(std::string_view record, Stay stay);
   // What a read calls before it waits (see console_before_read), and the
   // normal end (console_close).
   void before_read();

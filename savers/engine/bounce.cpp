@@ -1,7 +1,7 @@
 #include "savers/engine/bounce.hpp"
 
+#include <algorithm>
 #include <array>
-#include <cstring>
 #include <string_view>
 
 #include "console/output/escape_sequences.hpp"
@@ -14,15 +14,23 @@ namespace {
 
 constexpr std::string_view spinner = "|/-\\";
 
-// A record of saver3: "+", the cursor, then `rest` (a dot, or the
-// background and the spinner glyph).
-void write_at(Console& out, int row, int col, std::string_view rest) {
-  Field<32> cursor = cursor_to(row, col);
-  std::array<char, 1 + cursor.bytes.size() + 6> record;
-  record[0] = carriage::overprint;
-  std::memcpy(record.data() + 1, cursor.bytes.data(), cursor.size);
-  std::memcpy(record.data() + 1 + cursor.size, rest.data(), rest.size());
-  out.write({std::string_view(record.data(), 1 + cursor.size + rest.size())}, Stay::no);
+// A record of saver3 starts with "+" and the cursor; the rest is a dot, or
+// the background and the spinner glyph.
+void start_record(Field<40>& record, int row, int col) {
+  record.bytes[0] = carriage::overprint;
+  char* end = put_cursor_to(record.bytes.data() + 1, row, col);
+  record.size = static_cast<std::size_t>(end - record.bytes.data());
+}
+
+void add(Field<40>& record, std::string_view bytes) {
+  std::copy(bytes.begin(), bytes.end(), record.bytes.begin() + record.size);
+  record.size += bytes.size();
+}
+
+void write_dot(Console& out, Field<40>& record, int row, int col, char dot) {
+  start_record(record, row, col);
+  add(record, {&dot, 1});
+  out.write(record.view(), Stay::no);
 }
 
 }  // namespace
@@ -51,14 +59,14 @@ void bounce_start(BounceState& bounce, Random& random, Console& out, Geometry ge
   for (int col = 0; col <= bounce.last_col; ++col) {
     for (int row = 0; row <= bounce.last_row; ++row) {
       char dot = random.draw() < 0.5 ? '\xFA' : '\xF9';
-      write_at(out, row, col, {&dot, 1});
+      write_dot(out, bounce.record, row, col, dot);
     }
   }
   if (!whole_window) return;
   Random bottom = random;
   for (int col = 1; col <= geometry.cols; ++col) {
     char dot = bottom.draw() < 0.5 ? '\xFA' : '\xF9';
-    write_at(out, geometry.rows, col, {&dot, 1});
+    write_dot(out, bounce.record, geometry.rows, col, dot);
   }
 }
 
@@ -72,11 +80,13 @@ void bounce_step(BounceState& bounce, Console& out) {
   bounce.col = bounce_move(bounce.col, col_step, bounce.last_col);
   int background = int_of(8 * random.draw());
 
+  start_record(bounce.record, bounce.row, bounce.col);
   const char rest[] = {
       escape::csi[0],  escape::csi[1],         '4', static_cast<char>('0' + background),
       escape::sgr_end, spinner[bounce.spinner]};
-  write_at(out, bounce.row, bounce.col, {rest, sizeof rest});
+  add(bounce.record, {rest, sizeof rest});
   bounce.spinner = (bounce.spinner + 1) % 4;
+  out.write(bounce.record.view(), Stay::no);
 }
 
 }  // namespace talvenik

@@ -6,6 +6,7 @@
 
 #include "savers/engine/geometry.hpp"
 #include "savers/engine/random.hpp"
+#include "talvenik/number_format.hpp"
 #include "talvenik/output.hpp"
 
 namespace talvenik {
@@ -19,6 +20,8 @@ struct BounceState {
   int row = 12;       // from the middle
   int col = 40;
   int spinner = 0;
+  // The step's record, here for the reason EngineState gives.
+  Field<40> record;
 };
 
 // Clears the screen in reverse video and covers it with dots, column by

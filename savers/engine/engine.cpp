@@ -56,7 +56,7 @@ void advance_trail(EngineState& engine, Console& out) {
                                       static_cast<std::uint8_t>(engine.col)};
   auto [row, col] = engine.trail[engine.trail_index % length + 1];
   if (row != 0 || !engine.whole_window)
-    draw_at(out, row, col, ' ');  // row 0: a slot not yet written
+    draw_at(out, engine.record, row, col, ' ');  // row 0: a slot not yet written
 }
 
 }  // namespace
@@ -128,12 +128,18 @@ void engine_step(EngineState& engine, Console& out) {
   // Drawing into the last cell would scroll the screen, unless auto-wrap is off.
   bool last_cell = engine.row * engine.col >= grid.rows * grid.cols;
   if (last_cell && params.last_cell_mode == LastCellMode::skip_step) return;
-  if (!last_cell || engine.whole_window)
-    draw_at(out, engine.row, engine.col, params.glyphs[value - 1]);
-
+  // Stored before the draw: the step ends with its last write (see
+  // EngineState::record), the glyph's or, with a trail, the blank's.
   engine.grid[engine.row][engine.col] = static_cast<std::uint8_t>(value);
 
-  if (params.trail_length > 0) advance_trail(engine, out);
+  const bool draws = !last_cell || engine.whole_window;
+  const char glyph = params.glyphs[value - 1];
+  if (params.trail_length > 0) {
+    if (draws) draw_at(out, engine.record, engine.row, engine.col, glyph);
+    advance_trail(engine, out);
+  } else if (draws) {
+    draw_at(out, engine.record, engine.row, engine.col, glyph);
+  }
 }
 
 void draw_frame(Console& out, Frame frame, Geometry geometry, bool whole_window) {

@@ -52,6 +52,10 @@ struct EngineState {
   int trail_index = 0;
   // The front door's: the last cell drawn too, and a trail that starts empty.
   bool whole_window = false;
+  // The step's records are built here, not on its stack, so that its last
+  // write can be its last call: no frame of the step stays open under the
+  // system call (each costs a mispredicted return after it).
+  Field<32> record;
 };
 
 // Sets the state of a new run on a grid of `geometry` and draws the start
@@ -66,11 +70,17 @@ void engine_step(EngineState& engine, Console& out);
 // The frame around the grid, without its last cell unless `whole_window`.
 void draw_frame(Console& out, Frame frame, Geometry geometry = {}, bool whole_window = false);
 
-// One write with the stay marker: the cursor to (row, col), then the glyph.
+// One write with the stay marker: the cursor to (row, col), then the glyph,
+// built in `record`.
+inline void draw_at(Console& out, Field<32>& record, int row, int col, char glyph) {
+  char* end = put_cursor_to(record.bytes.data(), row, col);
+  *end++ = glyph;
+  record.size = static_cast<std::size_t>(end - record.bytes.data());
+  out.write(record.view(), Stay::open);
+}
 inline void draw_at(Console& out, int row, int col, char glyph) {
-  Field<32> record = cursor_to(row, col);
-  record.bytes[record.size++] = glyph;
-  out.write({record.view()}, Stay::open);
+  Field<32> record;
+  draw_at(out, record, row, col, glyph);
 }
 
 // The rules on their own, for any draw R.

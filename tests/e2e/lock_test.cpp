@@ -674,8 +674,9 @@ TEST_F(Lock, ItsMemoryIsLockedAndItsOwnUserCannotReadIt) {
   const passwd* nobody = getpwuid(65534);
   ASSERT_NE(nobody, nullptr);
   // Wherever the build is, nobody may be unable to reach it (a home of mode
-  // 0700): the lock runs from a copy in a folder anybody may enter, its
-  // service files beside it. It links no library of the build.
+  // 0700): the lock runs from a copy of the lock program (what talvenik
+  // --lock runs) in a folder anybody may enter, its service files beside
+  // it. It links no library of the build.
   TempFolder reachable("/tmp");
   std::filesystem::permissions(reachable.path(), std::filesystem::perms::owner_all |
                                                      std::filesystem::perms::group_read |
@@ -683,7 +684,7 @@ TEST_F(Lock, ItsMemoryIsLockedAndItsOwnUserCannotReadIt) {
                                                      std::filesystem::perms::others_read |
                                                      std::filesystem::perms::others_exec);
   program_ = reachable.file("talvenik");
-  std::filesystem::copy_file(front_door(), program_);
+  std::filesystem::copy_file(TALVENIK_LOCK_PROGRAM_FILE, program_);
   pam_ = std::make_unique<PamService>("", false, nobody->pw_name, reachable.path());
   runner_ = as_nobody;
   ASSERT_NO_FATAL_FAILURE(start({"shadewalk"}));
@@ -906,6 +907,10 @@ TEST(LockRefusal, WhereTheLockCouldNotOpenOrCouldOpenAnotherWay) {
   TempFolder no_service;
   const std::vector<std::string> wrapped_without_service = {
       "PAM_WRAPPER=1", "PAM_WRAPPER_SERVICE_DIR=" + no_service.path().string()};
+  // talvenik moved away from the lock program it runs.
+  TempFolder moved;
+  const std::string alone = moved.file("talvenik");
+  std::filesystem::copy_file(front_door(), alone);
   struct Case {
     std::string what;
     std::vector<std::string> argv;
@@ -925,6 +930,7 @@ TEST(LockRefusal, WhereTheLockCouldNotOpenOrCouldOpenAnotherWay) {
        "cannot go with --steps"},
       {"--keys", {front_door(), "--keys", "--lock"}, Via::pty, {}, "cannot go with --keys"},
       {"built without PAM", {TALVENIK_WITHOUT_PAM, "--lock"}, Via::pty, {}, "built without PAM"},
+      {"no lock program", {alone, "--lock"}, Via::pty, {}, "cannot run the lock program"},
       {"no service file",
        {front_door(), "--lock"},
        Via::pty,

@@ -10,6 +10,7 @@
 
 #include "console/output/default_seed.hpp"
 #include "savers/window_fit.hpp"
+#include "support/scoped_env.hpp"
 #include "talvenik/version.hpp"
 
 namespace talvenik {
@@ -184,6 +185,17 @@ TEST(Options, TheFrontDoorsLooksKeysAndDefaultsOff) {
     EXPECT_EQ(parsed.action, OptionsAction::run) << join(c.args) << ": " << parsed.error;
     EXPECT_TRUE(parsed.options == c.options) << join(c.args);
   }
+}
+
+// A VTE terminal draws its whole window at every frame: fewer frames there,
+// unless --fps says otherwise; the six keep theirs.
+TEST(Options, FewerFramesInAVteTerminal) {
+  const test::ScopedEnv vte("VTE_VERSION", "7006");
+  EXPECT_EQ(parse({}, front_door).options.frames_per_second, vte_frames_per_second);
+  EXPECT_EQ(parse({"--fps", "24"}, front_door).options.frames_per_second, 24);
+  EXPECT_EQ(parse({"--rate", "100"}).options.frames_per_second, 60);
+  const test::ScopedEnv empty("VTE_VERSION", "");
+  EXPECT_EQ(parse({}, front_door).options.frames_per_second, front_frames_per_second);
 }
 
 // The look before the parse finds --lock where the parse does, and only
@@ -499,8 +511,11 @@ TEST(OptionTable, TextsStateTheNumbersTheProgramHolds) {
   } said[] = {
       {"rate", front_door, "default: " + std::to_string(front_rate),
        "default: " + std::to_string(front_rate)},
-      {"fps", front_door, "(default: " + std::to_string(front_frames_per_second) + ")",
-       "(default: " + std::to_string(front_frames_per_second) + ")"},
+      {"fps", front_door,
+       "(default: " + std::to_string(front_frames_per_second) + "; " +
+           std::to_string(vte_frames_per_second) + " in a VTE terminal",
+       "(default: " + std::to_string(front_frames_per_second) + "; " +
+           std::to_string(vte_frames_per_second) + " in a terminal built on VTE"},
       {"fps", front_door, "1 to " + std::to_string(most_frames_per_second), ""},
       {"seed", front_door, "", "0 means " + std::to_string(default_seed)},
       {"fit", every_program, "(" + fit_cols + " x " + fit_rows + " at least)",

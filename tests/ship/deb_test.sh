@@ -72,7 +72,8 @@ expect_files() {  # package, expected files (one a line)
     diff <(sort <<<"$2") <(echo "$got") || true
   }
 }
-talvenik_files=/etc/pam.d/talvenik$'\n'/usr/share/zsh/vendor-completions/_talvenik
+lock_program=/usr/libexec/talvenik/talvenik-lock
+talvenik_files=/etc/pam.d/talvenik$'\n'/usr/share/zsh/vendor-completions/_talvenik$'\n'$lock_program
 for program in "${programs[@]}"; do
   talvenik_files+=$'\n'/usr/games/$program$'\n'/usr/share/man/man6/$program.6.gz
   talvenik_files+=$'\n'/usr/share/bash-completion/completions/$program
@@ -113,6 +114,13 @@ grep -q "libtalvenik-dialogue1 (= $version)" <<<"$(field talvenik-dev Depends)" 
 if grep -q talvenik <<<"$(field talvenik Depends)"; then
   fail "talvenik depends on $(field talvenik Depends)"
 fi
+# The lock program alone links PAM, and dpkg-shlibdeps sees it there.
+grep -q 'libpam0g' <<<"$(field talvenik Depends)" ||
+  fail "talvenik does not depend on libpam0g: $(field talvenik Depends)"
+# The programs carry no copy of the C++ run-time: a fix to it reaches them
+# through libstdc++6.
+grep -q 'libstdc++6' <<<"$(field talvenik Depends)" ||
+  fail "talvenik does not depend on libstdc++6: $(field talvenik Depends)"
 # The lock's PAM service is the administrator's to change: a conffile.
 conffiles=$(dpkg-deb --ctrl-tarfile "$(deb talvenik)" | tar -xOf - ./conffiles)
 [ "$conffiles" = /etc/pam.d/talvenik ] || fail "talvenik's conffiles are: $conffiles"
@@ -139,6 +147,18 @@ for program in "${programs[@]}"; do
   out=$("$root/usr/games/$program" --version)
   [ "$out" = "$program (talvenik) $version" ] || fail "$program --version says '$out'"
 done
+# talvenik loads PAM only in the lock program, which --lock finds where the
+# package puts it: its refusal of an input that is no terminal is the lock
+# program's.
+needed() { readelf -dW "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'; }
+if grep -q libpam <<<"$(needed "$root/usr/games/talvenik")"; then fail "talvenik links libpam"; fi
+for program in "${programs[@]}"; do
+  grep -q 'libstdc++\.so' <<<"$(needed "$root/usr/games/$program")" ||
+    fail "$program carries its own copy of the C++ run-time"
+done
+grep -q libpam <<<"$(needed "$root$lock_program")" || fail "the lock program does not link libpam"
+out=$("$root/usr/games/talvenik" --lock </dev/null 2>&1) && fail "talvenik --lock from /dev/null ran"
+grep -q 'standard input is not a terminal' <<<"$out" || fail "talvenik --lock from /dev/null said: $out"
 for page in "${programs[@]}" talvenik-dialogue; do
   MANPATH=$root/usr/share/man man -w "$page" >/dev/null 2>&1 || fail "man does not find $page"
 done
@@ -150,8 +170,15 @@ got=$(root=$root zsh -fc 'fpath=($fpath "${fpath[@]/#/$root}"); autoload -U comp
 [ "$got" = _talvenik ] || fail "zsh's stock fpath does not find the completion of talvenik"
 
 # Built with every hardening flag: position-independent, relro and bindnow,
-# the stack protector and fortified functions.
-for file in "${programs[@]/#/$root/usr/games/}" "$root$lib/libtalvenik-dialogue.so.1"; do
+# the stack protector, and every compile with _FORTIFY_SOURCE (a program
+# whose calls leave the compiler no size to check, as the savers', calls no
+# __*_chk function however it was built, so the build's commands show it).
+compiles=$(grep -E '/c\+\+ .* -c ' "$work/build.log" || true)
+[ -n "$compiles" ] || fail "the build log shows no compile command"
+unfortified=$(grep -v -- '-D_FORTIFY_SOURCE=' <<<"$compiles" || true)
+[ -z "$unfortified" ] || fail "compiled without _FORTIFY_SOURCE: $(head -1 <<<"$unfortified")"
+for file in "${programs[@]/#/$root/usr/games/}" "$root$lock_program" \
+  "$root$lib/libtalvenik-dialogue.so.1"; do
   name=$(basename "$file")
   header=$(readelf -h "$file")
   grep -q 'Type:.*DYN' <<<"$header" || fail "$name is not position-independent"
@@ -161,8 +188,6 @@ for file in "${programs[@]/#/$root/usr/games/}" "$root$lib/libtalvenik-dialogue.
   grep -Eq 'BIND_NOW|FLAGS.*NOW' <<<"$dynamic" || fail "$name is not bound now"
   symbols=$(readelf --dyn-syms -W "$file")
   grep -q __stack_chk_fail <<<"$symbols" || fail "$name has no stack protector"
-  grep -Eq '__[a-z_]+_chk' <<<"$(grep -v __stack_chk_fail <<<"$symbols")" ||
-    fail "$name calls no fortified function"
 done
 
 "$(dirname "$0")/../package/consume.sh" "$root/usr" "$work/consume" "$root" || status=1

@@ -69,6 +69,8 @@ std::vector<Fact> facts(const SaverProgram* saver) {
        "savers/options.hpp: front_frames_per_second"},
       {"most_frames_per_second", std::to_string(most_frames_per_second),
        "savers/options.hpp: most_frames_per_second"},
+      {"vte_frames_per_second", std::to_string(vte_frames_per_second),
+       "savers/options.hpp: vte_frames_per_second"},
       {"unpaced_batch", std::to_string(unpaced_batch), "savers/run_loop.hpp: unpaced_batch"},
       {"most_steps_a_second", std::to_string(StepPacer::max_rate),
        "savers/step_pacer.hpp: StepPacer::max_rate"},

@@ -47,21 +47,35 @@ TEST(Cp437, GlyphsTheProgramsDraw) {
   }
 }
 
-// put_utf8 takes ASCII eight bytes at a time: a glyph at every place in and
-// around those runs must come out as append_utf8 gives it, within the room.
-TEST(Cp437, PutUtf8AgreesWithAppendWhereverTheGlyphsFall) {
-  for (std::size_t size = 0; size <= 24; ++size) {
-    for (std::size_t glyph_at = 0; glyph_at <= size; ++glyph_at) {
+// to_utf8 copies the ASCII before the first glyph whole and translates from
+// there: a glyph at every place must come out as append_utf8 gives it,
+// within the room.
+TEST(Cp437, ToUtf8AgreesWithAppendWhereverTheGlyphsFall) {
+  for (std::size_t size = 1; size <= 24; ++size) {
+    for (std::size_t glyph_at = 0; glyph_at < size; ++glyph_at) {
       std::string text(size, 'a');
-      if (glyph_at < size) text[glyph_at] = '\xDB';
+      text[glyph_at] = '\xDB';
       if (size > 17) text[17] = '\xBA';
       std::string expected;
       append_utf8(expected, text);
       std::string room(3 * size + 1, '#');  // one byte past the room, to see it untouched
-      std::size_t put = put_utf8(room.data(), text);
-      ASSERT_EQ(room.substr(0, put), expected) << size << " " << glyph_at;
+      std::string_view utf8 = to_utf8(room.data(), text);
+      ASSERT_EQ(utf8, expected) << size << " " << glyph_at;
+      EXPECT_EQ(utf8.data(), room.data()) << size << " " << glyph_at;
       EXPECT_EQ(room.back(), '#') << size << " " << glyph_at;
     }
+  }
+}
+
+// Text that is ASCII throughout, the cursor and colour sequences above all,
+// is the same in UTF-8: it is handed back as it is, and the room not touched.
+TEST(Cp437, ToUtf8GivesAsciiBackAsItIs) {
+  for (std::string_view text : {"", "\x1b[12;34H", "\x1b[0;1;32;40m\x1b[2J", "\r\n\f\b \r\x7f"}) {
+    std::string room(3 * text.size() + 1, '#');
+    std::string_view utf8 = to_utf8(room.data(), text);
+    EXPECT_EQ(utf8.data(), text.data()) << text;
+    EXPECT_EQ(utf8.size(), text.size()) << text;
+    EXPECT_EQ(room, std::string(room.size(), '#')) << text;
   }
 }
 

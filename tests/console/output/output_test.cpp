@@ -62,11 +62,16 @@ struct Scenario {
   ConsoleState separate_end;
 };
 
-void run(Console& console, const Step& step) {
+// one_record: a write of one record goes through the one-record form.
+void run(Console& console, const Step& step, bool one_record) {
+  const Stay stay = step.kind == Step::write_stay ? Stay::open : Stay::no;
   switch (step.kind) {
     case Step::write:
     case Step::write_stay:
-      console.write(step.records, step.kind == Step::write_stay ? Stay::open : Stay::no);
+      if (one_record && step.records.size() == 1)
+        console.write(step.records.front(), stay);
+      else
+        console.write(step.records, stay);
       break;
     case Step::read:
       console.before_read();
@@ -164,11 +169,13 @@ TEST(ConsoleScenario, BytesAndFlagsInBothConsoleStates) {
        {true, false}},
   };
   for (const Scenario& scenario : scenarios) {
-    for (bool shared : {true, false}) {
-      SCOPED_TRACE(testing::Message() << scenario.name << (shared ? " (shared)" : " (separate)"));
+    for (int form = 0; form < 4; ++form) {
+      const bool shared = form % 2 == 0, one_record = form >= 2;
+      SCOPED_TRACE(testing::Message() << scenario.name << (shared ? " (shared)" : " (separate)")
+                                      << (one_record ? " (one-record writes)" : ""));
       test::CaptureSink sink;
       Console console(sink, shared);
-      for (const Step& step : scenario.steps) run(console, step);
+      for (const Step& step : scenario.steps) run(console, step, one_record);
       EXPECT_EQ(sink.bytes(), shared ? scenario.shared_bytes : scenario.separate_bytes);
       const ConsoleState& end = shared ? scenario.shared_end : scenario.separate_end;
       EXPECT_EQ(console.state().pending_line, end.pending_line);
@@ -329,7 +336,14 @@ TEST(CursorTo, TwoDigitFieldsWidenFrom100) {
       {-1, 3, "\x1b[**;03H"},
       {4, -2147483647 - 1, "\x1b[04;**H"},
   };
-  for (const auto& c : cases) EXPECT_EQ(cursor_to(c.row, c.col).view(), c.bytes);
+  for (const auto& c : cases) {
+    EXPECT_EQ(cursor_to(c.row, c.col).view(), c.bytes);
+    // The same bytes in place, within the 24 it may use.
+    std::string room(25, '#');
+    const char* end = put_cursor_to(room.data(), c.row, c.col);
+    EXPECT_EQ(std::string_view(room.data(), static_cast<std::size_t>(end - room.data())), c.bytes);
+    EXPECT_EQ(room.back(), '#') << c.bytes;
+  }
 }
 
 }  // namespace

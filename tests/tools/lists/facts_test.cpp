@@ -67,16 +67,22 @@ std::vector<Fact> document_facts() {
       {"paced_rate", std::to_string(bench::default_rate), "bench/settings.hpp: default_rate"},
       {"paced_seconds", std::to_string(bench::default_seconds),
        "bench/settings.hpp: default_seconds"},
-      {"goal_percent", two_decimals(bench::goal_percent).substr(0, 3),
-       "bench/settings.hpp: goal_percent"},
-      {"settle_seconds", std::to_string(static_cast<int>(bench::settle_seconds)),
-       "bench/settings.hpp: settle_seconds"},
+      {"paced_rounds", std::to_string(bench::default_rounds), "bench/settings.hpp: default_rounds"},
+      {"most_of_bare", two_decimals(bench::most_of_bare), "bench/settings.hpp: most_of_bare"},
+      {"terminal_settle",
+       std::to_string(static_cast<int>(bench::terminal_sizes[0].settle_seconds)) + " s at " +
+           size_text(bench::terminal_sizes[0].size.cols, bench::terminal_sizes[0].size.rows) +
+           ", " + std::to_string(static_cast<int>(bench::terminal_sizes[1].settle_seconds)) +
+           " s at " +
+           size_text(bench::terminal_sizes[1].size.cols, bench::terminal_sizes[1].size.rows),
+       "bench/settings.hpp: terminal_sizes"},
       {"pty_size", size_text(bench::pty_size.cols, bench::pty_size.rows),
        "bench/settings.hpp: pty_size"},
-      {"tmux_sizes",
-       size_text(bench::tmux_sizes[0].cols, bench::tmux_sizes[0].rows) + " and " +
-           size_text(bench::tmux_sizes[1].cols, bench::tmux_sizes[1].rows),
-       "bench/settings.hpp: tmux_sizes"},
+      {"terminal_sizes",
+       size_text(bench::terminal_sizes[0].size.cols, bench::terminal_sizes[0].size.rows) +
+           " and at " +
+           size_text(bench::terminal_sizes[1].size.cols, bench::terminal_sizes[1].size.rows),
+       "bench/settings.hpp: terminal_sizes"},
       {"screen_model_size", size_text(test::ScreenModel::cols, test::ScreenModel::rows),
        "tools/screen_model/screen_model.hpp: ScreenModel::cols and rows"},
   };
@@ -96,7 +102,8 @@ constexpr Stated stated[] = {
     {"README.md",
      "at `--rate @front_rate@ --fps @front_frames_per_second@`: @front_rate@ steps a second "
      "gives about one colour change a second (the colour periods are @color_periods@ steps), "
-     "drawn in @front_frames_per_second@ frames a second."},
+     "drawn in @front_frames_per_second@ frames a second (@vte_frames_per_second@ in a VTE "
+     "terminal"},
     {"README.md", "up to the last @kept_notes_kb@ kB of them)"},
     {"README.md", "`--fps N`, 1 to @most_frames_per_second@ frames a second."},
     {"README.md", "(@most_frames_per_second@ for the saver programs)"},
@@ -109,10 +116,11 @@ constexpr Stated stated[] = {
     {"HACKING.md", "(`Geometry`) is chosen at start, @grid_rows@ x @grid_cols@ unless told"},
     {"HACKING.md",
      "at most @most_frames_per_second@ a second for the savers' own programs and "
-     "@front_frames_per_second@ for the front door (`--fps`)"},
+     "@front_frames_per_second@ for the front door (`--fps`; @vte_frames_per_second@ in a VTE "
+     "terminal)"},
     {"HACKING.md",
      "wakes at most @front_frames_per_second@ times a second (@most_frames_per_second@ for the "
-     "savers' own programs)"},
+     "savers' own programs; @vte_frames_per_second@ in a VTE terminal"},
     {"HACKING.md", "(`tools/screen_model`, @screen_model_size@ unless given a size"},
     {"bench/README.md", "saver_bench # @bench_steps@ steps a round"},
     {"bench/README.md", "`saver_programs`, seed @default_seed@, UTF-8 output"},
@@ -122,16 +130,18 @@ constexpr Stated stated[] = {
     {"bench/README.md",
      "The floors are @null_floor@ to /dev/null and @pty_floor@ into the pty; the exit status is "
      "@missed_status@ when one is missed."},
-    {"bench/README.md", "so it is set at @pty_floor@,"},
     {"bench/README.md", "on a pseudo-terminal of @pty_size@ that it drains"},
+    {"bench/README.md", "at a rate (`--rate`, @paced_rate@ steps a second unless told)"},
+    {"bench/README.md", "for the given seconds of steps (@paced_seconds@ unless told)"},
+    {"bench/README.md", "paced_bench --pty --rate @front_rate@ # talvenik alone on a drained pty"},
+    {"bench/README.md", "in each terminal that is installed, at @terminal_sizes@"},
+    {"bench/README.md", "The cases take turns in rounds (@paced_rounds@ unless told)"},
     {"bench/README.md",
-     "paced_bench # @paced_rate@ steps a second, @paced_seconds@ s, every saver "
-     "build/test/bench/paced_bench --rate @front_rate@ saver3 # talvenik's default rate"},
-    {"bench/README.md", "The program wakes at most @front_frames_per_second@ times a second"},
-    {"bench/README.md", "at @tmux_sizes@, and after @settle_seconds@ s of start-up"},
-    {"bench/README.md", "the goal is at most @goal_percent@ % for talvenik"},
+     "measured over the given seconds (@paced_seconds@ unless told) once saver1's screen has "
+     "filled: after @terminal_settle@ (`--settle S` for another time)"},
+    {"bench/README.md", "talvenik at most @most_of_bare@ times the bare loop at the same bytes"},
     {"bench/README.md",
-     "whether the goal holds for every talvenik row; the exit status is @missed_status@"},
+     "It says for each whether it holds; the exit status is @missed_status@ when one is missed."},
     {"include/talvenik/clock_seed.hpp", "(@default_seed@ if that fails)"},
 };
 
