@@ -713,7 +713,7 @@ TEST_F(FrontDoor, EachDefaultTurnsOffOnItsOwn) {
     // What the screen keeps at the end: the picture only without the
     // alternate screen.
     EXPECT_EQ(screen.row_trimmed(2).empty(), c.alternate) << screen.row_trimmed(2);
-    const std::string after_last_draw = r.out.substr(r.out.rfind("\xe2"));
+    const std::string after_last_draw = r.out.substr(r.out.rfind('\xe2'));
     EXPECT_EQ(after_last_draw.find("\x1b[0m") != std::string::npos, c.clean) << after_last_draw;
     if (!c.alternate && c.clean) {
       EXPECT_NE(after_last_draw.find("\x1b[30;01H"), std::string::npos) << "not below the picture";
