@@ -271,34 +271,28 @@ bool resume_terminal_modes() {
   return entered;
 }
 
-bool conceal_typing() {
-  bool concealed = false;
-  save_original();
-  if (!wait_for_foreground()) return false;
-  with_signals_held([&] {
-    if (state.want_concealed || !state.original_saved) return;
-    restore_on_the_way_out();
-    state.want_concealed = 1;
-    put_termios();
-    concealed = true;
-  });
-  hold_stops_while_in_force();
-  return concealed;
-}
-
-bool start_raw_typing() {
+// Puts one of the typing modes in force, once, undone on the way out.
+bool start_typing_mode(volatile std::sig_atomic_t& wanted) {
   bool started = false;
   save_original();
   if (!wait_for_foreground()) return false;
   with_signals_held([&] {
-    if (state.want_raw_typing || !state.original_saved) return;
+    if (wanted || !state.original_saved) return;
     restore_on_the_way_out();
-    state.want_raw_typing = 1;
+    wanted = 1;
     put_termios();
     started = true;
   });
   hold_stops_while_in_force();
   return started;
+}
+
+bool conceal_typing() {
+  return start_typing_mode(state.want_concealed);
+}
+
+bool start_raw_typing() {
+  return start_typing_mode(state.want_raw_typing);
 }
 
 void end_raw_typing() {

@@ -203,6 +203,16 @@ int ask_then_tell(const std::string& ask) {
   return 0;
 }
 
+// Takes ask, run by ask_then_tell, to its name question; `asking` is ask's
+// process.
+void reach_the_name_question(test::PtySession& session, pid_t& asking) {
+  ASSERT_TRUE(session.read_until_text("\r\n", 10));
+  asking = std::stoi(session.output().substr(session.output().find("ask ") + 4));
+  ASSERT_TRUE(session.read_until_text("<Y>/N => ", 10));
+  session.type("\r");
+  ASSERT_TRUE(session.read_until_text("<nobody> => ", 10));
+}
+
 // At the secret word the terminal does not echo; every signal that would end
 // ask gives the echo back first, and ends it by the signal.
 TEST(AskExample, ASignalAtTheSecretWordEndsItWithTheEchoBack) {
@@ -214,11 +224,8 @@ TEST(AskExample, ASignalAtTheSecretWordEndsItWithTheEchoBack) {
     test::ChildOptions options;
     options.echo = true;
     test::PtySession session([&] { return ask_then_tell(ask); }, options);
-    ASSERT_TRUE(session.read_until_text("\r\n", 10));
-    const pid_t asking = std::stoi(session.output().substr(session.output().find("ask ") + 4));
-    ASSERT_TRUE(session.read_until_text("<Y>/N => ", 10));
-    session.type("\r");
-    ASSERT_TRUE(session.read_until_text("<nobody> => ", 10));
+    pid_t asking = 0;
+    ASSERT_NO_FATAL_FAILURE(reach_the_name_question(session, asking));
     session.type("bob\r");
     ASSERT_TRUE(session.read_until_text("(it is not shown) ", 10));
     ASSERT_TRUE(session.read_until_blocked(10));
@@ -251,11 +258,8 @@ TEST(AskExample, EveryWayOutOfAnEditedAnswerPutsTheTerminalBack) {
     SCOPED_TRACE(c.what);
     test::ConfigFolders folders;
     test::PtySession session([&] { return ask_then_tell(ask); }, {});
-    ASSERT_TRUE(session.read_until_text("\r\n", 10));
-    const pid_t asking = std::stoi(session.output().substr(session.output().find("ask ") + 4));
-    ASSERT_TRUE(session.read_until_text("<Y>/N => ", 10));
-    session.type("\r");
-    ASSERT_TRUE(session.read_until_text("<nobody> => ", 10));
+    pid_t asking = 0;
+    ASSERT_NO_FATAL_FAILURE(reach_the_name_question(session, asking));
     session.type("bo\x1b[D");
     ASSERT_TRUE(session.read_until(
         [](const std::string& out) {
